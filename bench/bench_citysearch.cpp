@@ -3,7 +3,7 @@
 // shipped directory and, when the generator has written it into the build
 // folder (tools/make-city-directory --full <build>/cities-full.tsv), on all
 // 199,568 places.
-#include "data/citydirectory.h"
+#include "cities/citydirectory.h"
 #include "text/searchtext.h"
 
 #include <benchmark/benchmark.h>

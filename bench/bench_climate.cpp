@@ -2,8 +2,8 @@
 // twelve monthly means, against a plain reference loop over the parsed JSON
 // that sums into fixed arrays without the decoded record. Goal: decode plus
 // aggregation within 5 ms.
-#include "data/climate.h"
-#include "model/strictjson.h"
+#include "packing/climate.h"
+#include "platform/strictjson.h"
 
 #include <QFile>
 #include <QJsonArray>

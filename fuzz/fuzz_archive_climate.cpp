@@ -1,7 +1,7 @@
 // The Open-Meteo archive reply as the climate fetch reads it: parsed, decoded
 // strictly, and (when it decodes) aggregated into twelve monthly means.
-#include "data/climate.h"
-#include "model/strictjson.h"
+#include "packing/climate.h"
+#include "platform/strictjson.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 // The packaged catalog and a stored destination, read strictly. A city that
 // reads must write out and read back equal: the stored destination survives a
 // restart unchanged.
-#include "model/kelvocatalog.h"
-#include "model/kelvocity.h"
+#include "catalog/kelvocatalog.h"
+#include "catalog/kelvocity.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

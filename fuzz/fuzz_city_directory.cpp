@@ -1,7 +1,7 @@
 // The city directory TSV as the packaged file is read: every line parsed, the
 // index built, each place's names and destination made, and the directory
 // searched with a query from the input and with each of its first names.
-#include "data/citydirectory.h"
+#include "cities/citydirectory.h"
 
 #include <QByteArray>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The packing checklist store over a stored value of any shape: the input as a
 // JSON document turned into a QVariant, and as raw bytes. Whatever it keeps
 // must answer and save without fault.
-#include "data/packingchecklist.h"
+#include "packing/packingchecklist.h"
 #include "platform/keyvaluestore.h"
 
 #include <QByteArray>

@@ -2,9 +2,9 @@
 // geocoding search and the Wikipedia geosearch decoded strictly from a JSON
 // object, the Overpass answer decoded and sorted by distance from a point taken
 // from the input.
-#include "data/georesponse.h"
-#include "data/wikigeosearch.h"
-#include "platform/overpassreply.h"
+#include "cities/georesponse.h"
+#include "places/wikigeosearch.h"
+#include "places/overpassreply.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

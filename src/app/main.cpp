@@ -1,5 +1,5 @@
-#include "appsetup.h"
-#include "data/citydirectory.h"
+#include "shell/enginesetup.h"
+#include "cities/citydirectory.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -24,6 +24,6 @@ int main(int argc, char *argv[])
     setUpEngine(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/qml/KelvoApp.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/shell/KelvoApp.qml")));
     return app.exec();
 }

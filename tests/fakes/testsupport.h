@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers shared by the tests that talk to FakeWeb.
-#include "data/kelvodata.h"
+#include "kelvodata.h"
 #include "fakeweb.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Renders the main window for each section and sheet to PNG, so every page can
 // be looked at without a display: kelvo-shots <output folder>
-#include "appsetup.h"
-#include "model/kelvocatalog.h"
+#include "shell/enginesetup.h"
+#include "catalog/kelvocatalog.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     setUpEngine(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/qml/KelvoApp.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/shell/KelvoApp.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -1,6 +1,6 @@
 #include "anime/animesearch.h"
-#include "model/hashing.h"
-#include "model/strictjson.h"
+#include "platform/hashing.h"
+#include "platform/strictjson.h"
 #include "text/searchtext.h"
 
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "anime/animetitlecatalog.h"
-#include "model/strictjson.h"
+#include "platform/strictjson.h"
 #include "platform/resources.h"
 
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "anime/anitabidocuments.h"
-#include "model/strictjson.h"
+#include "platform/strictjson.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #include "anime/anitabiindexentry.h"
-#include "model/strictjson.h"
+#include "platform/strictjson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

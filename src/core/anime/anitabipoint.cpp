@@ -1,5 +1,5 @@
 #include "anime/anitabipoint.h"
-#include "model/hashing.h"
+#include "platform/hashing.h"
 #include "text/displaytext.h"
 #include "text/searchtext.h"
 

@@ -1,5 +1,5 @@
 #include "anime/anitabiwork.h"
-#include "model/hashing.h"
+#include "platform/hashing.h"
 
 namespace {
 QUrl siteUrl(const QUrl &base, const QString &path)

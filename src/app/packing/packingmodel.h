@@ -1,0 +1,104 @@
+#pragma once
+#include "packing/packingchecklist.h"
+#include "catalog/kelvocity.h"
+#include "packing/kelvopacking.h"
+#include "platform/canceltoken.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QUrl>
+#include <QVariantList>
+#include <memory>
+
+class KelvoData;
+class SettingsStore;
+
+// The packing page of one city and month: the advice shown (packaged at once,
+// live when it arrives) and the two checklists with their ticks.
+class PackingModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(KelvoCity city READ city WRITE setCity NOTIFY cityChanged)
+    Q_PROPERTY(int month READ month WRITE setMonth NOTIFY monthChanged)
+    // True: a store of its own over the user's settings, read anew as at the next
+    // launch, in place of the shared one.
+    Q_PROPERTY(bool ownStore READ ownStore WRITE setOwnStore NOTIFY checklistChanged)
+
+    Q_PROPERTY(QString headline READ headline NOTIFY adviceChanged)
+    Q_PROPERTY(bool hasTemperatures READ hasTemperatures NOTIFY adviceChanged)
+    Q_PROPERTY(QString temperatureText READ temperatureText NOTIFY adviceChanged)
+    Q_PROPERTY(QString rainText READ rainText NOTIFY adviceChanged)
+    Q_PROPERTY(QString source READ source NOTIFY adviceChanged)
+    Q_PROPERTY(QUrl sourceUrl READ sourceUrl NOTIFY adviceChanged)
+    Q_PROPERTY(bool isLive READ isLive NOTIFY adviceChanged)
+
+    // Lists of {name, description, checked}.
+    Q_PROPERTY(QVariantList clothing READ clothing NOTIFY checklistChanged)
+    Q_PROPERTY(QVariantList items READ items NOTIFY checklistChanged)
+    Q_PROPERTY(int done READ done NOTIFY checklistChanged)
+    Q_PROPERTY(int total READ total NOTIFY checklistChanged)
+    Q_PROPERTY(QString progressText READ progressText NOTIFY checklistChanged)
+    Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY checklistChanged)
+public:
+    explicit PackingModel(QObject *parent = nullptr);
+    PackingModel(KelvoData &data, PackingChecklistStore &store, QObject *parent = nullptr);
+    ~PackingModel() override;
+
+    const KelvoCity &city() const { return m_city; }
+    void setCity(const KelvoCity &city);
+    int month() const { return m_month; }
+    void setMonth(int month);
+    bool ownStore() const { return bool(m_ownStore); }
+    void setOwnStore(bool own);
+
+    // The advice shown: the live one of this city and month, else the packaged one.
+    KelvoPacking packing() const;
+    PackingChecklistScope scope() const { return {m_city.id, m_month}; }
+
+    QString headline() const;
+    bool hasTemperatures() const;
+    QString temperatureText() const;
+    QString rainText() const;
+    QString source() const;
+    QUrl sourceUrl() const;
+    bool isLive() const;
+
+    QVariantList clothing() const;
+    QVariantList items() const;
+    int done() const;
+    int total() const;
+    QString progressText() const;
+    bool hasProgress() const;
+
+    // category: "clothing" or "items".
+    Q_INVOKABLE void setChecked(const QString &category, const QString &name, bool checked);
+    Q_INVOKABLE void resetProgress();
+
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
+
+signals:
+    void cityChanged();
+    void monthChanged();
+    void adviceChanged();
+    void checklistChanged();
+
+private:
+    void useStore(PackingChecklistStore &store);
+    void restartLoad();
+    QCoro::Task<> load(CancelToken token, KelvoCity city, int month);
+    QVariantList rows(const QList<KelvoPackingItem> &list, PackingChecklistCategory category) const;
+
+    KelvoData &m_data;
+    PackingChecklistStore *m_store = nullptr;
+    std::unique_ptr<SettingsStore> m_ownSettings;
+    std::unique_ptr<PackingChecklistStore> m_ownStore;
+    KelvoCity m_city;
+    int m_month = 1;
+    std::optional<KelvoPacking> m_result;
+    std::optional<PackingChecklistScope> m_resultScope;
+    ViewTask m_load;
+    bool m_complete = true;
+};

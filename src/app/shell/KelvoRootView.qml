@@ -1,0 +1,216 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelvo
+
+// Sidebar of sections and destination, the detail column of the selected
+// section, and the two sheets.
+Item {
+    id: root
+    objectName: "rootView"
+    property KelvoRootModel model: KelvoRootModel {}
+
+    // The standard sidebar command: show or hide the sidebar.
+    Shortcut {
+        sequence: "Ctrl+Alt+S"
+        onActivated: sidebar.visible = !sidebar.visible
+    }
+
+    Shortcut {
+        id: cityShortcut
+        sequence: "Ctrl+K"
+        enabled: root.model.hasCity
+        onActivated: root.model.showCityPicker = true
+    }
+
+    Label {
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 80, 520)
+        visible: !root.model.hasCity
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        font.pixelSize: 17
+        text: "无法读取城市资料，kelvo 没有可用的目的地。请重新安装应用后再试。"
+    }
+
+    SplitView {
+        anchors.fill: parent
+        visible: root.model.hasCity
+        orientation: Qt.Horizontal
+        handle: Rectangle {
+            implicitWidth: 1
+            color: Theme.separator
+        }
+
+        Rectangle {
+            id: sidebar
+            SplitView.minimumWidth: 155
+            SplitView.preferredWidth: 178
+            SplitView.maximumWidth: 220
+            color: Qt.darker(Theme.paper, Theme.dark ? 0.85 : 1.04)
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                ListView {
+                    id: sectionList
+                    objectName: "sectionList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.topMargin: 10
+                    clip: true
+                    model: root.model.sections
+                    currentIndex: root.model.selection
+                    header: SidebarHeader { text: "旅行指南" }
+                    delegate: ItemDelegate {
+                        id: row
+                        required property var modelData
+                        required property int index
+                        readonly property bool selected: root.model.selection === index
+                        width: ListView.view.width - 16
+                        x: 8
+                        height: 32
+                        highlighted: selected
+                        Accessible.name: modelData.title
+                        Accessible.selected: selected
+                        background: Rectangle {
+                            radius: 6
+                            color: row.selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
+                                                : row.hovered ? Theme.separator : "transparent"
+                        }
+                        contentItem: RowLayout {
+                            spacing: 8
+                            Symbol { name: row.modelData.symbol; color: Theme.accent }
+                            Label { text: row.modelData.title; Layout.fillWidth: true }
+                        }
+                        // Ctrl+click on the selected row deselects it.
+                        onClicked: root.model.selection =
+                                   (selected && AppInfo.controlHeld()) ? -1 : index
+                    }
+                    footer: Column {
+                        width: ListView.view.width
+                        SidebarHeader { text: "目的地" }
+                        ItemDelegate {
+                            objectName: "destinationButton"
+                            x: 8
+                            width: parent.width - 16
+                            height: 32
+                            Accessible.name: root.model.city.name
+                            background: Rectangle {
+                                radius: 6
+                                color: parent.hovered ? Theme.separator : "transparent"
+                            }
+                            contentItem: RowLayout {
+                                spacing: 8
+                                Symbol { name: "mappin.circle"; color: Theme.accent }
+                                Label { text: root.model.city.name; Layout.fillWidth: true; elide: Text.ElideRight }
+                            }
+                            onClicked: root.model.showCityPicker = true
+                        }
+                    }
+                }
+
+                ItemDelegate {
+                    objectName: "aboutButton"
+                    Layout.fillWidth: true
+                    Layout.margins: 14
+                    padding: 0
+                    Accessible.name: "摄影与数据来源"
+                    background: Item {}
+                    contentItem: RowLayout {
+                        spacing: 6
+                        Symbol { name: "info.circle"; color: Theme.secondaryText }
+                        Label {
+                            text: "摄影与数据来源"
+                            color: Theme.secondaryText
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
+                        }
+                    }
+                    onClicked: root.model.showAbout = true
+                }
+            }
+        }
+
+        ColumnLayout {
+            SplitView.fillWidth: true
+            spacing: 0
+
+            ToolBar {
+                Layout.fillWidth: true
+                background: Rectangle {
+                    color: Theme.paper
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.separator }
+                }
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 18
+                    anchors.rightMargin: 10
+                    Label {
+                        objectName: "detailTitle"
+                        text: root.model.detailTitle
+                        font.pixelSize: 15
+                        font.bold: true
+                        Layout.fillWidth: true
+                    }
+                    ToolButton {
+                        objectName: "switchCityButton"
+                        Accessible.name: "切换城市"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "切换城市（" + cityShortcut.nativeText + "）"
+                        ToolTip.delay: 600
+                        contentItem: RowLayout {
+                            spacing: 6
+                            Symbol { name: "magnifyingglass"; color: Theme.accent }
+                            Label { text: "切换城市" }
+                        }
+                        onClicked: root.model.showCityPicker = true
+                    }
+                }
+            }
+
+            Loader {
+                id: detail
+                objectName: "detail"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                active: root.model.hasCity
+                sourceComponent: root.model.selection === 1 ? pilgrimagePage
+                               : root.model.selection === 2 ? packingPage
+                               : explorePage
+            }
+        }
+    }
+
+    Component {
+        id: explorePage
+        ExploreView { city: root.model.city }
+    }
+    Component {
+        id: pilgrimagePage
+        AnitabiPilgrimageView { city: root.model.city }
+    }
+    Component {
+        id: packingPage
+        PackingView {
+            city: root.model.city
+            month: root.model.month
+            onMonthPicked: month => root.model.month = month
+            onChooseCity: root.model.showCityPicker = true
+        }
+    }
+
+    CityPickerView {
+        objectName: "cityPicker"
+        city: root.model.city
+        shown: root.model.showCityPicker
+        onDismissed: root.model.showCityPicker = false
+        onChoose: city => root.model.chooseCity(city)
+    }
+    AboutView {
+        objectName: "aboutSheet"
+        shown: root.model.showAbout
+        onDismissed: root.model.showAbout = false
+    }
+}

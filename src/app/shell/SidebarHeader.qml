@@ -1,0 +1,13 @@
+import QtQuick
+import Kelvo
+import QtQuick.Controls
+
+// A section header of the sidebar list.
+Label {
+    leftPadding: 16
+    topPadding: 14
+    bottomPadding: 4
+    font.pixelSize: 11
+    font.weight: Font.DemiBold
+    color: Theme.secondaryText
+}

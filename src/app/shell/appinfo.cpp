@@ -1,0 +1,57 @@
+#include "shell/appinfo.h"
+#include "platform/endpoints.h"
+#include "catalog/photosource.h"
+#include "platform/resources.h"
+#include "platform/urlopener.h"
+
+#include <QGuiApplication>
+#include <QStringDecoder>
+
+QString AppInfo::version() const
+{
+    return QCoreApplication::applicationVersion();
+}
+
+QString AppInfo::aboutTitle() const
+{
+    const QString v = version();
+    return v.isEmpty() ? QStringLiteral("关于 kelvo") : QStringLiteral("关于 kelvo ") + v;
+}
+
+QString AppInfo::credits() const
+{
+    const auto bytes = Resources::shared().read(QStringLiteral("credits"), QStringLiteral("txt"));
+    if (!bytes)
+        return {};
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(*bytes);
+    return utf8.hasError() ? QString() : text;
+}
+
+QVariantList AppInfo::aboutLinks() const
+{
+    const Endpoints &e = Endpoints::defaults();
+    auto link = [](const QString &label, const QUrl &url) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("url"), url}};
+    };
+    return {link(QStringLiteral("Anitabi · 动画取景资料"), e.anitabiWeb),
+            link(QStringLiteral("bangumi-data · 作品名称与编号"), e.bangumiDataHome),
+            link(QStringLiteral("Open-Meteo · 城市检索和历史气候"), e.openMeteoSite),
+            link(QStringLiteral("Wikimedia · 附近地点与摄影"), e.wikimediaHome)};
+}
+
+QUrl AppInfo::photoUrl(const QString &path) const
+{
+    return PhotoSource::resolve(path.isEmpty() ? std::nullopt : std::optional(path),
+                                Resources::shared());
+}
+
+bool AppInfo::openUrl(const QUrl &url) const
+{
+    return UrlOpener::open(url);
+}
+
+bool AppInfo::controlHeld() const
+{
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+}

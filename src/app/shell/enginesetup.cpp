@@ -1,0 +1,10 @@
+#include "shell/enginesetup.h"
+#include "components/symbolprovider.h"
+
+#include <QQmlEngine>
+
+void setUpEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("symbol"), new SymbolProvider);
+}

@@ -1,0 +1,85 @@
+#include "shell/kelvorootmodel.h"
+#include "catalog/destinationpreferences.h"
+#include "catalog/kelvocatalog.h"
+#include "catalog/kelvosection.h"
+#include "platform/keyvaluestore.h"
+
+#include <QDate>
+
+KelvoRootModel::KelvoRootModel(QObject *parent)
+    : KelvoRootModel(KelvoCatalog::shared(), SettingsStore::shared(),
+                     QDate::currentDate().month(), parent)
+{
+}
+
+KelvoRootModel::KelvoRootModel(const KelvoCatalog &catalog, KeyValueStore &store, int month,
+                               QObject *parent)
+    : QObject(parent), m_store(store), m_month(month)
+{
+    if (auto restored = DestinationPreferences(m_store).restore(catalog.cities))
+        m_city = *restored;
+    else if (!catalog.cities.isEmpty())
+        m_city = catalog.cities.first();
+}
+
+void KelvoRootModel::setMonth(int month)
+{
+    month = std::clamp(month, 1, 12);
+    if (month == m_month)
+        return;
+    m_month = month;
+    emit monthChanged();
+}
+
+void KelvoRootModel::setSelection(int selection)
+{
+    if (selection < 0 || selection >= Sections::all.size())
+        selection = -1;
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    emit selectionChanged();
+}
+
+QString KelvoRootModel::detailTitle() const
+{
+    if (m_selection < 0)
+        return Sections::title(KelvoSection::Explore);
+    return Sections::title(Sections::all.at(m_selection));
+}
+
+QVariantList KelvoRootModel::sections() const
+{
+    QVariantList rows;
+    for (KelvoSection s : Sections::all)
+        rows.append(QVariantMap{{QStringLiteral("title"), Sections::title(s)},
+                                {QStringLiteral("symbol"), Sections::symbol(s)}});
+    return rows;
+}
+
+void KelvoRootModel::setShowCityPicker(bool show)
+{
+    if (show == m_showCityPicker)
+        return;
+    m_showCityPicker = show;
+    emit showCityPickerChanged();
+}
+
+void KelvoRootModel::setShowAbout(bool show)
+{
+    if (show == m_showAbout)
+        return;
+    m_showAbout = show;
+    emit showAboutChanged();
+}
+
+void KelvoRootModel::chooseCity(const KelvoCity &city)
+{
+    if (!city.isValid())
+        return;
+    const bool changed = !(city == m_city);
+    m_city = city;
+    DestinationPreferences(m_store).save(city);
+    if (changed)
+        emit cityChanged();
+}

@@ -1,0 +1,44 @@
+#include "catalog/destinationpreferences.h"
+#include "platform/keyvaluestore.h"
+
+#include <QJsonDocument>
+
+bool DestinationPreferences::isSearchedCityId(const QString &id)
+{
+    if (!id.startsWith(QLatin1StringView("geo-")))
+        return false;
+    QStringView digits = QStringView(id).mid(4);
+    if (digits.startsWith(u'+'))
+        digits = digits.mid(1);
+    if (digits.isEmpty())
+        return false;
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return false;
+    bool ok = false;
+    const qlonglong number = digits.toLongLong(&ok);
+    return ok && number >= 1;
+}
+
+std::optional<KelvoCity> DestinationPreferences::restore(const QList<KelvoCity> &cities) const
+{
+    const QVariant stored = m_store.value(key);
+    if (!stored.isValid() || stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    const auto city = KelvoCity::fromJson(stored.toByteArray());
+    if (!city)
+        return std::nullopt;
+    for (const KelvoCity &c : cities)
+        if (c.id == city->id)
+            return c;
+    if (!isSearchedCityId(city->id) || city->name.trimmed().isEmpty())
+        return std::nullopt;
+    if (!(city->lat >= -90 && city->lat <= 90 && city->lon >= -180 && city->lon <= 180))
+        return std::nullopt;
+    return city;
+}
+
+void DestinationPreferences::save(const KelvoCity &city)
+{
+    m_store.setValue(key, QJsonDocument(city.toJson()).toJson(QJsonDocument::Compact));
+}

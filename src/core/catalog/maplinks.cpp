@@ -1,0 +1,41 @@
+#include "catalog/maplinks.h"
+#include "platform/http.h"
+#include "text/displaytext.h"
+
+namespace MapLinks {
+namespace {
+
+std::optional<QUrl> link(const QUrl &host, const QList<QPair<QString, QString>> &query)
+{
+    const QUrl url = Http::url(host, QStringLiteral("/"), query);
+    if (url.isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+QString coordinate(double latitude, double longitude)
+{
+    return DisplayText::real(latitude) + u',' + DisplayText::real(longitude);
+}
+
+std::optional<QUrl> place(const KelvoSpot &spot, const QUrl &host)
+{
+    return link(host, {{QStringLiteral("ll"), coordinate(spot.lat, spot.lon)},
+                       {QStringLiteral("q"), spot.name}});
+}
+
+std::optional<QUrl> walk(const KelvoSpot &from, const KelvoSpot &to, const QUrl &host)
+{
+    return link(host, {{QStringLiteral("saddr"), coordinate(from.lat, from.lon)},
+                       {QStringLiteral("daddr"), coordinate(to.lat, to.lon)},
+                       {QStringLiteral("dirflg"), QStringLiteral("w")}});
+}
+
+std::optional<QUrl> destination(double latitude, double longitude, const QUrl &host)
+{
+    return link(host, {{QStringLiteral("daddr"), coordinate(latitude, longitude)}});
+}
+
+} // namespace MapLinks

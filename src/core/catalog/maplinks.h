@@ -1,0 +1,22 @@
+#pragma once
+#include "catalog/kelvospot.h"
+#include "platform/endpoints.h"
+
+#include <QUrl>
+#include <optional>
+
+// Apple Maps web links, which the desktop opens in its map application.
+// Absent only when the parts cannot form a URL; callers then leave the link out.
+namespace MapLinks {
+// "ll" = the spot's coordinate, "q" = its name.
+std::optional<QUrl> place(const KelvoSpot &spot, const QUrl &host = Endpoints::defaults().appleMaps);
+// Walking directions: "saddr", "daddr", "dirflg" = "w".
+std::optional<QUrl> walk(const KelvoSpot &from, const KelvoSpot &to,
+                         const QUrl &host = Endpoints::defaults().appleMaps);
+// Directions to a coordinate from wherever the user is: "daddr".
+std::optional<QUrl> destination(double latitude, double longitude,
+                                const QUrl &host = Endpoints::defaults().appleMaps);
+
+// "35.0,139.5": latitude, a comma, longitude, each in the shortest exact form.
+QString coordinate(double latitude, double longitude);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/canceltoken.h"
+#include "platform/endpoints.h"
+#include "platform/http.h"
+#include "places/overpassreply.h"
+
+#include <QList>
+#include <QString>
+
+// Kinds of attraction a points-of-interest search can be restricted to.
+enum class PoiCategory { Museum, NationalPark, Park, Aquarium, Zoo, AmusementPark };
+
+struct PointsOfInterestRequest {
+    double lat = 0;
+    double lon = 0;
+    double radiusMeters = 0;
+    QList<PoiCategory> categories;
+};
+
+using MapItemsResult = std::expected<QList<MapItem>, WebError>;
+
+// What the app asks of a map provider. Called on the GUI thread.
+class MapService {
+public:
+    virtual ~MapService() = default;
+    // One search; the items in the provider's order. An error means a failed search.
+    virtual QCoro::Task<MapItemsResult> pointsOfInterest(PointsOfInterestRequest request,
+                                                         CancelToken token) = 0;
+};
+
+// Points of interest from OpenStreetMap through the Overpass API, nearest first.
+class OverpassMapService : public MapService {
+public:
+    explicit OverpassMapService(Endpoints endpoints = Endpoints::defaults());
+
+    QCoro::Task<MapItemsResult> pointsOfInterest(PointsOfInterestRequest request,
+                                                 CancelToken token) override;
+
+    // The Overpass QL of a request.
+    static QString query(const PointsOfInterestRequest &request);
+    // The items of an Overpass JSON answer, nearest to (lat, lon) first.
+    static MapItemsResult parse(const QByteArray &body, double lat, double lon);
+
+private:
+    Endpoints m_endpoints;
+};

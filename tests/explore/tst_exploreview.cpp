@@ -1,0 +1,66 @@
+#include "shell/enginesetup.h"
+#include "testsupport.h"
+#include "placesbodies.h"
+
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KelvoPlugin)
+
+using namespace PlacesBodies;
+
+// The explore page with the real packaged catalog and loopback Overpass and
+// Wikipedia services, which answer by the city's latitude:
+//   35.7148 (Ueno)          places from the map, after 600 ms
+//   37.786971 (SF)          nothing on the map, two Wikipedia articles
+//   10.5                    nothing anywhere
+//   -20.5                   map refused; Wikipedia fails once, then answers
+class Setup : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+    std::unique_ptr<LoopbackData> m_loopback;
+    int m_flakyCalls = 0;
+
+public:
+    Setup() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        setUpEngine(*engine);
+        if (m_loopback)
+            return;
+        m_loopback = std::make_unique<LoopbackData>();
+        m_loopback->web.on(u"/api/interpreter"_qs, [](const FakeWeb::Request &r) {
+            const QString ql = QUrl::fromPercentEncoding(r.body);
+            if (ql.contains(u",35.7148000,"_qs)) {
+                FakeWeb::Reply reply = FakeWeb::Reply::json(overpassUeno());
+                reply.delayMs = 600;
+                return reply;
+            }
+            if (ql.contains(u",-20.5000000,"_qs))
+                return FakeWeb::Reply::json(overpassRateLimited(), 429);
+            return FakeWeb::Reply::json(overpassEmpty());
+        });
+        m_loopback->web.on(u"/w/api.php"_qs, [this](const FakeWeb::Request &r) {
+            const QString at = r.query.queryItemValue(u"gscoord"_qs, QUrl::FullyDecoded);
+            if (at.startsWith(u"37.786971|"_qs))
+                return FakeWeb::Reply::json(geosearchSanFrancisco());
+            if (at.startsWith(u"-20.5|"_qs) && m_flakyCalls++ == 0)
+                return FakeWeb::Reply::json(wikipediaError());
+            if (at.startsWith(u"-20.5|"_qs)) {
+                FakeWeb::Reply reply = FakeWeb::Reply::json(geosearch({{12345, u"Article"_qs, -20.5, 57.5}}));
+                reply.delayMs = 300;
+                return reply;
+            }
+            return FakeWeb::Reply::json(geosearchNothing());
+        });
+        KelvoData::setShared(&m_loopback->data);
+    }
+    void cleanupTestCase() { KelvoData::setShared(nullptr); }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(exploreview, Setup)
+#include "tst_exploreview.moc"

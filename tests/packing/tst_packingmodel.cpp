@@ -1,0 +1,163 @@
+#include "testsupport.h"
+#include "packing/packingmodel.h"
+#include "kelvodata.h"
+#include "fakeweb.h"
+#include "platform/keyvaluestore.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+
+KelvoCity city(const QString &id, const QString &name)
+{
+    KelvoCity c;
+    c.id = id;
+    c.name = name;
+    c.lat = 35.6895;
+    c.lon = 139.6917;
+    return c;
+}
+
+const QString archivePath = QStringLiteral("/v1/archive");
+
+} // namespace
+
+class PackingModelTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    ManualClock m_clock;
+
+    KelvoData::Dependencies deps(const FakeWeb &web) { return fakeDependencies(web, m_clock); }
+    QString freshFile() { return m_dir.filePath(QString::number(++m_files) + u".ini"_qs); }
+
+private slots:
+    void searchedCityShowsGenericThenArchiveAdvice()
+    {
+        FakeWeb web;
+        FakeWeb::Reply reply = FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs));
+        reply.delayMs = 100;
+        web.on(archivePath, reply);
+        KelvoData data(deps(web));
+        SettingsStore settings(freshFile());
+        PackingChecklistStore store(settings);
+        PackingModel model(data, store);
+        model.setMonth(4);
+        model.setCity(city(u"geo-1850147"_qs, u"东京都"_qs));
+
+        // At once: generic advice, no temperatures, the source as plain text.
+        QCOMPARE(model.headline(), u"东京都 · 4 月"_qs);
+        QCOMPARE(model.source(), u"通用建议 · 正在等待当地气候资料"_qs);
+        QVERIFY(model.sourceUrl().isEmpty());
+        QVERIFY(!model.hasTemperatures());
+        QVERIFY(model.rainText().isEmpty());
+        QCOMPARE(model.total(), 4);
+        QCOMPARE(model.progressText(), u"已准备 0 / 4 项"_qs);
+        QVERIFY(!model.isLive());
+
+        // Then the archive's climate (April of the generated body: 10° / 19°C, 151 mm).
+        QTRY_VERIFY_WITH_TIMEOUT(model.isLive(), 10000);
+        QCOMPARE(model.source(), u"Open-Meteo · ERA5 · 2015–2024 年同月平均"_qs);
+        QCOMPARE(model.sourceUrl().path(), u"/en/docs/historical-weather-api"_qs);
+        QCOMPARE(model.temperatureText(), u"10° / 19°C"_qs);
+        QCOMPARE(model.rainText(), u"月均降水量 151 mm"_qs);
+        QCOMPARE(model.clothing().first().toMap().value(u"name"_qs).toString(), u"可叠穿的外套"_qs);
+        QCOMPARE(model.items().last().toMap().value(u"name"_qs).toString(), u"轻便防水袋"_qs);
+        QCOMPARE(web.count(archivePath), 1);
+    }
+
+    void lateAnswerForAnotherScopeIsDropped()
+    {
+        FakeWeb web;
+        const QByteArray body = testData(u"archive-tokyo-2015-2024.json"_qs);
+        // The first city answers late, the second at once.
+        web.on(archivePath, [body](const FakeWeb::Request &r) {
+            FakeWeb::Reply reply = FakeWeb::Reply::json(body);
+            if (r.query.queryItemValue(u"latitude"_qs) == u"10.0")
+                reply.delayMs = 600;
+            return reply;
+        });
+        KelvoData data(deps(web));
+        SettingsStore settings(freshFile());
+        PackingChecklistStore store(settings);
+        PackingModel model(data, store);
+        model.setMonth(4);
+        KelvoCity slow = city(u"geo-1"_qs, u"慢城"_qs);
+        slow.lat = 10;
+        model.setCity(slow);
+        QTRY_COMPARE(web.count(archivePath), 1);
+
+        // Another month of the same city: packaged advice for it at once.
+        model.setMonth(5);
+        QCOMPARE(model.headline(), u"慢城 · 5 月"_qs);
+        QVERIFY(!model.isLive());
+        // Then another city, answered first.
+        const KelvoCity fast = city(u"geo-2"_qs, u"快城"_qs);
+        model.setCity(fast);
+        QTRY_VERIFY_WITH_TIMEOUT(model.isLive(), 10000);
+        QCOMPARE(model.temperatureText(), u"15° / 24°C"_qs); // May of the body
+        QSignalSpy advice(&model, &PackingModel::adviceChanged);
+        // The slow city's answer comes in and changes nothing on the page.
+        QTRY_COMPARE_WITH_TIMEOUT(web.count(archivePath), 2, 5000);
+        QTest::qWait(900);
+        QCOMPARE(advice.size(), 0);
+        QCOMPARE(model.city().id, u"geo-2"_qs);
+        QCOMPARE(model.headline(), u"快城 · 5 月"_qs);
+        QVERIFY(model.isLive());
+    }
+
+    void ticksFollowTheScope()
+    {
+        FakeWeb web;
+        KelvoData data(deps(web));
+        SettingsStore settings(freshFile());
+        PackingChecklistStore store(settings);
+        PackingModel model(data, store);
+        model.setMonth(4);
+        model.setCity(city(u"kyoto"_qs, u"京都"_qs));
+        QSignalSpy changed(&model, &PackingModel::checklistChanged);
+        model.setChecked(u"clothing"_qs, u"舒适步行鞋"_qs, true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.done(), 1);
+        QVERIFY(model.hasProgress());
+        QVERIFY(store.isComplete(u"舒适步行鞋"_qs, PackingChecklistCategory::Clothing, {u"kyoto"_qs, 4}));
+        model.setChecked(u"unknown"_qs, u"舒适步行鞋"_qs, true); // not a category: ignored
+        QCOMPARE(changed.size(), 1);
+
+        // A tick of an item the advice no longer lists keeps the reset button on.
+        store.setComplete(true, u"已不在清单里"_qs, PackingChecklistCategory::Items, {u"kyoto"_qs, 5});
+        model.setMonth(5);
+        QCOMPARE(model.done(), 0);
+        QVERIFY(model.hasProgress());
+        model.resetProgress();
+        QVERIFY(!model.hasProgress());
+        model.setMonth(4);
+        QCOMPARE(model.done(), 1);
+        QCOMPARE(web.requests().size(), 0); // kyoto never asks the archive
+    }
+
+    void emptyAdviceShowsZeroOfZero()
+    {
+        FakeWeb web;
+        KelvoData::Dependencies d = deps(web);
+        KelvoCatalog bare = KelvoCatalog::shared();
+        for (auto &band : bare.packingByBand)
+            band = {};
+        d.catalog = &bare;
+        KelvoData data(d);
+        SettingsStore settings(freshFile());
+        PackingChecklistStore store(settings);
+        PackingModel model(data, store);
+        model.setCity(city(u"kyoto"_qs, u"京都"_qs));
+        QCOMPARE(model.total(), 0);
+        QCOMPARE(model.progressText(), u"已准备 0 / 0 项"_qs);
+        QVERIFY(model.hasTemperatures());
+    }
+};
+
+QTEST_MAIN(PackingModelTest)
+#include "tst_packingmodel.moc"

@@ -1,0 +1,194 @@
+#include "catalog/destinationpreferences.h"
+#include "platform/canceltoken.h"
+#include "platform/keyvaluestore.h"
+#include "catalog/photosource.h"
+#include "platform/resources.h"
+#include "platform/urlopener.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+KelvoCity city(const QString &id, const QString &name = u"京都"_qs, double lat = 35.0, double lon = 135.7)
+{
+    KelvoCity c;
+    c.id = id;
+    c.name = name;
+    c.native = name;
+    c.country = u"日本"_qs;
+    c.countryCode = u"JP"_qs;
+    c.lat = lat;
+    c.lon = lon;
+    c.description = u"stored copy"_qs;
+    return c;
+}
+
+} // namespace
+
+class PlatformTest : public QObject {
+    Q_OBJECT
+private slots:
+    void storeWritesThroughToFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"kelvo.ini"_qs);
+        {
+            SettingsStore store(file);
+            QVERIFY(store.setValue(u"a.b.v1"_qs, QByteArray("{\"x\":1}")));
+        }
+        SettingsStore reopened(file);
+        QCOMPARE(reopened.value(u"a.b.v1"_qs).toByteArray(), QByteArray("{\"x\":1}"));
+        QVERIFY(reopened.remove(u"a.b.v1"_qs));
+        QVERIFY(!SettingsStore(file).value(u"a.b.v1"_qs).isValid());
+    }
+
+    void storeReportsFailedWrite()
+    {
+        SettingsStore store(u"/proc/kelvo-cannot-write-here/kelvo.ini"_qs);
+        QVERIFY(!store.setValue(u"k"_qs, 1));
+    }
+
+    void restoreDestination_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("restoredId");
+        QTest::addColumn<QString>("restoredDescription");
+        auto json = [](const KelvoCity &c) {
+            return QVariant(QJsonDocument(c.toJson()).toJson());
+        };
+        const QString catalogText = u"catalog record"_qs;
+        QTest::newRow("nothing stored") << QVariant() << QString() << QString();
+        QTest::newRow("not json") << QVariant(QByteArray("{oops")) << QString() << QString();
+        QTest::newRow("not data") << QVariant(42) << QString() << QString();
+        QTest::newRow("catalog city takes catalog record") << json(city(u"kyoto"_qs)) << u"kyoto"_qs << catalogText;
+        QTest::newRow("searched city kept") << json(city(u"geo-1850147"_qs)) << u"geo-1850147"_qs << u"stored copy"_qs;
+        QTest::newRow("plus sign accepted") << json(city(u"geo-+12"_qs)) << u"geo-+12"_qs << u"stored copy"_qs;
+        QTest::newRow("geo- and nothing") << json(city(u"geo-"_qs)) << QString() << QString();
+        QTest::newRow("geo-0") << json(city(u"geo-0"_qs)) << QString() << QString();
+        QTest::newRow("geo-letters") << json(city(u"geo-abc"_qs)) << QString() << QString();
+        QTest::newRow("geo- negative") << json(city(u"geo--5"_qs)) << QString() << QString();
+        QTest::newRow("geo- overflow") << json(city(u"geo-9223372036854775808"_qs)) << QString() << QString();
+        QTest::newRow("unknown non-geo id") << json(city(u"atlantis"_qs)) << QString() << QString();
+        QTest::newRow("blank name") << json(city(u"geo-5"_qs, u"  \n"_qs)) << QString() << QString();
+        QTest::newRow("latitude 91") << json(city(u"geo-5"_qs, u"某地"_qs, 91)) << QString() << QString();
+        QTest::newRow("longitude -180.5") << json(city(u"geo-5"_qs, u"某地"_qs, 0, -180.5)) << QString() << QString();
+        QTest::newRow("latitude exactly 90") << json(city(u"geo-5"_qs, u"某地"_qs, 90, 180)) << u"geo-5"_qs << u"stored copy"_qs;
+    }
+    void restoreDestination()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, restoredId);
+        QFETCH(QString, restoredDescription);
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath(u"kelvo.ini"_qs));
+        if (stored.isValid())
+            store.setValue(DestinationPreferences::key, stored);
+        KelvoCity kyoto = city(u"kyoto"_qs);
+        kyoto.description = u"catalog record"_qs;
+        const auto restored = DestinationPreferences(store).restore({city(u"uji"_qs), kyoto});
+        QCOMPARE(restored.has_value(), !restoredId.isEmpty());
+        if (restored) {
+            QCOMPARE(restored->id, restoredId);
+            QCOMPARE(restored->description, restoredDescription);
+        }
+    }
+
+    void savedDestinationRestoresEqual()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath(u"kelvo.ini"_qs));
+        KelvoCity oslo = city(u"geo-3143244"_qs, u"奥斯陆"_qs, 59.91273, 10.74609);
+        oslo.image = u"https://example.org/oslo.jpg"_qs;
+        DestinationPreferences(store).save(oslo);
+        QCOMPARE(DestinationPreferences(store).restore({}), oslo);
+    }
+
+    void photoSource_data()
+    {
+        QTest::addColumn<QVariant>("path");
+        QTest::addColumn<QString>("expected"); // "placeholder", "remote" or a file name
+        QTest::newRow("absent") << QVariant() << u"placeholder"_qs;
+        QTest::newRow("https loads remotely") << QVariant(u"https://upload.wikimedia.org/a/b.jpg"_qs) << u"remote"_qs;
+        QTest::newRow("relative path, packaged name") << QVariant(u"images/cities/kyoto.webp"_qs) << u"kyoto.webp"_qs;
+        QTest::newRow("bare file name") << QVariant(u"kyoto.webp"_qs) << u"kyoto.webp"_qs;
+        QTest::newRow("no extension looked up as is") << QVariant(u"a/b/pagoda"_qs) << u"pagoda"_qs;
+        QTest::newRow("http is never fetched") << QVariant(u"http://example.org/x/kyoto.webp"_qs) << u"kyoto.webp"_qs;
+        QTest::newRow("http unknown name") << QVariant(u"http://example.org/x/y.jpg"_qs) << u"placeholder"_qs;
+        QTest::newRow("only slashes") << QVariant(u"///"_qs) << u"placeholder"_qs;
+        QTest::newRow("unknown resource") << QVariant(u"missing.png"_qs) << u"placeholder"_qs;
+        QTest::newRow("climbing out") << QVariant(u"../kyoto.webp/.."_qs) << u"placeholder"_qs;
+    }
+    void photoSource()
+    {
+        QFETCH(QVariant, path);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        for (const QString name : {u"kyoto.webp"_qs, u"pagoda"_qs}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const std::optional<QString> p = path.isValid() ? std::optional(path.toString()) : std::nullopt;
+        const QUrl url = PhotoSource::resolve(p, Resources(dir.path()));
+        if (expected == u"placeholder")
+            QVERIFY2(url.isEmpty(), qPrintable(url.toString()));
+        else if (expected == u"remote")
+            QCOMPARE(url, QUrl(path.toString()));
+        else
+            QCOMPARE(url, QUrl::fromLocalFile(dir.filePath(expected)));
+    }
+
+    void urlOpenerAcceptsOnlyWebLinks_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("https") << u"https://anitabi.cn/map?bangumiId=115908"_qs << true;
+        QTest::newRow("http") << u"http://example.org/"_qs << true;
+        QTest::newRow("file") << u"file:///etc/passwd"_qs << false;
+        QTest::newRow("javascript") << u"javascript:alert(1)"_qs << false;
+        QTest::newRow("no host") << u"https:///path"_qs << false;
+    }
+    void urlOpenerAcceptsOnlyWebLinks()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, openable);
+        QCOMPARE(UrlOpener::isOpenable(QUrl(url)), openable);
+    }
+
+    void sleepEndsEarlyOnCancel()
+    {
+        CancelToken token;
+        bool finished = false;
+        bool completed = true;
+        auto task = [&]() -> QCoro::Task<> {
+            completed = co_await sleepFor(std::chrono::seconds(30), token);
+            finished = true;
+        };
+        task();
+        QTimer::singleShot(10, [&] { token.cancel(); });
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 2000);
+        QVERIFY(!completed);
+    }
+
+    void viewTaskRestartsOnlyOnNewIdentity()
+    {
+        QList<CancelToken> started;
+        {
+            ViewTask task;
+            auto start = [&](CancelToken t) { started.append(t); };
+            QVERIFY(task.restart(u"kyoto-0"_qs, start));
+            QVERIFY(!task.restart(u"kyoto-0"_qs, start));
+            QVERIFY(task.restart(u"uji-0"_qs, start));
+            QCOMPARE(started.size(), 2);
+            QVERIFY(started[0].isCancelled());
+            QVERIFY(!started[1].isCancelled());
+        }
+        QVERIFY(started[1].isCancelled()); // destroyed with its view
+    }
+};
+
+QTEST_GUILESS_MAIN(PlatformTest)
+#include "tst_platform.moc"

@@ -1,0 +1,138 @@
+#include "testsupport.h"
+#include "kelvodata.h"
+#include "fakeweb.h"
+
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Probe {
+    QString name;
+    qint64 count = 0;
+    friend bool operator==(const Probe &, const Probe &) = default;
+};
+
+Probe readProbe(StrictJson &json, const QJsonObject &o)
+{
+    return {json.text(o, QLatin1StringView("name")), json.integer(o, QLatin1StringView("count"))};
+}
+
+using ProbeResult = std::expected<Probe, WebError>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<WebErrorKind>)
+
+class WebCoreTest : public QObject {
+    Q_OBJECT
+    ManualClock m_clock;
+
+    ProbeResult fetch(FakeWeb &web, KelvoData &data, const QString &path, CancelToken token = {})
+    {
+        std::optional<ProbeResult> result;
+        const QList<QPair<QString, QString>> query{{u"name"_qs, u"東京 & +|"_qs}, {u"count"_qs, u"15"_qs}};
+        const KelvoData::Decoder<Probe> decode = &readProbe;
+        auto run = [&]() -> QCoro::Task<> {
+            result = co_await data.get<Probe>(web.base(), path, query, 2, decode, token);
+        };
+        run();
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+            return std::unexpected(WebError{WebErrorKind::Transport, u"test gave up"_qs});
+        return *result;
+    }
+
+    KelvoData::Dependencies deps(const FakeWeb &web) { return fakeDependencies(web, m_clock); }
+
+private slots:
+    void requestRoutine_data()
+    {
+        QTest::addColumn<FakeWeb::Reply>("reply");
+        QTest::addColumn<std::optional<WebErrorKind>>("error");
+        const QByteArray good = R"({"name":"x","count":3})";
+        using K = std::optional<WebErrorKind>;
+        QTest::newRow("200 decodes") << FakeWeb::Reply::json(good) << K();
+        QTest::newRow("extra members pass") << FakeWeb::Reply::json(R"({"name":"x","count":3,"more":[1]})") << K();
+        QTest::newRow("204 is 2xx") << FakeWeb::Reply::json(good, 204) << K(WebErrorKind::Decoding);
+        QTest::newRow("404 with valid body") << FakeWeb::Reply::json(good, 404) << K(WebErrorKind::BadServerResponse);
+        QTest::newRow("500 with valid body") << FakeWeb::Reply::json(good, 500) << K(WebErrorKind::BadServerResponse);
+        QTest::newRow("missing member") << FakeWeb::Reply::json(R"({"name":"x"})") << K(WebErrorKind::Decoding);
+        QTest::newRow("wrong type") << FakeWeb::Reply::json(R"({"name":"x","count":"3"})") << K(WebErrorKind::Decoding);
+        QTest::newRow("not json") << FakeWeb::Reply::json("<html>busy</html>") << K(WebErrorKind::Decoding);
+        QTest::newRow("empty body") << FakeWeb::Reply::json("") << K(WebErrorKind::Decoding);
+        FakeWeb::Reply huge = FakeWeb::Reply::json(QByteArray(Http::maxBodyBytes + 10, ' '));
+        QTest::newRow("body over 16 MiB") << huge << K(WebErrorKind::BadServerResponse);
+        FakeWeb::Reply slow = FakeWeb::Reply::silent();
+        QTest::newRow("no answer times out") << slow << K(WebErrorKind::Transport);
+    }
+    void requestRoutine()
+    {
+        QFETCH(FakeWeb::Reply, reply);
+        QFETCH(std::optional<WebErrorKind>, error);
+        FakeWeb web;
+        web.on(u"/v1/probe"_qs, reply);
+        KelvoData data(deps(web));
+        const ProbeResult result = fetch(web, data, u"/v1/probe"_qs);
+        if (error) {
+            QVERIFY(!result);
+            QCOMPARE(result.error().kind, *error);
+        } else {
+            QVERIFY2(result, qPrintable(result ? QString() : result.error().detail));
+            QCOMPARE(result->name, u"x"_qs);
+        }
+    }
+
+    void requestCarriesHeadersAndOrderedQuery()
+    {
+        FakeWeb web;
+        web.on(u"/v1/probe"_qs, FakeWeb::Reply::json(R"({"name":"x","count":1})"));
+        KelvoData data(deps(web));
+        QVERIFY(fetch(web, data, u"/v1/probe"_qs));
+        QCOMPARE(web.requests().size(), 1);
+        const FakeWeb::Request &r = web.requests().first();
+        QCOMPARE(r.method, QByteArray("GET"));
+        QCOMPARE(r.headers.value("accept"), QByteArray("application/json"));
+        QVERIFY(r.headers.value("user-agent").startsWith("kelvo-mac/1.0 ("));
+        QVERIFY(r.headers.value("user-agent").endsWith(")"));
+        const auto items = r.query.queryItems(QUrl::FullyDecoded);
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].first, u"name"_qs);
+        QCOMPARE(items[0].second, u"東京 & +|"_qs);
+        QCOMPARE(items[1].second, u"15"_qs);
+    }
+
+    void cancelledRequestIsAborted()
+    {
+        FakeWeb web;
+        web.on(u"/v1/probe"_qs, FakeWeb::Reply::silent());
+        KelvoData data(deps(web));
+        CancelToken token;
+        QTimer::singleShot(50, [&] { token.cancel(); });
+        const ProbeResult result = fetch(web, data, u"/v1/probe"_qs, token);
+        QVERIFY(!result);
+        QVERIFY(result.error().isCancelled());
+    }
+
+    void cacheItemFreshness_data()
+    {
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<bool>("fresh");
+        QTest::newRow("just stored") << qint64(0) << true;
+        QTest::newRow("a second before expiry") << qint64(1799) << true;
+        QTest::newRow("expiry equal to now is stale") << qint64(1800) << false;
+        QTest::newRow("long past") << qint64(100000) << false;
+    }
+    void cacheItemFreshness()
+    {
+        QFETCH(qint64, age);
+        QFETCH(bool, fresh);
+        ManualClock clock;
+        ExpiringCache<int> cache;
+        cache.store(u"k"_qs, 7, clock.now(), KelvoData::citySearchLifetime);
+        clock.advance(age);
+        QCOMPARE(cache.fresh(u"k"_qs, clock.now()).has_value(), fresh);
+    }
+};
+
+QTEST_GUILESS_MAIN(WebCoreTest)
+#include "tst_webcore.moc"

@@ -1,0 +1,94 @@
+#include "shell/kelvorootmodel.h"
+#include "catalog/destinationpreferences.h"
+#include "catalog/kelvocatalog.h"
+#include "platform/keyvaluestore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+KelvoCity city(const QString &id, const QString &name)
+{
+    KelvoCity c;
+    c.id = id;
+    c.name = name;
+    c.native = name;
+    c.lat = 35;
+    c.lon = 135;
+    return c;
+}
+} // namespace
+
+class RootModelTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    KelvoCatalog m_catalog;
+
+private slots:
+    void init()
+    {
+        QFile::remove(m_dir.filePath(u"kelvo.ini"_qs));
+        m_catalog.cities = {city(u"kyoto"_qs, u"京都"_qs), city(u"uji"_qs, u"宇治"_qs)};
+    }
+
+    void firstStartTakesFirstCatalogCity()
+    {
+        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        KelvoRootModel model(m_catalog, store, 4);
+        QCOMPARE(model.city().id, u"kyoto"_qs);
+        QCOMPARE(model.selection(), 0);
+        QCOMPARE(model.month(), 4);
+        QVERIFY(!model.showCityPicker());
+        QVERIFY(!model.showAbout());
+    }
+
+    void choosingKeepsSectionAndMonthAndIsRemembered()
+    {
+        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        KelvoRootModel model(m_catalog, store, 4);
+        model.setSelection(2);
+        model.setMonth(7);
+        QSignalSpy changed(&model, &KelvoRootModel::cityChanged);
+        const KelvoCity oslo = city(u"geo-3143244"_qs, u"奥斯陆"_qs);
+        model.chooseCity(oslo);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(model.city(), oslo);
+        QCOMPARE(model.selection(), 2);
+        QCOMPARE(model.month(), 7);
+
+        SettingsStore reopened(m_dir.filePath(u"kelvo.ini"_qs));
+        KelvoRootModel next(m_catalog, reopened, 1);
+        QCOMPARE(next.city(), oslo);
+    }
+
+    void deselectedShowsExploreTitle()
+    {
+        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        KelvoRootModel model(m_catalog, store, 1);
+        model.setSelection(1);
+        QCOMPARE(model.detailTitle(), u"圣地巡礼"_qs);
+        model.setSelection(-1);
+        QCOMPARE(model.selection(), -1);
+        QCOMPARE(model.detailTitle(), u"城市探索"_qs);
+    }
+
+    void emptyCatalogWithNothingStoredHasNoCity()
+    {
+        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        KelvoRootModel model(KelvoCatalog{}, store, 1);
+        QVERIFY(!model.hasCity());
+    }
+
+    void emptyCatalogStillRestoresSearchedCity()
+    {
+        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        DestinationPreferences(store).save(city(u"geo-5"_qs, u"某地"_qs));
+        KelvoRootModel model(KelvoCatalog{}, store, 1);
+        QVERIFY(model.hasCity());
+        QCOMPARE(model.city().id, u"geo-5"_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(RootModelTest)
+#include "tst_rootmodel.moc"
