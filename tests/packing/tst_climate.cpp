@@ -1,6 +1,7 @@
 #include "testsupport.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
+#include "samplereply.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -302,7 +303,7 @@ private slots:
     {
         StrictJson json;
         const WeatherResponse r = WeatherResponse::read(
-            json, QJsonDocument::fromJson(testData(u"archive-tokyo-2015-2024.json"_qs)).object());
+            json, QJsonDocument::fromJson(sampleReply(u"archive/tokyo-2015-2024.json")).object());
         QVERIFY(json.ok);
         QCOMPARE(r.daily.time.size(), 3653);
         QCOMPARE(Climate::aggregate(r.daily), expectedMonths());
@@ -319,7 +320,7 @@ private slots:
     {
         QFETCH(QString, id);
         FakeWeb web;
-        web.on(archivePath, FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs)));
+        web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
         const KelvoCity c = city(id);
         QCOMPARE(packing(data, c, 4), KelvoData::localPacking(c, 4));
@@ -329,7 +330,7 @@ private slots:
     void liveAdviceFromTheArchive()
     {
         FakeWeb web;
-        web.on(archivePath, FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs)));
+        web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
         const KelvoCity searched = city(u"geo-1850147"_qs, 35.6895, 139.6917);
         QCOMPARE(KelvoData::localPacking(searched, 4).source, KelvoData::genericSource());
@@ -366,7 +367,7 @@ private slots:
     void wholeDegreesInTheQuery()
     {
         FakeWeb web;
-        web.on(archivePath, FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs)));
+        web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
         packing(data, city(u"geo-1"_qs, 35, -0.5), 4);
         QCOMPARE(web.requests().first().query.queryItemValue(u"latitude"_qs), u"35.0"_qs);
@@ -376,7 +377,7 @@ private slots:
     void overlappingRequestsShareOneFetch()
     {
         FakeWeb web;
-        FakeWeb::Reply reply = FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs));
+        FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json"));
         reply.delayMs = 200;
         web.on(archivePath, reply);
         KelvoData data(deps(web));
@@ -399,9 +400,9 @@ private slots:
     {
         QTest::addColumn<FakeWeb::Reply>("reply");
         QTest::newRow("400 with the service's error")
-            << FakeWeb::Reply::json(testData(u"archive-error-400.json"_qs), 400);
+            << FakeWeb::Reply::json(sampleReply(u"archive/error-400.json"), 400);
         QTest::newRow("500 with a valid body")
-            << FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs), 500);
+            << FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json"), 500);
         QTest::newRow("body without daily") << FakeWeb::Reply::json(R"({"latitude":35.7})");
         QTest::newRow("not JSON") << FakeWeb::Reply::json("<html>busy</html>");
     }
@@ -419,7 +420,7 @@ private slots:
         QCOMPARE(packing(data, tokyo, 4), local);
         QCOMPARE(web.count(archivePath), 1);
         // The expiry equals now: stale, so the next request asks again and succeeds.
-        web.on(archivePath, FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs)));
+        web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         m_clock.advance(1);
         QCOMPARE(packing(data, tokyo, 4), archiveAdvice(data, expectedMonths()[4]));
         QCOMPARE(web.count(archivePath), 2);
@@ -440,7 +441,7 @@ private slots:
     void cancelledCallerStillStoresTheFetch()
     {
         FakeWeb web;
-        FakeWeb::Reply reply = FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs));
+        FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json"));
         reply.delayMs = 150;
         web.on(archivePath, reply);
         KelvoData data(deps(web));
