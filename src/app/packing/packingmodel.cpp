@@ -1,5 +1,6 @@
 #include "packing/packingmodel.h"
 #include "kelvodata.h"
+#include "packing/packingadvice.h"
 #include "platform/keyvaluestore.h"
 #include "text/displaytext.h"
 
@@ -92,7 +93,7 @@ KelvoPacking PackingModel::packing() const
 {
     if (m_result && m_resultScope == scope())
         return *m_result;
-    return KelvoData::localPacking(m_city, m_month, m_data.catalog());
+    return PackingAdvice::localPacking(m_city, m_month, m_data.catalog());
 }
 
 QString PackingModel::headline() const

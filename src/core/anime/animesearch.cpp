@@ -158,18 +158,20 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::search(QString query, CancelToken
 
 QCoro::Task<AnimeSearch::Outcome> AnimeSearch::remote(QString keyword, CancelToken token)
 {
-    HttpRequest request;
-    request.url = Http::url(m_deps.endpoints.bangumiApi, u"/v0/search/subjects"_qs,
-                            {{u"limit"_qs, u"18"_qs}});
+    JsonRequest request;
     request.method = "POST";
-    request.headers = {{"Content-Type", "application/json"},
-                       {"Accept", "application/json"},
-                       {"User-Agent", "kelvo/kelvo-macOS (0.2.1)"}};
+    request.base = m_deps.endpoints.bangumiApi;
+    request.path = u"/v0/search/subjects"_qs;
+    request.query = {{u"limit"_qs, u"18"_qs}};
     request.body = requestBody(keyword);
+    request.contentType = "application/json";
+    request.userAgent = m_deps.endpoints.userAgent(Endpoints::Client::Bangumi);
+    request.alsoAccepted = {429};
+    // The session's limits: four seconds without progress, five in all.
     request.timeoutMs = 4000;
     request.totalLimitMs = 5000;
     request.manager = m_session;
-    const HttpResult reply = co_await Http::send(request, token);
+    const HttpResult reply = co_await Http::json(request, token);
     if (!reply) {
         if (token.isCancelled() || reply.error().isCancelled())
             co_return std::unexpected(Failure{});
@@ -177,8 +179,6 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::remote(QString keyword, CancelTok
     }
     if (reply->status == 429)
         co_return std::unexpected(Failure{Error::RateLimited});
-    if (reply->status < 200 || reply->status > 299)
-        co_return std::unexpected(Failure{Error::Unavailable});
     const auto entries = readResponse(reply->body);
     if (!entries)
         co_return std::unexpected(Failure{Error::Unavailable});
