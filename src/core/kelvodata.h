@@ -10,6 +10,8 @@
 #include "places/mapservice.h"
 
 #include <QObject>
+#include <functional>
+#include <memory>
 
 // The shared service for places and climate: fetches from the geocoding API,
 // Wikipedia, the points-of-interest search and the climate archive, with
@@ -18,6 +20,10 @@
 class KelvoData : public QObject {
     Q_OBJECT
 public:
+    // Called at the first city search, so a directory loaded in the background
+    // is not waited for before then.
+    using DirectorySource = std::function<const CityDirectory &()>;
+
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
         // Time-outs without progress; tests shorten them.
@@ -25,18 +31,12 @@ public:
         int archiveTimeoutMs = 10'000;
         const Clock *clock = &Clock::system();
         const KelvoCatalog *catalog = &KelvoCatalog::shared();
-        // null: the packaged directory, loaded on first use.
-        const CityDirectory *directory = nullptr;
-        // Points of interest; null: Overpass at endpoints.overpassApi.
-        MapService *mapService = nullptr;
+        DirectorySource directory;              // required
+        std::shared_ptr<MapService> mapService; // required: points of interest
     };
 
     explicit KelvoData(Dependencies dependencies, QObject *parent = nullptr);
     ~KelvoData() override;
-    static KelvoData &shared();
-    // Makes shared() answer with `replacement` (null: the process-wide one again),
-    // so view tests can point every view model at a loopback fake.
-    static void setShared(KelvoData *replacement);
 
     const KelvoCatalog &catalog() const { return *m_deps.catalog; }
 

@@ -350,10 +350,10 @@ private slots:
         QCOMPARE(alone.first().name, directoryName);
 
         static const KelvoCatalog catalog = KelvoCatalog::load(Resources(QStringLiteral(KELVO_RESOURCES_DIR)));
-        KelvoData::Dependencies deps;
-        deps.catalog = &catalog;
-        deps.directory = &directory;
-        KelvoData data(deps);
+        // Local matches only: the map service is never asked.
+        KelvoData data({.catalog = &catalog,
+                        .directory = [&directory]() -> const CityDirectory & { return directory; },
+                        .mapService = std::make_shared<OverpassMapService>()});
         const QList<KelvoCity> listed = data.localMatches(query);
         QCOMPARE(listed.first().id, firstListed);
         // The directory's copy of a catalog city is not listed again.

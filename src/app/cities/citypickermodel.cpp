@@ -2,15 +2,14 @@
 
 #include "cities/citydirectory.h"
 #include "kelvodata.h"
+#include "services/appservices.h"
 
-CityPickerModel::CityPickerModel(QObject *parent) : QObject(parent) {}
-
-CityPickerModel::CityPickerModel(KelvoData &data, QObject *parent) : QObject(parent), m_data(&data) {}
-
-KelvoData &CityPickerModel::data() const
+CityPickerModel::CityPickerModel(QObject *parent)
+    : CityPickerModel(AppServices::current().data, parent)
 {
-    return m_data ? *m_data : KelvoData::shared();
 }
+
+CityPickerModel::CityPickerModel(KelvoData &data, QObject *parent) : QObject(parent), m_data(data) {}
 
 CityPickerModel::Request CityPickerModel::currentRequest() const
 {
@@ -74,7 +73,7 @@ QCoro::Task<> CityPickerModel::updateResults(CancelToken token, Request request)
         co_return;
     if (!co_await sleepFor(std::chrono::milliseconds(pauseMs), token) || token.isCancelled())
         co_return;
-    KelvoData &service = data();
+    KelvoData &service = m_data;
     const QList<KelvoCity> candidates = service.localMatches(request.query);
     if (token.isCancelled())
         co_return;
@@ -101,7 +100,7 @@ QList<KelvoCity> CityPickerModel::shownCities() const
 {
     if (m_update && m_update->request == currentRequest())
         return m_update->results;
-    return data().catalog().localCities(currentRequest().query);
+    return m_data.catalog().localCities(currentRequest().query);
 }
 
 std::optional<CityPickerModel::FetchState> CityPickerModel::shownState() const

@@ -11,13 +11,10 @@ ScrollView {
     required property int month
     signal monthPicked(int month)
     signal chooseCity()
-    // A checklist store of its own, read anew from the user's settings.
-    property bool ownStore: false
 
     readonly property PackingModel model: PackingModel {
         city: page.city
         month: page.month
-        ownStore: page.ownStore
     }
     readonly property real contentSpan: Math.min(page.availableWidth, 1050)
 

@@ -3,9 +3,12 @@
 #include "catalog/photosource.h"
 #include "platform/resources.h"
 #include "platform/urlopener.h"
+#include "services/appservices.h"
 
 #include <QGuiApplication>
 #include <QStringDecoder>
+
+AppInfo::AppInfo(QObject *parent) : QObject(parent), m_endpoints(AppServices::current().endpoints) {}
 
 QString AppInfo::version() const
 {
@@ -30,7 +33,7 @@ QString AppInfo::credits() const
 
 QVariantList AppInfo::aboutLinks() const
 {
-    const Endpoints &e = Endpoints::defaults();
+    const Endpoints &e = m_endpoints;
     auto link = [](const QString &label, const QUrl &url) {
         return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("url"), url}};
     };

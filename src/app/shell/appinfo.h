@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QVariantList>
 
+struct Endpoints;
+
 // App-wide facts and actions for the views: version, credits, links, pictures.
 class AppInfo : public QObject {
     Q_OBJECT
@@ -14,7 +16,7 @@ class AppInfo : public QObject {
     Q_PROPERTY(QString credits READ credits CONSTANT)
     Q_PROPERTY(QVariantList aboutLinks READ aboutLinks CONSTANT)
 public:
-    explicit AppInfo(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AppInfo(QObject *parent = nullptr);
 
     QString version() const;
     QString aboutTitle() const;
@@ -27,4 +29,7 @@ public:
     Q_INVOKABLE bool openUrl(const QUrl &url) const;
     // Whether Control is held now; buttons report clicks without their modifiers.
     Q_INVOKABLE bool controlHeld() const;
+
+private:
+    const Endpoints &m_endpoints;
 };

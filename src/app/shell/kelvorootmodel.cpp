@@ -2,13 +2,16 @@
 #include "catalog/destinationpreferences.h"
 #include "catalog/kelvocatalog.h"
 #include "catalog/kelvosection.h"
+#include "platform/clock.h"
 #include "platform/keyvaluestore.h"
+#include "services/appservices.h"
 
-#include <QDate>
 
-KelvoRootModel::KelvoRootModel(QObject *parent)
-    : KelvoRootModel(KelvoCatalog::shared(), SettingsStore::shared(),
-                     QDate::currentDate().month(), parent)
+KelvoRootModel::KelvoRootModel(QObject *parent) : KelvoRootModel(AppServices::current(), parent) {}
+
+KelvoRootModel::KelvoRootModel(const AppServices &services, QObject *parent)
+    : KelvoRootModel(services.catalog, services.store, services.clock.now().toLocalTime().date().month(),
+                     parent)
 {
 }
 

@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class KeyValueStore;
+struct AppServices;
 struct KelvoCatalog;
 
 // State of one window: the destination, the travel month, the selected section
@@ -51,6 +52,8 @@ signals:
     void showAboutChanged();
 
 private:
+    KelvoRootModel(const AppServices &services, QObject *parent);
+
     KeyValueStore &m_store;
     KelvoCity m_city;
     int m_month = 1;

@@ -95,12 +95,6 @@ AnimeSearch::AnimeSearch(Dependencies dependencies, QObject *parent)
 
 AnimeSearch::~AnimeSearch() = default;
 
-AnimeSearch &AnimeSearch::shared()
-{
-    static AnimeSearch *search = new AnimeSearch(Dependencies{});
-    return *search;
-}
-
 QString AnimeSearch::cut(const QString &query)
 {
     const QString trimmed = query.trimmed();

@@ -46,7 +46,6 @@ public:
 
     explicit AnimeSearch(Dependencies dependencies, QObject *parent = nullptr);
     ~AnimeSearch() override;
-    static AnimeSearch &shared();
 
     QCoro::Task<Outcome> search(QString query, CancelToken token);
 

@@ -16,12 +16,6 @@ AnitabiData::AnitabiData(Dependencies dependencies, QObject *parent)
 {
 }
 
-AnitabiData &AnitabiData::shared()
-{
-    static AnitabiData *data = new AnitabiData(Dependencies{});
-    return *data;
-}
-
 QCoro::Task<AnitabiData::Result> AnitabiData::load(qint64 id, bool refresh, CancelToken token)
 {
     if (id < 1)

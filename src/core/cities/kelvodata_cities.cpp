@@ -24,7 +24,7 @@ KelvoCity cityFromResult(const GeoResponse::Place &place)
 
 const CityDirectory &KelvoData::directory() const
 {
-    return m_deps.directory ? *m_deps.directory : CityDirectory::shared();
+    return m_deps.directory();
 }
 
 QList<KelvoCity> KelvoData::localMatches(const QString &query) const

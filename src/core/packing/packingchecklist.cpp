@@ -60,12 +60,6 @@ PackingChecklistStore::PackingChecklistStore(KeyValueStore &defaults, QObject *p
     }
 }
 
-PackingChecklistStore &PackingChecklistStore::shared()
-{
-    static PackingChecklistStore *store = new PackingChecklistStore(SettingsStore::shared());
-    return *store;
-}
-
 QString PackingChecklistStore::itemKey(const QString &name, PackingChecklistCategory category)
 {
     return (category == PackingChecklistCategory::Clothing ? u"clothing:"_qs : u"items:"_qs) + name;

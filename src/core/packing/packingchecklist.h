@@ -28,8 +28,6 @@ public:
 
     // Reads the stored ticks; entries of any other shape are left out.
     explicit PackingChecklistStore(KeyValueStore &defaults, QObject *parent = nullptr);
-    // Over the user's settings.
-    static PackingChecklistStore &shared();
 
     // "clothing:<name>" / "items:<name>"
     static QString itemKey(const QString &name, PackingChecklistCategory category);

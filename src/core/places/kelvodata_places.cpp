@@ -32,12 +32,11 @@ QCoro::Task<KelvoData::SpotsResult> KelvoData::nearbySpots(KelvoCity city, Cance
 
 QCoro::Task<KelvoData::SpotsResult> KelvoData::mapPlaces(KelvoCity city, CancelToken token)
 {
-    OverpassMapService overpass(m_deps.endpoints);
-    MapService &maps = m_deps.mapService ? *m_deps.mapService : overpass;
+    const std::shared_ptr<MapService> maps = m_deps.mapService; // kept while the search runs
     const QUrl appleMaps = m_deps.endpoints.appleMaps;
     // Named, not braced in the co_await: GCC 12 mishandles such temporaries.
     PointsOfInterestRequest request{city.lat, city.lon, nearbyRadiusMeters, attractionCategories};
-    const MapItemsResult items = co_await maps.pointsOfInterest(std::move(request), token);
+    const MapItemsResult items = co_await maps->pointsOfInterest(std::move(request), token);
     if (!items)
         co_return std::unexpected(items.error());
     QList<KelvoSpot> spots;

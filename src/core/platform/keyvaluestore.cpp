@@ -14,12 +14,6 @@ SettingsStore::SettingsStore(const QString &iniFile)
 
 SettingsStore::~SettingsStore() = default;
 
-SettingsStore &SettingsStore::shared()
-{
-    static SettingsStore store;
-    return store;
-}
-
 QVariant SettingsStore::value(const QString &key) const
 {
     return m_settings->value(key);

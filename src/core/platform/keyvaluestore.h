@@ -22,8 +22,6 @@ public:
     explicit SettingsStore(const QString &iniFile);
     ~SettingsStore() override;
 
-    static SettingsStore &shared();
-
     QVariant value(const QString &key) const override;
     bool setValue(const QString &key, const QVariant &value) override;
     bool remove(const QString &key) override;
