@@ -1,5 +1,7 @@
 #include "cities/georesponse.h"
+#include "cities/sameplace.h"
 #include "kelvodata.h"
+#include "text/characters.h"
 #include "text/displaytext.h"
 
 #include <unicode/normalizer2.h>
@@ -60,7 +62,7 @@ QCoro::Task<KelvoData::CitiesResult> KelvoData::searchCities(QString query, QLis
                                                              CancelToken token)
 {
     const QString q = query.trimmed();
-    if (CityDirectory::characterCount(q) < 2)
+    if (characterCount(q) < 2)
         co_return including;
     const QString key = citySearchKey(q);
     if (auto cached = m_citiesByQuery.fresh(key, m_deps.clock->now()))
@@ -79,7 +81,7 @@ QCoro::Task<KelvoData::CitiesResult> KelvoData::searchCities(QString query, QLis
         if (!place.feature_code || !place.feature_code->startsWith(u"PPL"))
             continue;
         KelvoCity city = cityFromResult(place);
-        if (!CityDirectory::isDuplicate(city, list))
+        if (!isDuplicate(city, list))
             list.append(std::move(city));
     }
     if (token.isCancelled())
