@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-#include <QTextBoundaryFinder>
+#include "text/characters.h"
 #include "text/searchtext.h"
 
 namespace {
@@ -151,11 +151,7 @@ private slots:
                     best = best < 0 ? score : std::min(best, score);
                 }
                 if (best >= 0) {
-                    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, e.title);
-                    qsizetype length = 0;
-                    while (graphemes.toNextBoundary() > 0)
-                        ++length;
-                    scored.append({best, length, e.id});
+                    scored.append({best, qsizetype(characterCount(e.title)), e.id});
                 }
             }
             std::sort(scored.begin(), scored.end());

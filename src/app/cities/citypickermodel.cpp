@@ -1,8 +1,8 @@
 #include "cities/citypickermodel.h"
 
-#include "cities/citydirectory.h"
 #include "kelvodata.h"
 #include "services/appservices.h"
+#include "text/characters.h"
 
 CityPickerModel::CityPickerModel(QObject *parent)
     : CityPickerModel(AppServices::current().data, parent)
@@ -77,7 +77,7 @@ QCoro::Task<> CityPickerModel::updateResults(CancelToken token, Request request)
     const QList<KelvoCity> candidates = service.localMatches(request.query);
     if (token.isCancelled())
         co_return;
-    const bool oneCharacter = CityDirectory::characterCount(request.query) < 2;
+    const bool oneCharacter = characterCount(request.query) < 2;
     setUpdate({request, candidates, oneCharacter ? FetchState::Complete : FetchState::Searching});
     if (oneCharacter)
         co_return;

@@ -1,6 +1,7 @@
 #include "anime/animesearch.h"
 #include "platform/hashing.h"
 #include "platform/strictjson.h"
+#include "text/characters.h"
 #include "text/searchtext.h"
 
 #include <QJsonArray>
@@ -8,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -97,13 +97,7 @@ AnimeSearch::~AnimeSearch() = default;
 
 QString AnimeSearch::cut(const QString &query)
 {
-    const QString trimmed = query.trimmed();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-    int count = 0;
-    qsizetype end = 0;
-    while (count < queryLimit && (end = finder.toNextBoundary()) > 0)
-        ++count;
-    return count < queryLimit ? trimmed : trimmed.left(end);
+    return leftCharacters(query.trimmed(), queryLimit);
 }
 
 QList<AnimeSearch::Result> AnimeSearch::localResults(const QString &query,
@@ -130,7 +124,7 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::search(QString query, CancelToken
     if (key.isEmpty())
         co_return QList<Result>();
     const QList<Result> local = localResults(text, m_deps.catalog);
-    if (!local.isEmpty() || QStringView(key).toUcs4().size() < 2)
+    if (!local.isEmpty() || characterCount(key) < 2)
         co_return local;
 
     const QDateTime now = m_deps.clock->now();

@@ -1,6 +1,8 @@
 #include "cities/georesponse.h"
+#include "cities/sameplace.h"
 #include "kelvodata.h"
 #include "text/citysearchkey.h"
+#include "text/characters.h"
 #include "text/displaytext.h"
 
 namespace {
@@ -38,7 +40,7 @@ QCoro::Task<KelvoData::CitiesResult> KelvoData::searchCities(QString query, QLis
                                                              CancelToken token)
 {
     const QString q = query.trimmed();
-    if (CityDirectory::characterCount(q) < 2)
+    if (characterCount(q) < 2)
         co_return including;
     const QString key = CitySearchKey::of(q);
     if (auto cached = m_citiesByQuery.fresh(key, m_deps.clock->now()))
@@ -62,7 +64,7 @@ QCoro::Task<KelvoData::CitiesResult> KelvoData::searchCities(QString query, QLis
         if (!place.feature_code || !place.feature_code->startsWith(u"PPL"))
             continue;
         KelvoCity city = cityFromResult(place);
-        if (!CityDirectory::isDuplicate(city, list))
+        if (!isDuplicate(city, list))
             list.append(std::move(city));
     }
     if (token.isCancelled())
