@@ -14,7 +14,12 @@
 
 class LoopbackServices {
 public:
-    LoopbackServices() { relaunch(); }
+    // `settingsFile` empty: a file in a temporary folder of its own.
+    explicit LoopbackServices(const QString &settingsFile = {})
+        : m_file(settingsFile.isEmpty() ? m_dir.filePath(u"settings.json"_qs) : settingsFile)
+    {
+        relaunch();
+    }
 
     FakeWeb web;
 
@@ -22,7 +27,7 @@ public:
     // does, and installs them; views made before keep the earlier ones.
     void relaunch()
     {
-        m_launches.push_back(std::make_unique<Launch>(m_dir.filePath(u"settings.ini"_qs), web));
+        m_launches.push_back(std::make_unique<Launch>(m_file, web));
         AppServices::install(m_launches.back()->services.services());
     }
 
@@ -39,5 +44,6 @@ private:
     };
 
     QTemporaryDir m_dir;
+    QString m_file;
     std::vector<std::unique_ptr<Launch>> m_launches;
 };

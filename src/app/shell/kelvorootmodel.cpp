@@ -80,9 +80,26 @@ void KelvoRootModel::chooseCity(const KelvoCity &city)
 {
     if (!city.isValid())
         return;
-    const bool changed = !(city == m_city);
+    if (!DestinationPreferences(m_store).save(city)) {
+        setSaveFailure(KeyValueStore::writeFailedMessage());
+        return;
+    }
+    setSaveFailure({});
+    if (city == m_city)
+        return;
     m_city = city;
-    DestinationPreferences(m_store).save(city);
-    if (changed)
-        emit cityChanged();
+    emit cityChanged();
+}
+
+void KelvoRootModel::dismissSaveFailure()
+{
+    setSaveFailure({});
+}
+
+void KelvoRootModel::setSaveFailure(const QString &line)
+{
+    if (line == m_saveFailure)
+        return;
+    m_saveFailure = line;
+    emit saveFailureChanged();
 }
