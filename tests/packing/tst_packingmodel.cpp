@@ -146,6 +146,29 @@ private slots:
         QCOMPARE(web.requests().size(), 0); // kyoto never asks the archive
     }
 
+    // A tick that cannot be saved does not show as ticked, and the page says so.
+    void unsavedTickChangesNothingAndSaysSo()
+    {
+        FakeWeb web;
+        KelvoData data(deps(web));
+        QFile blocker(m_dir.filePath(u"blocker"_qs));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        SettingsStore settings(blocker.fileName() + u"/kelvo.json"_qs);
+        PackingChecklistStore store(settings);
+        PackingModel model(data, store);
+        model.setMonth(4);
+        model.setCity(city(u"kyoto"_qs, u"京都"_qs));
+        QSignalSpy failure(&model, &PackingModel::saveFailureChanged);
+        model.setChecked(u"clothing"_qs, u"舒适步行鞋"_qs, true);
+        QCOMPARE(model.done(), 0);
+        QCOMPARE(cell(*model.clothing(), 0, PackingChecklistModel::CheckedRole).toBool(), false);
+        QCOMPARE(model.saveFailure(), u"设置无法保存，更改未生效。"_qs);
+        model.setChecked(u"clothing"_qs, u"舒适步行鞋"_qs, true);
+        QCOMPARE(failure.size(), 1); // the line stays, once
+        model.dismissSaveFailure();
+        QVERIFY(model.saveFailure().isEmpty());
+    }
+
     // Delegates and their focus survive a tick: only the ticked row reports a
     // change; another month is another list.
     void tickChangesOnlyItsRow()

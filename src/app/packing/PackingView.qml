@@ -194,6 +194,12 @@ ScrollView {
                 value: page.model.done
                 Accessible.ignored: true
             }
+            SaveFailureNotice {
+                objectName: "checklistSaveFailure"
+                maximumWidth: parent.width
+                text: page.model.saveFailure
+                onClosed: page.model.dismissSaveFailure()
+            }
         }
 
         RowLayout {

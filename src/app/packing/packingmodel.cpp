@@ -1,6 +1,7 @@
 #include "packing/packingmodel.h"
 #include "kelvodata.h"
 #include "packing/packingadvice.h"
+#include "platform/keyvaluestore.h"
 #include "services/appservices.h"
 #include "text/displaytext.h"
 
@@ -160,13 +161,29 @@ void PackingModel::setChecked(const QString &category, const QString &name, bool
 {
     if (category != u"clothing" && category != u"items")
         return;
-    m_store.setComplete(checked, name,
-                         category == u"clothing" ? PackingChecklistCategory::Clothing
-                                                 : PackingChecklistCategory::Items,
-                         scope());
+    noteSaved(m_store.setComplete(checked, name,
+                                  category == u"clothing" ? PackingChecklistCategory::Clothing
+                                                          : PackingChecklistCategory::Items,
+                                  scope()));
 }
 
 void PackingModel::resetProgress()
 {
-    m_store.resetProgress(scope());
+    noteSaved(m_store.resetProgress(scope()));
+}
+
+void PackingModel::dismissSaveFailure()
+{
+    noteSaved(true);
+}
+
+// A change the store could not save has not taken effect; the page says so until
+// the next change is saved or the line is closed.
+void PackingModel::noteSaved(bool saved)
+{
+    const QString line = saved ? QString() : KeyValueStore::writeFailedMessage();
+    if (line == m_saveFailure)
+        return;
+    m_saveFailure = line;
+    emit saveFailureChanged();
 }

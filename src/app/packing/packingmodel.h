@@ -35,6 +35,8 @@ class PackingModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int total READ total NOTIFY checklistChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY checklistChanged)
     Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY checklistChanged)
+    // The line shown after a tick or reset that could not be saved; empty otherwise.
+    Q_PROPERTY(QString saveFailure READ saveFailure NOTIFY saveFailureChanged)
 public:
     explicit PackingModel(QObject *parent = nullptr);
     PackingModel(KelvoData &data, PackingChecklistStore &store, QObject *parent = nullptr);
@@ -63,10 +65,12 @@ public:
     int total() const;
     QString progressText() const;
     bool hasProgress() const;
+    QString saveFailure() const { return m_saveFailure; }
 
     // category: "clothing" or "items".
     Q_INVOKABLE void setChecked(const QString &category, const QString &name, bool checked);
     Q_INVOKABLE void resetProgress();
+    Q_INVOKABLE void dismissSaveFailure();
 
     void classBegin() override { m_complete = false; }
     void componentComplete() override;
@@ -76,8 +80,10 @@ signals:
     void monthChanged();
     void adviceChanged();
     void checklistChanged();
+    void saveFailureChanged();
 
 private:
+    void noteSaved(bool saved);
     void restartLoad();
     QCoro::Task<> load(CancelToken token, KelvoCity city, int month);
     void showAdvice();
@@ -90,6 +96,7 @@ private:
     int m_month = 1;
     std::optional<KelvoPacking> m_result;
     std::optional<PackingChecklistScope> m_resultScope;
+    QString m_saveFailure;
     ViewTask m_load;
     bool m_complete = true;
 };

@@ -202,41 +202,15 @@ Item {
     }
 
     // A change that could not be saved: a line over the page, without blocking it.
-    Rectangle {
+    SaveFailureNotice {
         objectName: "saveFailureNotice"
-        visible: root.model.saveFailure.length > 0
         z: 1
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 18
-        width: Math.min(noticeRow.implicitWidth + 24, parent.width - 40)
-        height: noticeRow.implicitHeight + 14
-        radius: 8
-        color: Theme.surface
-        border.color: Theme.separator
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: root.model.saveFailure
-
-        RowLayout {
-            id: noticeRow
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 6
-            spacing: 8
-            Symbol { name: "exclamationmark.circle"; color: Theme.accent }
-            Label {
-                objectName: "saveFailureText"
-                text: root.model.saveFailure
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-            }
-            ToolButton {
-                objectName: "saveFailureClose"
-                Accessible.name: "关闭"
-                contentItem: Symbol { name: "xmark"; color: Theme.secondaryText }
-                onClicked: root.model.dismissSaveFailure()
-            }
-        }
+        maximumWidth: parent.width - 40
+        text: root.model.saveFailure
+        onClosed: root.model.dismissSaveFailure()
     }
 
     CityPickerView {

@@ -31,6 +31,36 @@ Item {
             return null
         }
 
+        function findPrefixed(item, prefix) {
+            if (!item)
+                return null
+            if (item.objectName.startsWith(prefix) && item.visible)
+                return item
+            const children = item.data !== undefined ? item.data : (item.children !== undefined ? item.children : [])
+            for (let i = 0; i < children.length; ++i) {
+                const found = findPrefixed(children[i], prefix)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        function test_unsavedTickStaysUntickedAndSaysSo() {
+            const root = createTemporaryObject(rootComponent, top)
+            root.model.selection = 2
+            tryVerify(() => findPrefixed(root, "packingItem:") !== null)
+            const box = findPrefixed(root, "packingItem:")
+            const notice = findNamed(root, "checklistSaveFailure")
+            verify(!notice.visible)
+            box.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            compare(box.checked, false)
+            verify(notice.visible)
+            compare(findNamed(notice, "saveFailureText").text, "设置无法保存，更改未生效。")
+            mouseClick(findNamed(notice, "saveFailureClose"))
+            verify(!notice.visible)
+        }
+
         function test_unsavedDestinationShowsTheLineUntilClosed() {
             const root = createTemporaryObject(rootComponent, top)
             const notice = findNamed(root, "saveFailureNotice")
