@@ -139,7 +139,7 @@ ScrollView {
                             anchors.fill: parent
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: AppInfo.openUrl(page.model.sourceUrl)
+                            onClicked: Desktop.openUrl(page.model.sourceUrl)
                         }
                     }
                 }

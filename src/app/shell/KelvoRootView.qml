@@ -86,7 +86,7 @@ Item {
                         }
                         // Ctrl+click on the selected row deselects it.
                         onClicked: root.model.selection =
-                                   (selected && AppInfo.controlHeld()) ? -1 : index
+                                   (selected && Desktop.controlHeld()) ? -1 : index
                     }
                     footer: Column {
                         width: ListView.view.width
