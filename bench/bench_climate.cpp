@@ -18,7 +18,7 @@ namespace {
 const QByteArray &body()
 {
     static const QByteArray bytes = [] {
-        QFile file(QStringLiteral(KELVO_TEST_DATA "/archive-tokyo-2015-2024.json"));
+        QFile file(QStringLiteral(KELVO_REPLIES_DIR "/archive/tokyo-2015-2024.json"));
         if (!file.open(QIODevice::ReadOnly))
             qFatal("missing archive body");
         return file.readAll();

@@ -9,6 +9,7 @@
 #include <QTest>
 #include "text/characters.h"
 #include "text/searchtext.h"
+#include "samplereply.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ private slots:
             << R::json(mixed) << u"115908 吹响吧！上低音号 (響け！ユーフォニアム); 8 Name; 10 同名"_qs;
         QTest::newRow("no subjects") << R::json(BangumiBodies::search({})) << u""_qs;
         QTest::newRow("null name_cn") << R::json(R"({"data":[{"id":3,"type":2,"name":"N","name_cn":null}]})") << u"3 N"_qs;
-        QTest::newRow("429") << R::json(BangumiBodies::rateLimited(), 429) << u"番组计划查询过于频繁，请稍后再试。"_qs;
+        QTest::newRow("429") << R::json(sampleReply(u"bangumi/rate-limited.json"), 429) << u"番组计划查询过于频繁，请稍后再试。"_qs;
         const QString unavailable = u"暂时无法连接番组计划。可以换个片名，或用已知的作品编号查询。"_qs;
         QTest::newRow("503") << R::json("", 503) << unavailable;
         QTest::newRow("malformed JSON") << R::json(R"({"data":[)") << unavailable;

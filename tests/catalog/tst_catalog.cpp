@@ -144,6 +144,44 @@ private slots:
         QCOMPARE(KelvoCity::fromJson(bytes(bare.toJson())), bare);
     }
 
+    // A stored destination is written back on every change; its links must read
+    // back as the same links, or the destination changes across a restart.
+    void storedLinkReadsBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("plain") << u"https://en.wikipedia.org/wiki/Kinkaku-ji"_qs << true;
+        QTest::newRow("escaped space") << u"https://en.wikipedia.org/wiki/Fushimi%20Inari-taisha"_qs << true;
+        QTest::newRow("chinese path") << u"https://zh.wikipedia.org/wiki/金閣寺"_qs << true;
+        QTest::newRow("fragment") << u"https://en.wikipedia.org/wiki/X#History"_qs << true;
+        QTest::newRow("hash in fragment") << u"https://en.wikipedia.org/wiki/X#a#b"_qs << true;
+        QTest::newRow("escaped hash in fragment") << u"https://en.wikipedia.org/wiki/X#a%23b"_qs << true;
+        QTest::newRow("empty fragment") << u"https://en.wikipedia.org/wiki/X#"_qs << true;
+        QTest::newRow("query and hashes") << u"https://a.example/?q=1#x#?y#"_qs << true;
+        QTest::newRow("escaped delimiters in path") << u"https://a.example/a%2Fb%3Fc%23d"_qs << true;
+        QTest::newRow("idn host") << u"https://京都.example/"_qs << true;
+        QTest::newRow("bad escape") << u"https://a.example/%zz"_qs << false;
+    }
+    void storedLinkReadsBackUnchanged()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, readable);
+        QJsonObject spot = spotJson();
+        spot[u"source"_qs] = link;
+        QJsonObject stored = cityJson();
+        stored[u"spots"_qs] = QJsonArray{spot};
+
+        const auto city = KelvoCity::fromJson(bytes(stored));
+        QCOMPARE(city.has_value(), readable);
+        if (!city)
+            return;
+        const QByteArray written = bytes(city->toJson());
+        const auto reread = KelvoCity::fromJson(written);
+        QVERIFY(reread);
+        QCOMPARE(reread->spots[0].source, city->spots[0].source);
+        QCOMPARE(bytes(reread->toJson()), written);
+    }
+
     void equalityTakesEveryField()
     {
         const KelvoCity a = KelvoCity::fromJson(bytes(cityJson())).value();

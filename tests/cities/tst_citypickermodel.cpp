@@ -1,7 +1,7 @@
 #include "cities/citypickermodel.h"
 #include "cities/citydirectory.h"
 #include "testsupport.h"
-#include "geocodingbodies.h"
+#include "samplereply.h"
 #include "catalog/kelvocatalog.h"
 #include "platform/resources.h"
 
@@ -48,7 +48,7 @@ private slots:
     {
         QVERIFY(!m_catalog.cities.isEmpty());
         m_web = std::make_unique<FakeWeb>();
-        m_web->on(searchPath, FakeWeb::Reply::json(GeocodingBodies::nothingFound()));
+        m_web->on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/nothing-found.json")));
         KelvoData::Dependencies deps = fakeDependencies(*m_web, Clock::system());
         deps.catalog = &m_catalog;
         deps.directory = directoryOf(m_directory);
@@ -102,7 +102,7 @@ private slots:
 
     void localFirstThenMerged()
     {
-        FakeWeb::Reply slow = FakeWeb::Reply::json(GeocodingBodies::paris());
+        FakeWeb::Reply slow = FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json"));
         slow.delayMs = 500;
         m_web->on(searchPath, slow);
         model().setQuery(u"巴黎"_qs);
@@ -124,7 +124,7 @@ private slots:
         QTest::newRow("server error, local results") << u"oslo"_qs << FakeWeb::Reply::json("{}", 500)
                                                      << QStringList{u"geo-3143244"_qs} << offlineWithLocal;
         QTest::newRow("400, nothing local") << u"Atlantis"_qs
-                                            << FakeWeb::Reply::json(GeocodingBodies::badRequest(), 400)
+                                            << FakeWeb::Reply::json(sampleReply(u"geocoding/bad-request.json"), 400)
                                             << QStringList() << offlineNothing;
         QTest::newRow("undecodable") << u"奥斯陆"_qs << FakeWeb::Reply::json("<html>")
                                      << QStringList{u"geo-3143244"_qs} << offlineWithLocal;
@@ -169,7 +169,7 @@ private slots:
         model().setQuery(u"oslo"_qs);
         settle();
         QVERIFY(model().shownState() == CityPickerModel::FetchState::Offline);
-        m_web->on(searchPath, FakeWeb::Reply::json(GeocodingBodies::nothingFound()));
+        m_web->on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/nothing-found.json")));
         model().search(); // Return or the button
         QCOMPARE(model().revision(), 1);
         // Until the new request's first outcome: the catalog's matches with the progress row.
@@ -186,8 +186,8 @@ private slots:
     {
         m_web->on(searchPath, [](const FakeWeb::Request &r) {
             if (r.query.queryItemValue(u"name"_qs) != u"Paris")
-                return FakeWeb::Reply::json(GeocodingBodies::nothingFound());
-            FakeWeb::Reply reply = FakeWeb::Reply::json(GeocodingBodies::paris());
+                return FakeWeb::Reply::json(sampleReply(u"geocoding/nothing-found.json"));
+            FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json"));
             reply.delayMs = 700;
             return reply;
         });
@@ -205,7 +205,7 @@ private slots:
 
     void closingMidSearchChangesNothing()
     {
-        FakeWeb::Reply slow = FakeWeb::Reply::json(GeocodingBodies::paris());
+        FakeWeb::Reply slow = FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json"));
         slow.delayMs = 400;
         m_web->on(searchPath, slow);
         model().setQuery(u"Paris"_qs);

@@ -1,6 +1,6 @@
 #include "shell/enginesetup.h"
 #include "loopbackservices.h"
-#include "geocodingbodies.h"
+#include "samplereply.h"
 
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -21,10 +21,10 @@ public slots:
         m_services->web.on(u"/v1/search"_qs, [](const FakeWeb::Request &r) {
             const QString name = r.query.queryItemValue(u"name"_qs, QUrl::FullyDecoded).toLower();
             if (name == u"zzqxq")
-                return FakeWeb::Reply::json(GeocodingBodies::badRequest(), 400);
+                return FakeWeb::Reply::json(sampleReply(u"geocoding/bad-request.json"), 400);
             if (name != u"paris")
-                return FakeWeb::Reply::json(GeocodingBodies::nothingFound());
-            FakeWeb::Reply reply = FakeWeb::Reply::json(GeocodingBodies::paris());
+                return FakeWeb::Reply::json(sampleReply(u"geocoding/nothing-found.json"));
+            FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json"));
             reply.delayMs = 600;
             return reply;
         });

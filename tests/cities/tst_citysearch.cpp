@@ -3,7 +3,7 @@
 #include "kelvodata.h"
 #include "fakeweb.h"
 #include "platform/resources.h"
-#include "geocodingbodies.h"
+#include "samplereply.h"
 
 #include <QTest>
 #include <QTimer>
@@ -77,7 +77,7 @@ private slots:
     void requestAndMergeBehindLocalResults()
     {
         FakeWeb web;
-        web.on(searchPath, FakeWeb::Reply::json(GeocodingBodies::paris()));
+        web.on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json")));
         KelvoData data(deps(web));
         const QList<KelvoCity> local = m_directory.matches(u"巴黎"_qs, {});
         QCOMPARE(ids(local), QStringList{u"geo-2988507"_qs});
@@ -106,7 +106,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("expected");
         const QString tokyo = place(1850147, u"東京"_qs, u"JP"_qs, 35.6895, 139.69171, u"PPLC"_qs);
-        QTest::newRow("nothing found") << GeocodingBodies::nothingFound() << QStringList{u"tokyo"_qs};
+        QTest::newRow("nothing found") << sampleReply(u"geocoding/nothing-found.json") << QStringList{u"tokyo"_qs};
         QTest::newRow("empty results") << results({}) << QStringList{u"tokyo"_qs};
         QTest::newRow("within 0.09 of the catalog city") << results({tokyo}) << QStringList{u"tokyo"_qs};
         QTest::newRow("administrative area and no code dropped")
@@ -139,8 +139,8 @@ private slots:
     {
         QTest::addColumn<FakeWeb::Reply>("reply");
         QTest::addColumn<WebErrorKind>("kind");
-        QTest::newRow("400") << FakeWeb::Reply::json(GeocodingBodies::badRequest(), 400) << WebErrorKind::BadServerResponse;
-        QTest::newRow("429") << FakeWeb::Reply::json(GeocodingBodies::rateLimited(), 429) << WebErrorKind::BadServerResponse;
+        QTest::newRow("400") << FakeWeb::Reply::json(sampleReply(u"geocoding/bad-request.json"), 400) << WebErrorKind::BadServerResponse;
+        QTest::newRow("429") << FakeWeb::Reply::json(sampleReply(u"geocoding/rate-limited.json"), 429) << WebErrorKind::BadServerResponse;
         QTest::newRow("result without latitude")
             << FakeWeb::Reply::json(R"({"results":[{"id":1,"name":"X","longitude":1.0,"feature_code":"PPL"}]})")
             << WebErrorKind::Decoding;
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(!found);
         QCOMPARE(found.error().kind, kind);
         // Nothing was stored: the next search asks again.
-        web.on(searchPath, FakeWeb::Reply::json(GeocodingBodies::paris()));
+        web.on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json")));
         QVERIFY(search(data, u"Paris"_qs, {}));
         QCOMPARE(web.count(searchPath), 2);
     }
@@ -177,7 +177,7 @@ private slots:
     {
         QFETCH(QString, query);
         FakeWeb web;
-        web.on(searchPath, FakeWeb::Reply::json(GeocodingBodies::paris()));
+        web.on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json")));
         KelvoData data(deps(web));
         const QList<KelvoCity> including{m_tokyo};
         const auto found = search(data, query, including);
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QString, again);
         QFETCH(bool, cached);
         FakeWeb web;
-        web.on(searchPath, FakeWeb::Reply::json(GeocodingBodies::paris()));
+        web.on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json")));
         KelvoData data(deps(web));
         const auto first = search(data, u"Paris"_qs, {});
         QVERIFY(first);
@@ -220,7 +220,7 @@ private slots:
     void cacheExpiresAfterHalfAnHour()
     {
         FakeWeb web;
-        web.on(searchPath, FakeWeb::Reply::json(GeocodingBodies::paris()));
+        web.on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json")));
         KelvoData data(deps(web));
         QVERIFY(search(data, u"Paris"_qs, {}));
         m_clock.advance(KelvoData::citySearchLifetime);
@@ -231,7 +231,7 @@ private slots:
     void cancelledSearchStoresNothing()
     {
         FakeWeb web;
-        FakeWeb::Reply slow = FakeWeb::Reply::json(GeocodingBodies::paris());
+        FakeWeb::Reply slow = FakeWeb::Reply::json(sampleReply(u"geocoding/paris.json"));
         slow.delayMs = 400;
         web.on(searchPath, slow);
         KelvoData data(deps(web));
@@ -240,7 +240,7 @@ private slots:
         const auto cancelled = search(data, u"Paris"_qs, {}, token);
         QVERIFY(!cancelled);
         QVERIFY(cancelled.error().isCancelled());
-        web.on(searchPath, FakeWeb::Reply::json(GeocodingBodies::nothingFound()));
+        web.on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/nothing-found.json")));
         const auto next = search(data, u"Paris"_qs, {});
         QVERIFY(next);
         QCOMPARE(web.count(searchPath), 2);

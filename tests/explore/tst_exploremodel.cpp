@@ -4,6 +4,7 @@
 #include "fakeweb.h"
 #include "catalog/maplinks.h"
 #include "placesbodies.h"
+#include "samplereply.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -108,13 +109,13 @@ private slots:
         QTest::addColumn<bool>("failed");
         const auto json = [](QByteArray body, int status = 200) { return FakeWeb::Reply::json(body, status); };
         QTest::newRow("points of interest")
-            << json(overpassUeno()) << json(geosearchSanFrancisco())
+            << json(sampleReply(u"overpass/ueno.json")) << json(sampleReply(u"wikipedia/geosearch-san-francisco.json"))
             << QStringList{u"上野恩賜公園"_qs, u"上野动物园"_qs, u"东京国立博物馆"_qs} << false;
         QTest::newRow("Wikipedia when the map finds nothing")
-            << json(overpassEmpty()) << json(geosearchSanFrancisco())
+            << json(sampleReply(u"overpass/empty.json")) << json(sampleReply(u"wikipedia/geosearch-san-francisco.json"))
             << QStringList{u"Wikimedia Foundation"_qs, u"Bordeaux"_qs} << false;
-        QTest::newRow("nothing anywhere") << json(overpassEmpty()) << json(geosearchNothing()) << QStringList{} << false;
-        QTest::newRow("Wikipedia fails") << json(overpassEmpty()) << json(wikipediaError()) << QStringList{} << true;
+        QTest::newRow("nothing anywhere") << json(sampleReply(u"overpass/empty.json")) << json(sampleReply(u"wikipedia/geosearch-nothing.json")) << QStringList{} << false;
+        QTest::newRow("Wikipedia fails") << json(sampleReply(u"overpass/empty.json")) << json(sampleReply(u"wikipedia/error.json")) << QStringList{} << true;
     }
     void searchedCity()
     {
@@ -142,7 +143,7 @@ private slots:
     void retryClearsTheFailureAndSearchesAgain()
     {
         FakeWeb web;
-        web.on(overpassPath, FakeWeb::Reply::json(overpassEmpty()));
+        web.on(overpassPath, FakeWeb::Reply::json(sampleReply(u"overpass/empty.json")));
         web.on(wikiPath, FakeWeb::Reply::json("{}", 503));
         KelvoData data(deps(web));
         ExploreModel model(data);
@@ -150,7 +151,7 @@ private slots:
         QTRY_VERIFY(model.failed());
         QVERIFY(!model.loading());
 
-        web.on(wikiPath, FakeWeb::Reply::json(geosearchSanFrancisco()));
+        web.on(wikiPath, FakeWeb::Reply::json(sampleReply(u"wikipedia/geosearch-san-francisco.json")));
         model.retry();
         QVERIFY(!model.failed());
         QVERIFY(model.loading());

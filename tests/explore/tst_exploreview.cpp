@@ -1,6 +1,7 @@
 #include "shell/enginesetup.h"
 #include "loopbackservices.h"
 #include "placesbodies.h"
+#include "samplereply.h"
 
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -28,26 +29,26 @@ public slots:
         m_services->web.on(u"/api/interpreter"_qs, [](const FakeWeb::Request &r) {
             const QString ql = QUrl::fromPercentEncoding(r.body);
             if (ql.contains(u",35.7148000,"_qs)) {
-                FakeWeb::Reply reply = FakeWeb::Reply::json(overpassUeno());
+                FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"overpass/ueno.json"));
                 reply.delayMs = 600;
                 return reply;
             }
             if (ql.contains(u",-20.5000000,"_qs))
-                return FakeWeb::Reply::json(overpassRateLimited(), 429);
-            return FakeWeb::Reply::json(overpassEmpty());
+                return FakeWeb::Reply::json(sampleReply(u"overpass/rate-limited.html"), 429);
+            return FakeWeb::Reply::json(sampleReply(u"overpass/empty.json"));
         });
         m_services->web.on(u"/w/api.php"_qs, [this](const FakeWeb::Request &r) {
             const QString at = r.query.queryItemValue(u"gscoord"_qs, QUrl::FullyDecoded);
             if (at.startsWith(u"37.786971|"_qs))
-                return FakeWeb::Reply::json(geosearchSanFrancisco());
+                return FakeWeb::Reply::json(sampleReply(u"wikipedia/geosearch-san-francisco.json"));
             if (at.startsWith(u"-20.5|"_qs) && m_flakyCalls++ == 0)
-                return FakeWeb::Reply::json(wikipediaError());
+                return FakeWeb::Reply::json(sampleReply(u"wikipedia/error.json"));
             if (at.startsWith(u"-20.5|"_qs)) {
                 FakeWeb::Reply reply = FakeWeb::Reply::json(geosearch({{12345, u"Article"_qs, -20.5, 57.5}}));
                 reply.delayMs = 300;
                 return reply;
             }
-            return FakeWeb::Reply::json(geosearchNothing());
+            return FakeWeb::Reply::json(sampleReply(u"wikipedia/geosearch-nothing.json"));
         });
     }
     void qmlEngineAvailable(QQmlEngine *engine) { setUpEngine(*engine); }

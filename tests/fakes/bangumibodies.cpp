@@ -30,9 +30,4 @@ QByteArray search(const QList<Subject> &subjects)
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-QByteArray rateLimited()
-{
-    return R"({"title":"Too Many Request","description":"too many request, you have be rate limited"})";
-}
-
 } // namespace BangumiBodies

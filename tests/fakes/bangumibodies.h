@@ -16,7 +16,5 @@ struct Subject {
 
 // A 200 answer with the subjects in order, each with the API's other members.
 QByteArray search(const QList<Subject> &subjects);
-// The API's error body for 429.
-QByteArray rateLimited();
 
 } // namespace BangumiBodies

@@ -4,8 +4,9 @@
 #include <QList>
 #include <QString>
 
-// Answers of the Overpass API and the Wikipedia geosearch, shaped as the real
-// services send them.
+// Answers of the Overpass API and the Wikipedia geosearch built from the given
+// elements, shaped as the real services send them; the fixed ones are sample
+// replies (samplereply.h).
 namespace PlacesBodies {
 
 struct OsmElement {
@@ -16,13 +17,6 @@ struct OsmElement {
     QJsonObject tags;
 };
 QByteArray overpass(const QList<OsmElement> &elements);
-// A museum node, the zoo as a way, a park relation: around Ueno, Tokyo.
-QByteArray overpassUeno();
-QByteArray overpassEmpty();
-// A server-side time-out: status 200, a remark and no elements.
-QByteArray overpassTimedOut();
-// The HTML page of a rate-limited client (status 429).
-QByteArray overpassRateLimited();
 
 struct Article {
     qint64 pageid = 0;
@@ -31,12 +25,5 @@ struct Article {
     double lon = 0;
 };
 QByteArray geosearch(const QList<Article> &articles);
-// Two articles near the Wikimedia Foundation's office.
-QByteArray geosearchSanFrancisco();
-QByteArray geosearchNothing();
-// No "query" member at all.
-QByteArray geosearchWithoutQuery();
-// Wikipedia's error: status 200, an "error" member.
-QByteArray wikipediaError();
 
 }

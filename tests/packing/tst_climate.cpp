@@ -2,6 +2,7 @@
 #include "kelvodata.h"
 #include "fakeweb.h"
 #include "packing/packingadvice.h"
+#include "samplereply.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -303,7 +304,7 @@ private slots:
     {
         StrictJson json;
         const WeatherResponse r = WeatherResponse::read(
-            json, QJsonDocument::fromJson(testData(u"archive-tokyo-2015-2024.json"_qs)).object());
+            json, QJsonDocument::fromJson(sampleReply(u"archive/tokyo-2015-2024.json")).object());
         QVERIFY(json.ok);
         QCOMPARE(r.daily.time.size(), 3653);
         QCOMPARE(Climate::aggregate(r.daily), expectedMonths());
@@ -320,7 +321,7 @@ private slots:
     {
         QFETCH(QString, id);
         FakeWeb web;
-        web.on(archivePath, FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs)));
+        web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
         const KelvoCity c = city(id);
         QCOMPARE(packing(data, c, 4), PackingAdvice::localPacking(c, 4));
@@ -330,7 +331,7 @@ private slots:
     void liveAdviceFromTheArchive()
     {
         FakeWeb web;
-        web.on(archivePath, FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs)));
+        web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
         const KelvoCity searched = city(u"geo-1850147"_qs, 35.6895, 139.6917);
         QCOMPARE(PackingAdvice::localPacking(searched, 4).source, PackingAdvice::genericSource());
@@ -369,7 +370,7 @@ private slots:
     {
         // Each piece comes well within the time-out; the whole body takes longer.
         FakeWeb web;
-        web.on(archivePath, FakeWeb::Reply::trickled(testData(u"archive-tokyo-2015-2024.json"_qs), 150));
+        web.on(archivePath, FakeWeb::Reply::trickled(sampleReply(u"archive/tokyo-2015-2024.json"), 150));
         KelvoData::Dependencies d = deps(web);
         d.archiveTimeoutMs = 1000;
         KelvoData data(d);
@@ -379,7 +380,7 @@ private slots:
     void wholeDegreesInTheQuery()
     {
         FakeWeb web;
-        web.on(archivePath, FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs)));
+        web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
         packing(data, city(u"geo-1"_qs, 35, -0.5), 4);
         QCOMPARE(web.requests().first().query.queryItemValue(u"latitude"_qs), u"35.0"_qs);
@@ -389,7 +390,7 @@ private slots:
     void overlappingRequestsShareOneFetch()
     {
         FakeWeb web;
-        FakeWeb::Reply reply = FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs));
+        FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json"));
         reply.delayMs = 200;
         web.on(archivePath, reply);
         KelvoData data(deps(web));
@@ -412,9 +413,9 @@ private slots:
     {
         QTest::addColumn<FakeWeb::Reply>("reply");
         QTest::newRow("400 with the service's error")
-            << FakeWeb::Reply::json(testData(u"archive-error-400.json"_qs), 400);
+            << FakeWeb::Reply::json(sampleReply(u"archive/error-400.json"), 400);
         QTest::newRow("500 with a valid body")
-            << FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs), 500);
+            << FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json"), 500);
         QTest::newRow("body without daily") << FakeWeb::Reply::json(R"({"latitude":35.7})");
         QTest::newRow("not JSON") << FakeWeb::Reply::json("<html>busy</html>");
     }
@@ -432,7 +433,7 @@ private slots:
         QCOMPARE(packing(data, tokyo, 4), local);
         QCOMPARE(web.count(archivePath), 1);
         // The expiry equals now: stale, so the next request asks again and succeeds.
-        web.on(archivePath, FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs)));
+        web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         m_clock.advance(1);
         QCOMPARE(packing(data, tokyo, 4), archiveAdvice(data, expectedMonths()[4]));
         QCOMPARE(web.count(archivePath), 2);
@@ -453,7 +454,7 @@ private slots:
     void cancelledCallerStillStoresTheFetch()
     {
         FakeWeb web;
-        FakeWeb::Reply reply = FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs));
+        FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json"));
         reply.delayMs = 150;
         web.on(archivePath, reply);
         KelvoData data(deps(web));

@@ -3,6 +3,7 @@
 #include "kelvodata.h"
 #include "fakeweb.h"
 #include "platform/keyvaluestore.h"
+#include "samplereply.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -44,7 +45,7 @@ private slots:
     void searchedCityShowsGenericThenArchiveAdvice()
     {
         FakeWeb web;
-        FakeWeb::Reply reply = FakeWeb::Reply::json(testData(u"archive-tokyo-2015-2024.json"_qs));
+        FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json"));
         reply.delayMs = 100;
         web.on(archivePath, reply);
         KelvoData data(deps(web));
@@ -79,7 +80,7 @@ private slots:
     void lateAnswerForAnotherScopeIsDropped()
     {
         FakeWeb web;
-        const QByteArray body = testData(u"archive-tokyo-2015-2024.json"_qs);
+        const QByteArray body = sampleReply(u"archive/tokyo-2015-2024.json");
         // The first city answers late, the second at once.
         web.on(archivePath, [body](const FakeWeb::Request &r) {
             FakeWeb::Reply reply = FakeWeb::Reply::json(body);

@@ -6,6 +6,7 @@
 #include "platform/geo.h"
 #include "places/mapservice.h"
 #include "places/nearbyspot.h"
+#include "samplereply.h"
 
 #include <QTest>
 #include <QTimer>
@@ -157,7 +158,7 @@ private slots:
     void overpassRequest()
     {
         FakeWeb web;
-        web.on(overpassPath, FakeWeb::Reply::json(overpassUeno()));
+        web.on(overpassPath, FakeWeb::Reply::json(sampleReply(u"overpass/ueno.json")));
         OverpassMapService maps(Endpoints::allAt(web.base()));
         const MapItemsResult result = wait(maps.pointsOfInterest(
             {35.7, 139.77, 7000, {PoiCategory::Museum, PoiCategory::NationalPark, PoiCategory::Park,
@@ -195,15 +196,15 @@ private slots:
         using K = std::optional<WebErrorKind>;
         // Centre in Ueno park: the park relation is nearest, then the zoo, then the museum.
         QTest::newRow("nearest first, Chinese names first")
-            << FakeWeb::Reply::json(overpassUeno()) << K()
+            << FakeWeb::Reply::json(sampleReply(u"overpass/ueno.json")) << K()
             << QStringList{u"上野恩賜公園"_qs, u"上野动物园"_qs, u"东京国立博物馆"_qs};
-        QTest::newRow("nothing found") << FakeWeb::Reply::json(overpassEmpty()) << K() << QStringList{};
+        QTest::newRow("nothing found") << FakeWeb::Reply::json(sampleReply(u"overpass/empty.json")) << K() << QStringList{};
         QTest::newRow("server time-out remark")
-            << FakeWeb::Reply::json(overpassTimedOut()) << K(WebErrorKind::BadServerResponse) << QStringList{};
-        FakeWeb::Reply limited = FakeWeb::Reply::json(overpassRateLimited(), 429);
+            << FakeWeb::Reply::json(sampleReply(u"overpass/timed-out.json")) << K(WebErrorKind::BadServerResponse) << QStringList{};
+        FakeWeb::Reply limited = FakeWeb::Reply::json(sampleReply(u"overpass/rate-limited.html"), 429);
         limited.headers = {{"Content-Type", "text/html; charset=utf-8"}};
         QTest::newRow("rate limited") << limited << K(WebErrorKind::BadServerResponse) << QStringList{};
-        QTest::newRow("html with 200") << FakeWeb::Reply::json(overpassRateLimited()) << K(WebErrorKind::Decoding)
+        QTest::newRow("html with 200") << FakeWeb::Reply::json(sampleReply(u"overpass/rate-limited.html")) << K(WebErrorKind::Decoding)
                                        << QStringList{};
         QTest::newRow("no elements member") << FakeWeb::Reply::json(R"({"version":0.6})")
                                             << K(WebErrorKind::Decoding) << QStringList{};
@@ -215,7 +216,7 @@ private slots:
             << K() << QStringList{QString()};
         // The time-out counts time without progress, not the whole exchange.
         QTest::newRow("trickled past the time-out")
-            << FakeWeb::Reply::trickled(overpassUeno(), 150) << K()
+            << FakeWeb::Reply::trickled(sampleReply(u"overpass/ueno.json"), 150) << K()
             << QStringList{u"上野恩賜公園"_qs, u"上野动物园"_qs, u"东京国立博物馆"_qs};
     }
     void overpassAnswers()
@@ -353,20 +354,22 @@ private slots:
         using K = std::optional<WebErrorKind>;
         const auto json = [](QByteArray body, int status = 200) { return FakeWeb::Reply::json(body, status); };
         const QStringList sf{u"wiki-18618509"_qs, u"wiki-3973632"_qs};
-        QTest::newRow("no points of interest") << json(overpassEmpty()) << json(geosearchSanFrancisco()) << K() << sf << true;
+        const QByteArray noPoints = sampleReply(u"overpass/empty.json");
+        const QByteArray twoArticles = sampleReply(u"wikipedia/geosearch-san-francisco.json");
+        QTest::newRow("no points of interest") << json(noPoints) << json(twoArticles) << K() << sf << true;
         QTest::newRow("only unnamed points") << json(overpass({{"node", 1, 37.78, -122.4, {{"leisure", "park"}}}}))
-                                             << json(geosearchSanFrancisco()) << K() << sf << true;
-        QTest::newRow("points search fails") << json(overpassRateLimited(), 429) << json(geosearchSanFrancisco()) << K() << sf << true;
-        QTest::newRow("nothing on Wikipedia either") << json(overpassEmpty()) << json(geosearchNothing()) << K() << QStringList{} << true;
-        QTest::newRow("no query member") << json(overpassEmpty()) << json(geosearchWithoutQuery()) << K() << QStringList{} << true;
-        QTest::newRow("Wikipedia error member") << json(overpassEmpty()) << json(wikipediaError())
+                                             << json(twoArticles) << K() << sf << true;
+        QTest::newRow("points search fails") << json(sampleReply(u"overpass/rate-limited.html"), 429) << json(twoArticles) << K() << sf << true;
+        QTest::newRow("nothing on Wikipedia either") << json(noPoints) << json(sampleReply(u"wikipedia/geosearch-nothing.json")) << K() << QStringList{} << true;
+        QTest::newRow("no query member") << json(noPoints) << json(sampleReply(u"wikipedia/without-query.json")) << K() << QStringList{} << true;
+        QTest::newRow("Wikipedia error member") << json(noPoints) << json(sampleReply(u"wikipedia/error.json"))
                                                 << K(WebErrorKind::Decoding) << QStringList{} << false;
-        QTest::newRow("Wikipedia 503") << json(overpassEmpty()) << json(geosearchSanFrancisco(), 503)
+        QTest::newRow("Wikipedia 503") << json(noPoints) << json(twoArticles, 503)
                                        << K(WebErrorKind::BadServerResponse) << QStringList{} << false;
         QTest::newRow("place without title")
-            << json(overpassEmpty()) << json(R"({"query":{"geosearch":[{"pageid":1,"lat":1.0,"lon":2.0}]}})")
+            << json(noPoints) << json(R"({"query":{"geosearch":[{"pageid":1,"lat":1.0,"lon":2.0}]}})")
             << K(WebErrorKind::Decoding) << QStringList{} << false;
-        QTest::newRow("query without geosearch") << json(overpassEmpty()) << json(R"({"query":{}})")
+        QTest::newRow("query without geosearch") << json(noPoints) << json(R"({"query":{}})")
                                                  << K(WebErrorKind::Decoding) << QStringList{} << false;
     }
     void fallbackToWikipedia()
@@ -407,7 +410,7 @@ private slots:
     void geosearchRequestAndSpots()
     {
         FakeWeb web;
-        web.on(overpassPath, FakeWeb::Reply::json(overpassEmpty()));
+        web.on(overpassPath, FakeWeb::Reply::json(sampleReply(u"overpass/empty.json")));
         QList<Article> ten;
         for (int i = 0; i < 10; ++i)
             ten.append({12345 + i, u"Article %1"_qs.arg(i), 37.78 + i * 0.001, -122.4});
@@ -448,7 +451,7 @@ private slots:
     {
         FakeWeb web;
         web.on(overpassPath, FakeWeb::Reply::silent());
-        web.on(wikiPath, FakeWeb::Reply::json(geosearchSanFrancisco()));
+        web.on(wikiPath, FakeWeb::Reply::json(sampleReply(u"wikipedia/geosearch-san-francisco.json")));
         KelvoData data(deps(web));
         CancelToken token;
         QTimer::singleShot(100, [&] { token.cancel(); });

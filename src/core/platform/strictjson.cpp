@@ -32,10 +32,16 @@ std::optional<QUrl> StrictJson::parseUrl(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
+    // Kept in the form it is written back in, and only when that form reads back
+    // as itself: "#a#b" is written "#a%23b", which QUrl holds as another URL, so
+    // a stored destination would change across a restart.
+    const QUrl read(text, QUrl::StrictMode);
+    if (!read.isValid())
         return std::nullopt;
-    return url;
+    const QUrl written(read.toString(QUrl::FullyEncoded), QUrl::StrictMode);
+    if (!written.isValid() || QUrl(written.toString(QUrl::FullyEncoded), QUrl::StrictMode) != written)
+        return std::nullopt;
+    return written;
 }
 
 QString StrictJson::text(const QJsonObject &o, QLatin1StringView key)
