@@ -4,7 +4,7 @@
 // folder (tools/make-city-directory --full <build>/cities-full.tsv), on all
 // 199,568 places.
 #include "cities/citydirectory.h"
-#include "text/searchtext.h"
+#include "text/directorykey.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -109,19 +109,6 @@ private:
     sqlite3_stmt *m_scan = nullptr;
 };
 
-QStringList keyForms(const QString &query)
-{
-    const QString key = CityDirectory::directoryKey(query);
-    QStringList forms{key};
-    if (CityDirectory::hasIdeographs(key)) {
-        // Simplified and Traditional forms, as the directory adds them.
-        const QString simplified = SearchText::key(query);
-        forms << simplified << SearchText::transform(simplified, "Hans-Hant");
-        forms.removeDuplicates();
-    }
-    return forms;
-}
-
 void registerFor(const char *label, const QString &path)
 {
     const auto bytes = readFile(path);
@@ -157,7 +144,7 @@ void registerFor(const char *label, const QString &path)
                 found = directory->matches(q.text, {}).size();
             state.counters["cities"] = double(found);
         })->Unit(benchmark::kMicrosecond);
-        const QStringList forms = keyForms(q.text);
+        const QStringList forms = DirectoryKey::queryForms(q.text);
         benchmark::RegisterBenchmark(("fts5/" + name).c_str(), [fts, forms](benchmark::State &state) {
             int rows = 0;
             for (auto _ : state)

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const CityDirectory directory = CityDirectory::parse(bytes);
     for (qsizetype i = 0; i < directory.size(); ++i) {
-        const CityDirectory::Place &place = directory.place(i);
+        const CityDirectory::Place place = directory.place(i);
         if (!place.id.startsWith(QLatin1StringView("geo-")) || !std::isfinite(place.latitude)
             || !std::isfinite(place.longitude))
             __builtin_trap();

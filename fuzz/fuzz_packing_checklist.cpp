@@ -1,12 +1,13 @@
 // The packing checklist store over a stored value of any shape: the input as a
-// JSON document turned into a QVariant, and as raw bytes. Whatever it keeps
-// must answer and save without fault.
+// JSON document, and as a text. Whatever it keeps must answer and save without
+// fault.
 #include "packing/packingchecklist.h"
 #include "platform/keyvaluestore.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
-#include <QVariant>
+#include <QJsonObject>
 #include <cstddef>
 #include <cstdint>
 
@@ -15,12 +16,12 @@ namespace {
 // A store that holds one value in memory.
 class MemoryStore final : public KeyValueStore {
 public:
-    explicit MemoryStore(QVariant stored) : m_stored(std::move(stored)) {}
-    QVariant value(const QString &key) const override
+    explicit MemoryStore(QJsonValue stored) : m_stored(std::move(stored)) {}
+    QJsonValue value(const QString &key) const override
     {
-        return key == PackingChecklistStore::storageKey ? m_stored : QVariant();
+        return key == PackingChecklistStore::storageKey ? m_stored : QJsonValue(QJsonValue::Undefined);
     }
-    bool setValue(const QString &key, const QVariant &value) override
+    bool setValue(const QString &key, const QJsonValue &value) override
     {
         if (key == PackingChecklistStore::storageKey)
             m_stored = value;
@@ -29,17 +30,17 @@ public:
     bool remove(const QString &) override { return true; }
 
 private:
-    QVariant m_stored;
+    QJsonValue m_stored;
 };
 
-void exercise(const QVariant &stored)
+void exercise(const QJsonValue &stored)
 {
     MemoryStore store(stored);
     PackingChecklistStore checklist(store);
     const PackingChecklistScope scope{QStringLiteral("kyoto"), 4};
     (void)checklist.isComplete(QStringLiteral("雨伞"), PackingChecklistCategory::Items, scope);
-    checklist.setComplete(true, QStringLiteral("雨伞"), PackingChecklistCategory::Items, scope);
-    if (!checklist.hasProgress(scope))
+    if (!checklist.setComplete(true, QStringLiteral("雨伞"), PackingChecklistCategory::Items, scope)
+        || !checklist.hasProgress(scope))
         __builtin_trap();
     // What was saved reads back the same.
     PackingChecklistStore reread(store);
@@ -55,7 +56,8 @@ void exercise(const QVariant &stored)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    exercise(QJsonDocument::fromJson(bytes).toVariant());
-    exercise(QVariant(bytes));
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    exercise(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+    exercise(QJsonValue(QString::fromUtf8(bytes)));
     return 0;
 }

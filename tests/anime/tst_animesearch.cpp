@@ -7,7 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-#include <QTextBoundaryFinder>
+#include "text/characters.h"
 #include "text/searchtext.h"
 #include "samplereply.h"
 
@@ -58,7 +58,7 @@ class AnimeSearchTest : public QObject {
 
     AnimeSearch::Dependencies deps(const FakeWeb &web, const AnimeTitleCatalog *catalog = nullptr)
     {
-        return {Endpoints::allAt(web.base()), &m_clock, catalog};
+        return {Endpoints::allAt(web.base()), &m_clock, [catalog] { return catalog; }};
     }
 
     static AnimeSearch::Outcome search(AnimeSearch &s, const QString &query, CancelToken token = {})
@@ -152,11 +152,7 @@ private slots:
                     best = best < 0 ? score : std::min(best, score);
                 }
                 if (best >= 0) {
-                    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, e.title);
-                    qsizetype length = 0;
-                    while (graphemes.toNextBoundary() > 0)
-                        ++length;
-                    scored.append({best, length, e.id});
+                    scored.append({best, qsizetype(characterCount(e.title)), e.id});
                 }
             }
             std::sort(scored.begin(), scored.end());

@@ -1,10 +1,13 @@
 #include "cities/citydirectory.h"
+#include "cities/sameplace.h"
 #include "kelvodata.h"
 #include "catalog/kelvocatalog.h"
 #include "platform/resources.h"
-#include "text/searchtext.h"
+#include "text/characters.h"
+#include "text/directorykey.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -58,47 +61,6 @@ class CityDirectoryTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void directoryKey_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("key");
-        QTest::newRow("punctuation and spaces go") << u"St. Petersburg"_qs << u"stpetersburg"_qs;
-        QTest::newRow("upper case") << u"ST PETERSBURG"_qs << u"stpetersburg"_qs;
-        QTest::newRow("diacritics") << u"Zürich"_qs << u"zurich"_qs;
-        QTest::newRow("decomposed diacritics") << u"Zu\u0308rich"_qs << u"zurich"_qs;
-        QTest::newRow("full width") << u"Ｐａｒｉｓ"_qs << u"paris"_qs;
-        QTest::newRow("Traditional stays") << u"東京"_qs << u"東京"_qs;
-        QTest::newRow("digits kept") << u"Ho Chi Minh City 1"_qs << u"hochiminhcity1"_qs;
-        QTest::newRow("Cyrillic") << u"Москва"_qs << u"москва"_qs;
-        QTest::newRow("Hangul") << u"서울 특별시"_qs << u"서울특별시"_qs;
-        QTest::newRow("symbols only") << u"!? · —"_qs << QString();
-        QTest::newRow("empty") << QString() << QString();
-    }
-    void directoryKey()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, key);
-        QCOMPARE(CityDirectory::directoryKey(text), key);
-    }
-
-    void hasIdeographs_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("expected");
-        QTest::newRow("Simplified") << u"东京"_qs << true;
-        QTest::newRow("mixed") << u"Tokyo 東京"_qs << true;
-        QTest::newRow("kana only") << u"とうきょう"_qs << false;
-        QTest::newRow("Hangul") << u"서울"_qs << false;
-        QTest::newRow("Latin") << u"Tokyo"_qs << false;
-        QTest::newRow("extension B") << u"\U00020000"_qs << true;
-    }
-    void hasIdeographs()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, expected);
-        QCOMPARE(CityDirectory::hasIdeographs(text), expected);
-    }
-
     void malformedLinesAreSkipped()
     {
         const CityDirectory d = CityDirectory::parse(tsv({
@@ -132,6 +94,37 @@ private slots:
         QCOMPARE(d.place(d.size() - 1).name, u"OK"_qs);
         QVERIFY(d.matches(u"ok"_qs, {}).size() >= 1);
         QCOMPARE(CityDirectory::parse(QByteArray()).matches(u"oslo"_qs, {}), QList<KelvoCity>());
+    }
+
+    // A directory file that is missing, empty or unusable gives a directory in
+    // which every search finds nothing.
+    void unusableFileGivesAnEmptyDirectory_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray garbage;
+        for (int i = 0; i < 4096; ++i)
+            garbage.append(char((i * 7919) % 256));
+        QTest::newRow("missing") << false << QByteArray();
+        QTest::newRow("empty") << true << QByteArray();
+        QTest::newRow("garbage") << true << garbage;
+        QTest::newRow("only malformed lines") << true << QByteArray("1\tOslo\tNO\tnorth\t10\t\n2\tBergen\tNO\t60\n");
+    }
+    void unusableFileGivesAnEmptyDirectory()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (present) {
+            QFile out(dir.filePath(u"cities-geonames.tsv"_qs));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+        }
+        const CityDirectory d = CityDirectory::load(Resources(dir.path()));
+        QCOMPARE(d.size(), 0);
+        for (const QString &query : {u"o"_qs, u"Oslo"_qs, u"東"_qs, u"东京"_qs, u"\U00020000"_qs, u" ·!"_qs, QString()})
+            QCOMPARE(d.matches(query, {}), QList<KelvoCity>());
     }
 
     void ranking_data()
@@ -274,7 +267,7 @@ private slots:
         QFETCH(KelvoCity, candidate);
         QFETCH(KelvoCity, listed);
         QFETCH(bool, same);
-        QCOMPARE(CityDirectory::isSamePlace(candidate, listed), same);
+        QCOMPARE(isSamePlace(candidate, listed), same);
     }
 
     // The ranking written out as plainly as possible, over the shipped
@@ -291,20 +284,15 @@ private slots:
     {
         QFETCH(QString, query);
         const CityDirectory &d = shippedDirectory();
-        const QString key = CityDirectory::directoryKey(query);
-        QStringList forms{key};
-        if (CityDirectory::hasIdeographs(key)) {
-            const QString s = SearchText::key(query);
-            forms << s << SearchText::transform(s, "Hans-Hant");
-        }
-        const bool contains = CityDirectory::characterCount(key) >= 2;
+        const QStringList forms = DirectoryKey::queryForms(query);
+        const bool contains = !forms.isEmpty() && characterCount(forms.first()) >= 2;
         QList<QStringList> buckets(3);
         for (qsizetype p = 0; p < d.size() && buckets[0].size() < 15; ++p) {
             const QList<CityDirectory::Name> names = d.names(p);
             auto find = [&](auto test) {
                 for (const auto &n : names)
                     for (const QString &f : forms)
-                        if (!f.isEmpty() && test(n.searchKey, f))
+                        if (test(n.searchKey, f))
                             return true;
                 return false;
             };
@@ -350,10 +338,10 @@ private slots:
         QCOMPARE(alone.first().name, directoryName);
 
         static const KelvoCatalog catalog = KelvoCatalog::load(Resources(QStringLiteral(KELVO_RESOURCES_DIR)));
-        KelvoData::Dependencies deps;
-        deps.catalog = &catalog;
-        deps.directory = &directory;
-        KelvoData data(deps);
+        // Local matches only: the map service is never asked.
+        KelvoData data({.catalog = &catalog,
+                        .directory = [&directory]() -> const CityDirectory & { return directory; },
+                        .mapService = std::make_shared<OverpassMapService>()});
         const QList<KelvoCity> listed = data.localMatches(query);
         QCOMPARE(listed.first().id, firstListed);
         // The directory's copy of a catalog city is not listed again.

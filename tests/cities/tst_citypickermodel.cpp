@@ -1,7 +1,6 @@
 #include "cities/citypickermodel.h"
 #include "cities/citydirectory.h"
-#include "kelvodata.h"
-#include "fakeweb.h"
+#include "testsupport.h"
 #include "samplereply.h"
 #include "catalog/kelvocatalog.h"
 #include "platform/resources.h"
@@ -50,10 +49,9 @@ private slots:
         QVERIFY(!m_catalog.cities.isEmpty());
         m_web = std::make_unique<FakeWeb>();
         m_web->on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/nothing-found.json")));
-        KelvoData::Dependencies deps;
-        deps.endpoints = Endpoints::allAt(m_web->base());
+        KelvoData::Dependencies deps = fakeDependencies(*m_web, Clock::system());
         deps.catalog = &m_catalog;
-        deps.directory = &m_directory;
+        deps.directory = directoryOf(m_directory);
         m_data = std::make_unique<KelvoData>(deps);
         m_model = std::make_unique<CityPickerModel>(*m_data);
         m_model->open();

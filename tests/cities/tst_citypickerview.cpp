@@ -1,9 +1,8 @@
 #include "shell/enginesetup.h"
-#include "testsupport.h"
+#include "loopbackservices.h"
 #include "samplereply.h"
 
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <QtQuickTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -13,20 +12,13 @@ Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 // "paris" answers after 600 ms, "zzqxq" fails, anything else finds nothing.
 class Setup : public QObject {
     Q_OBJECT
-    QTemporaryDir m_config;
-    std::unique_ptr<LoopbackData> m_loopback;
-
-public:
-    Setup() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
+    std::unique_ptr<LoopbackServices> m_services;
 
 public slots:
-    void qmlEngineAvailable(QQmlEngine *engine)
+    void applicationAvailable()
     {
-        setUpEngine(*engine);
-        if (m_loopback)
-            return;
-        m_loopback = std::make_unique<LoopbackData>();
-        m_loopback->web.on(u"/v1/search"_qs, [](const FakeWeb::Request &r) {
+        m_services = std::make_unique<LoopbackServices>();
+        m_services->web.on(u"/v1/search"_qs, [](const FakeWeb::Request &r) {
             const QString name = r.query.queryItemValue(u"name"_qs, QUrl::FullyDecoded).toLower();
             if (name == u"zzqxq")
                 return FakeWeb::Reply::json(sampleReply(u"geocoding/bad-request.json"), 400);
@@ -36,9 +28,9 @@ public slots:
             reply.delayMs = 600;
             return reply;
         });
-        KelvoData::setShared(&m_loopback->data);
     }
-    void cleanupTestCase() { KelvoData::setShared(nullptr); }
+    void qmlEngineAvailable(QQmlEngine *engine) { setUpEngine(*engine); }
+    void cleanupTestCase() { m_services.reset(); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(citypicker, Setup)

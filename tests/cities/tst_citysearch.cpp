@@ -49,7 +49,7 @@ class CitySearchTest : public QObject {
     {
         KelvoData::Dependencies d = fakeDependencies(web, m_clock);
         d.catalog = &*m_catalog;
-        d.directory = &m_directory;
+        d.directory = directoryOf(m_directory);
         return d;
     }
 

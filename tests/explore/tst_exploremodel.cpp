@@ -72,10 +72,12 @@ class ExploreTest : public QObject {
     Q_OBJECT
     ManualClock m_clock;
 
-    KelvoData::Dependencies deps(const FakeWeb &web, MapService *maps = nullptr)
+    // Overpass at the fake unless `maps` is given.
+    KelvoData::Dependencies deps(const FakeWeb &web, std::shared_ptr<MapService> maps = {})
     {
         KelvoData::Dependencies d = fakeDependencies(web, m_clock);
-        d.mapService = maps;
+        if (maps)
+            d.mapService = std::move(maps);
         return d;
     }
 
@@ -162,10 +164,10 @@ private slots:
     void lateAnswerForAnEarlierCityIsNeverShown()
     {
         FakeWeb web;
-        SlowMapService maps;
-        maps.byLatitude.insert(10, {400, {MapItem{u"旧城的博物馆"_qs, 10, 10, {}, {}}}});
-        maps.byLatitude.insert(20, {50, {MapItem{u"新城的公园"_qs, 20, 20, {}, {}}}});
-        KelvoData data(deps(web, &maps));
+        auto maps = std::make_shared<SlowMapService>();
+        maps->byLatitude.insert(10, {400, {MapItem{u"旧城的博物馆"_qs, 10, 10, {}, {}}}});
+        maps->byLatitude.insert(20, {50, {MapItem{u"新城的公园"_qs, 20, 20, {}, {}}}});
+        KelvoData data(deps(web, maps));
         ExploreModel model(data);
         QStringList seen;
         connect(&model, &ExploreModel::placesChanged, this, [&] { seen += names(model.places()); });

@@ -1,10 +1,9 @@
 #include "shell/enginesetup.h"
-#include "testsupport.h"
+#include "loopbackservices.h"
 #include "placesbodies.h"
 #include "samplereply.h"
 
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <QtQuickTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -20,21 +19,14 @@ using namespace PlacesBodies;
 //   -20.5                   map refused; Wikipedia fails once, then answers
 class Setup : public QObject {
     Q_OBJECT
-    QTemporaryDir m_config;
-    std::unique_ptr<LoopbackData> m_loopback;
+    std::unique_ptr<LoopbackServices> m_services;
     int m_flakyCalls = 0;
 
-public:
-    Setup() { qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8()); }
-
 public slots:
-    void qmlEngineAvailable(QQmlEngine *engine)
+    void applicationAvailable()
     {
-        setUpEngine(*engine);
-        if (m_loopback)
-            return;
-        m_loopback = std::make_unique<LoopbackData>();
-        m_loopback->web.on(u"/api/interpreter"_qs, [](const FakeWeb::Request &r) {
+        m_services = std::make_unique<LoopbackServices>();
+        m_services->web.on(u"/api/interpreter"_qs, [](const FakeWeb::Request &r) {
             const QString ql = QUrl::fromPercentEncoding(r.body);
             if (ql.contains(u",35.7148000,"_qs)) {
                 FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"overpass/ueno.json"));
@@ -45,7 +37,7 @@ public slots:
                 return FakeWeb::Reply::json(sampleReply(u"overpass/rate-limited.html"), 429);
             return FakeWeb::Reply::json(sampleReply(u"overpass/empty.json"));
         });
-        m_loopback->web.on(u"/w/api.php"_qs, [this](const FakeWeb::Request &r) {
+        m_services->web.on(u"/w/api.php"_qs, [this](const FakeWeb::Request &r) {
             const QString at = r.query.queryItemValue(u"gscoord"_qs, QUrl::FullyDecoded);
             if (at.startsWith(u"37.786971|"_qs))
                 return FakeWeb::Reply::json(sampleReply(u"wikipedia/geosearch-san-francisco.json"));
@@ -58,9 +50,9 @@ public slots:
             }
             return FakeWeb::Reply::json(sampleReply(u"wikipedia/geosearch-nothing.json"));
         });
-        KelvoData::setShared(&m_loopback->data);
     }
-    void cleanupTestCase() { KelvoData::setShared(nullptr); }
+    void qmlEngineAvailable(QQmlEngine *engine) { setUpEngine(*engine); }
+    void cleanupTestCase() { m_services.reset(); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(exploreview, Setup)

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 FakeWeb::FakeWeb(QObject *parent) : QAbstractHttpServer(parent)
 {
     const quint16 port = listen(QHostAddress::LocalHost, 0);
@@ -54,9 +56,13 @@ bool FakeWeb::handleRequest(const QHttpServerRequest &request, QTcpSocket *socke
     m_requests.append(logged);
     emit requestReceived(logged.path);
 
-    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     const auto handler = m_handlers.constFind(logged.path);
     Reply reply = handler == m_handlers.constEnd() ? Reply::json("{}", 404) : (*handler)(logged);
+    if (reply.trickleMs > 0 || reply.cut != Reply::Cut::None) {
+        stream(socket, reply);
+        return true;
+    }
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     if (reply.delayMs > 0 && !reply.noAnswer) {
         // A client that gives up (a cancelled request) closes the socket while
         // the reply waits: then there is no one left to answer.
@@ -70,6 +76,45 @@ bool FakeWeb::handleRequest(const QHttpServerRequest &request, QTcpSocket *socke
     }
     answer(responder, reply);
     return true;
+}
+
+void FakeWeb::stream(QTcpSocket *socket, const Reply &reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Fake\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
+    socket->write(head);
+    socket->flush();
+
+    const QByteArray body = reply.cut == Reply::Cut::None ? reply.body : reply.body.left(reply.cutAt);
+    const int pieces = reply.trickleMs > 0 ? 10 : 1;
+    const qsizetype size = (body.size() + pieces - 1) / pieces;
+    // The client sees the head well before anything else happens.
+    constexpr int headStartMs = 50;
+    for (int i = 0; i < pieces; ++i) {
+        QTimer::singleShot(headStartMs + i * reply.trickleMs, socket, [socket, piece = body.mid(i * size, size)] {
+            socket->write(piece);
+            socket->flush();
+        });
+    }
+    QTimer::singleShot(2 * headStartMs + pieces * reply.trickleMs, socket, [socket, cut = reply.cut] {
+        switch (cut) {
+        case Reply::Cut::Reset: {
+            // A zero linger time makes the close a reset.
+            const linger hard{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            socket->abort();
+            break;
+        }
+        case Reply::Cut::Close:
+            socket->disconnectFromHost();
+            break;
+        case Reply::Cut::Stall:
+        case Reply::Cut::None:
+            break;
+        }
+    });
 }
 
 void FakeWeb::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}

@@ -24,10 +24,28 @@ public:
         int delayMs = 0;
         bool noAnswer = false;     // keeps the connection open and never answers
         QUrl redirectTo;           // answers 302 with this Location
+        int trickleMs = 0;         // the body goes out in ten pieces this far apart
+        // After `cutAt` body bytes (Content-Length still counts them all): the
+        // connection is reset, closed, or left open and silent.
+        enum class Cut { None, Reset, Close, Stall } cut = Cut::None;
+        qint64 cutAt = 0;
 
         static Reply json(QByteArray body, int status = 200) { return {status, std::move(body)}; }
         static Reply silent() { Reply r; r.noAnswer = true; return r; }
         static Reply redirect(QUrl to) { Reply r; r.status = 302; r.redirectTo = std::move(to); return r; }
+        static Reply trickled(QByteArray body, int intervalMs)
+        {
+            Reply r = json(std::move(body));
+            r.trickleMs = intervalMs;
+            return r;
+        }
+        static Reply cutOff(QByteArray body, Cut cut, qint64 at)
+        {
+            Reply r = json(std::move(body));
+            r.cut = cut;
+            r.cutAt = at;
+            return r;
+        }
     };
     struct Request {
         QByteArray method;
@@ -59,6 +77,8 @@ protected:
 
 private:
     void answer(std::shared_ptr<QHttpServerResponder> responder, const Reply &reply);
+    // Writes the reply straight to the socket, for bodies that arrive slowly or not at all.
+    void stream(QTcpSocket *socket, const Reply &reply);
 
     QUrl m_base;
     QHash<QString, Handler> m_handlers;

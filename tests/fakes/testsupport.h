@@ -5,13 +5,26 @@
 
 #include <QFile>
 
+// A directory without places, for tests that search no cities.
+inline const CityDirectory &noDirectory()
+{
+    static const CityDirectory none;
+    return none;
+}
+
+inline KelvoData::DirectorySource directoryOf(const CityDirectory &directory)
+{
+    return [&directory]() -> const CityDirectory & { return directory; };
+}
+
 // A data service whose every host is the fake, on the given clock.
 inline KelvoData::Dependencies fakeDependencies(const FakeWeb &web, const Clock &clock)
 {
-    KelvoData::Dependencies d;
-    d.endpoints = Endpoints::allAt(web.base());
-    d.clock = &clock;
-    return d;
+    const Endpoints endpoints = Endpoints::allAt(web.base());
+    return {.endpoints = endpoints,
+            .clock = &clock,
+            .directory = directoryOf(noDirectory()),
+            .mapService = std::make_shared<OverpassMapService>(endpoints)};
 }
 
 #ifdef KELVO_TEST_DATA
@@ -24,9 +37,3 @@ inline QByteArray testData(const QString &name)
     return file.readAll();
 }
 #endif
-
-// A data service whose hosts are all one loopback fake, for view tests.
-struct LoopbackData {
-    FakeWeb web;
-    KelvoData data{fakeDependencies(web, Clock::system())};
-};

@@ -1,6 +1,7 @@
 #include "testsupport.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
+#include "packing/packingadvice.h"
 #include "samplereply.h"
 
 #include <QFile>
@@ -93,7 +94,7 @@ class ClimateTest : public QObject {
 
     static KelvoPacking archiveAdvice(const KelvoData &data, const KelvoCatalog::Sample &s)
     {
-        return KelvoData::pack(s, KelvoData::archiveSource(), data.archiveSourceUrl());
+        return PackingAdvice::pack(s, PackingAdvice::archiveSource(), data.archiveSourceUrl());
     }
 
 private slots:
@@ -136,7 +137,7 @@ private slots:
         QFETCH(QString, band);
         const KelvoCatalog &catalog = KelvoCatalog::shared();
         QVERIFY(catalog.packingByBand.contains(band));
-        const KelvoPacking p = KelvoData::pack(sample(low, high), u"src"_qs, QUrl(u"https://example.org/s"_qs));
+        const KelvoPacking p = PackingAdvice::pack(sample(low, high), u"src"_qs, QUrl(u"https://example.org/s"_qs));
         QCOMPARE(p.low, low);
         QCOMPARE(p.high, high);
         QCOMPARE(p.rain, std::nullopt);
@@ -160,7 +161,7 @@ private slots:
         QFETCH(std::optional<qint64>, rain);
         QFETCH(bool, wet);
         const auto &band = KelvoCatalog::shared().packingByBand[u"mild"_qs].items;
-        const KelvoPacking p = KelvoData::pack(sample(9, 20, rain), u"src"_qs, std::nullopt);
+        const KelvoPacking p = PackingAdvice::pack(sample(9, 20, rain), u"src"_qs, std::nullopt);
         QCOMPARE(p.rain, rain);
         QCOMPARE(p.items.size(), band.size() + (wet ? 1 : 0));
         QCOMPARE(p.items.mid(0, band.size()), band);
@@ -175,8 +176,8 @@ private slots:
         // No sample, and a band the catalog lacks: the generic lists, no temperatures.
         KelvoCatalog noBands = KelvoCatalog::shared();
         noBands.packingByBand.remove(u"warm"_qs);
-        const KelvoPacking none = KelvoData::pack(std::nullopt, u"src"_qs, std::nullopt);
-        const KelvoPacking missingBand = KelvoData::pack(sample(13, 23, 300), u"src"_qs, std::nullopt, noBands);
+        const KelvoPacking none = PackingAdvice::pack(std::nullopt, u"src"_qs, std::nullopt);
+        const KelvoPacking missingBand = PackingAdvice::pack(sample(13, 23, 300), u"src"_qs, std::nullopt, noBands);
         for (const KelvoPacking &p : {none, missingBand}) {
             QCOMPARE(p.low, std::nullopt);
             QCOMPARE(p.high, std::nullopt);
@@ -208,8 +209,8 @@ private slots:
         QVERIFY(catalog.climate.contains(u"kyoto"_qs));
         const KelvoCatalog::Season kyoto = catalog.climate.value(u"kyoto"_qs);
         QCOMPARE(kyoto.samples.size(), 12);
-        const KelvoPacking p = KelvoData::localPacking(city(u"kyoto"_qs), month);
-        QCOMPARE(p, KelvoData::pack(kyoto.samples[sampleMonth - 1], kyoto.source, kyoto.sourceUrl));
+        const KelvoPacking p = PackingAdvice::localPacking(city(u"kyoto"_qs), month);
+        QCOMPARE(p, PackingAdvice::pack(kyoto.samples[sampleMonth - 1], kyoto.source, kyoto.sourceUrl));
         QCOMPARE(p.low, kyoto.samples[sampleMonth - 1].low);
     }
 
@@ -223,7 +224,7 @@ private slots:
         season.sourceUrl = QUrl(u"https://example.org/six"_qs);
         catalog.climate.insert(u"six"_qs, season);
         for (int m = 1; m <= 12; ++m) {
-            const KelvoPacking p = KelvoData::localPacking(city(u"six"_qs), m, catalog);
+            const KelvoPacking p = PackingAdvice::localPacking(city(u"six"_qs), m, catalog);
             QCOMPARE(p.source, u"six months"_qs);
             QCOMPARE(p.sourceUrl, season.sourceUrl);
             QCOMPARE(p.low.has_value(), m <= 6);
@@ -234,7 +235,7 @@ private slots:
 
     void unknownCityGetsGenericAdvice()
     {
-        const KelvoPacking p = KelvoData::localPacking(city(u"geo-1850147"_qs), 4);
+        const KelvoPacking p = PackingAdvice::localPacking(city(u"geo-1850147"_qs), 4);
         QCOMPARE(p.source, u"通用建议 · 正在等待当地气候资料"_qs);
         QCOMPARE(p.sourceUrl, std::nullopt);
         QCOMPARE(p.low, std::nullopt);
@@ -323,7 +324,7 @@ private slots:
         web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
         const KelvoCity c = city(id);
-        QCOMPARE(packing(data, c, 4), KelvoData::localPacking(c, 4));
+        QCOMPARE(packing(data, c, 4), PackingAdvice::localPacking(c, 4));
         QCOMPARE(web.requests().size(), 0);
     }
 
@@ -333,7 +334,7 @@ private slots:
         web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
         const KelvoCity searched = city(u"geo-1850147"_qs, 35.6895, 139.6917);
-        QCOMPARE(KelvoData::localPacking(searched, 4).source, KelvoData::genericSource());
+        QCOMPARE(PackingAdvice::localPacking(searched, 4).source, PackingAdvice::genericSource());
 
         const KelvoPacking april = packing(data, searched, 4);
         QCOMPARE(april, archiveAdvice(data, expectedMonths()[4]));
@@ -343,6 +344,7 @@ private slots:
         QCOMPARE(web.count(archivePath), 1);
         const FakeWeb::Request &r = web.requests().first();
         QCOMPARE(r.headers.value("accept"), QByteArray("application/json"));
+        QCOMPARE(r.headers.value("user-agent"), Endpoints::defaults().userAgent());
         const QList<QPair<QString, QString>> expected{
             {u"latitude"_qs, u"35.6895"_qs},
             {u"longitude"_qs, u"139.6917"_qs},
@@ -362,6 +364,17 @@ private slots:
         m_clock.advance(1);
         packing(data, searched, 1);
         QCOMPARE(web.count(archivePath), 2);
+    }
+
+    void slowBodyArrivesWhileItKeepsComing()
+    {
+        // Each piece comes well within the time-out; the whole body takes longer.
+        FakeWeb web;
+        web.on(archivePath, FakeWeb::Reply::trickled(sampleReply(u"archive/tokyo-2015-2024.json"), 150));
+        KelvoData::Dependencies d = deps(web);
+        d.archiveTimeoutMs = 1000;
+        KelvoData data(d);
+        QCOMPARE(packing(data, city(u"tokyo"_qs), 4), archiveAdvice(data, expectedMonths()[4]));
     }
 
     void wholeDegreesInTheQuery()
@@ -413,7 +426,7 @@ private slots:
         web.on(archivePath, reply);
         KelvoData data(deps(web));
         const KelvoCity tokyo = city(u"tokyo"_qs);
-        const KelvoPacking local = KelvoData::localPacking(tokyo, 4);
+        const KelvoPacking local = PackingAdvice::localPacking(tokyo, 4);
         QCOMPARE(packing(data, tokyo, 4), local);
         QCOMPARE(web.count(archivePath), 1);
         m_clock.advance(KelvoData::failedClimateLifetime - 1);
@@ -433,7 +446,7 @@ private slots:
                    R"({"daily":{"time":["2020-04-01","2020-05-01"],"temperature_2m_min":[8,null],"temperature_2m_max":[18,20],"precipitation_sum":[0,0]}})"));
         KelvoData data(deps(web));
         const KelvoCity tokyo = city(u"tokyo"_qs);
-        QCOMPARE(packing(data, tokyo, 5), KelvoData::localPacking(tokyo, 5));
+        QCOMPARE(packing(data, tokyo, 5), PackingAdvice::localPacking(tokyo, 5));
         QCOMPARE(packing(data, tokyo, 4), archiveAdvice(data, sample(8, 18)));
         QCOMPARE(web.count(archivePath), 1);
     }

@@ -1,6 +1,9 @@
 #include "packing/packingchecklist.h"
 #include "platform/keyvaluestore.h"
+#include "blockedfolder.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,8 +14,8 @@ namespace {
 class CountingStore final : public KeyValueStore {
 public:
     explicit CountingStore(const QString &file) : m_settings(file) {}
-    QVariant value(const QString &key) const override { return m_settings.value(key); }
-    bool setValue(const QString &key, const QVariant &value) override
+    QJsonValue value(const QString &key) const override { return m_settings.value(key); }
+    bool setValue(const QString &key, const QJsonValue &value) override
     {
         ++writes;
         return m_settings.setValue(key, value);
@@ -38,7 +41,7 @@ class PackingChecklistTest : public QObject {
     int m_counter = 0;
 
 private slots:
-    void init() { m_file = m_dir.filePath(QString::number(m_counter++) + u".ini"_qs); }
+    void init() { m_file = m_dir.filePath(QString::number(m_counter++) + u".json"_qs); }
 
     void tickStoresOneSortedArrayPerScope()
     {
@@ -48,8 +51,7 @@ private slots:
         QSignalSpy changed(&store, &PackingChecklistStore::changed);
 
         store.setComplete(true, u"舒适步行鞋"_qs, Category::Clothing, kyotoApril);
-        QCOMPARE(settings.value(key).toMap(),
-                 (QVariantMap{{u"kyoto:4"_qs, QStringList{u"clothing:舒适步行鞋"_qs}}}));
+        QCOMPARE(settings.value(key), QJsonValue(QJsonObject{{"kyoto:4", QJsonArray{"clothing:舒适步行鞋"}}}));
         QVERIFY(store.isComplete(u"舒适步行鞋"_qs, Category::Clothing, kyotoApril));
         QVERIFY(!store.isComplete(u"舒适步行鞋"_qs, Category::Items, kyotoApril));
         QVERIFY(!store.isComplete(u"舒适步行鞋"_qs, Category::Clothing, kyotoMay));
@@ -57,9 +59,8 @@ private slots:
         store.setComplete(true, u"折叠伞"_qs, Category::Items, kyotoApril);
         store.setComplete(true, u"长裤"_qs, Category::Clothing, kyotoApril);
         store.setComplete(true, u"Zebra"_qs, Category::Clothing, kyotoApril);
-        QCOMPARE(settings.value(key).toMap().value(u"kyoto:4"_qs).toStringList(),
-                 (QStringList{u"clothing:Zebra"_qs, u"clothing:舒适步行鞋"_qs, u"clothing:长裤"_qs,
-                              u"items:折叠伞"_qs}));
+        QCOMPARE(settings.value(key)[u"kyoto:4"_qs],
+                 QJsonValue(QJsonArray{"clothing:Zebra", "clothing:舒适步行鞋", "clothing:长裤", "items:折叠伞"}));
         QCOMPARE(changed.size(), 4);
 
         // Ticking again changes nothing and writes nothing.
@@ -77,7 +78,7 @@ private slots:
         store.setComplete(true, u"舒适步行鞋"_qs, Category::Clothing, kyotoApril);
         store.setComplete(true, u"薄围巾"_qs, Category::Items, kyotoMay);
         store.setComplete(false, u"舒适步行鞋"_qs, Category::Clothing, kyotoApril);
-        const QVariantMap stored = settings.value(key).toMap();
+        const QJsonObject stored = settings.value(key).toObject();
         QVERIFY(!stored.contains(u"kyoto:4"_qs));
         QVERIFY(stored.contains(u"kyoto:5"_qs));
         QVERIFY(!store.hasProgress(kyotoApril));
@@ -93,7 +94,7 @@ private slots:
         store.resetProgress(kyotoApril);
         QVERIFY(!store.hasProgress(kyotoApril));
         QVERIFY(store.isComplete(u"长裤"_qs, Category::Clothing, kyotoMay));
-        QCOMPARE(settings.value(key).toMap().keys(), QStringList{u"kyoto:5"_qs});
+        QCOMPARE(settings.value(key).toObject().keys(), QStringList{u"kyoto:5"_qs});
         const int writes = settings.writes;
         store.resetProgress(kyotoApril); // nothing to reset: no write
         QCOMPARE(settings.writes, writes);
@@ -114,32 +115,34 @@ private slots:
 
     void loadingKeepsGoodEntries_data()
     {
-        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QJsonValue>("stored");
         QTest::addColumn<QStringList>("kept"); // scope keys that load
-        const QVariant good = QStringList{u"clothing:长裤"_qs};
+        const QJsonArray good{"clothing:长裤"};
         QTest::newRow("a number among arrays")
-            << QVariant(QVariantMap{{u"kyoto:4"_qs, good}, {u"tokyo:5"_qs, 3}, {u"osaka:1"_qs, good}})
+            << QJsonValue(QJsonObject{{"kyoto:4", good}, {"tokyo:5", 3}, {"osaka:1", good}})
             << QStringList{u"kyoto:4"_qs, u"osaka:1"_qs};
-        QTest::newRow("a list holding a number")
-            << QVariant(QVariantMap{{u"kyoto:4"_qs, QVariantList{u"clothing:长裤"_qs, 7}}, {u"osaka:1"_qs, good}})
+        QTest::newRow("an array holding a number")
+            << QJsonValue(QJsonObject{{"kyoto:4", QJsonArray{"clothing:长裤", 7}}, {"osaka:1", good}})
             << QStringList{u"osaka:1"_qs};
-        QTest::newRow("a list of texts as variants")
-            << QVariant(QVariantMap{{u"kyoto:4"_qs, QVariantList{u"clothing:长裤"_qs, u"clothing:长裤"_qs}}})
+        QTest::newRow("a text twice")
+            << QJsonValue(QJsonObject{{"kyoto:4", QJsonArray{"clothing:长裤", "clothing:长裤"}}})
             << QStringList{u"kyoto:4"_qs};
-        QTest::newRow("a map inside") << QVariant(QVariantMap{{u"kyoto:4"_qs, QVariantMap{{u"a"_qs, 1}}}})
-                                      << QStringList{};
-        QTest::newRow("a text") << QVariant(u"kyoto:4"_qs) << QStringList{};
-        QTest::newRow("a number") << QVariant(12) << QStringList{};
-        QTest::newRow("a list") << QVariant(QStringList{u"clothing:长裤"_qs}) << QStringList{};
-        QTest::newRow("bytes") << QVariant(QByteArray("\xff\x00garbage", 9)) << QStringList{};
+        QTest::newRow("null among arrays")
+            << QJsonValue(QJsonObject{{"kyoto:4", QJsonValue::Null}, {"osaka:1", good}})
+            << QStringList{u"osaka:1"_qs};
+        QTest::newRow("an object inside") << QJsonValue(QJsonObject{{"kyoto:4", QJsonObject{{"a", 1}}}})
+                                          << QStringList{};
+        QTest::newRow("a text") << QJsonValue(u"kyoto:4"_qs) << QStringList{};
+        QTest::newRow("a number") << QJsonValue(12) << QStringList{};
+        QTest::newRow("an array") << QJsonValue(good) << QStringList{};
     }
     void loadingKeepsGoodEntries()
     {
-        QFETCH(QVariant, stored);
+        QFETCH(QJsonValue, stored);
         QFETCH(QStringList, kept);
         {
             SettingsStore settings(m_file);
-            settings.setValue(key, stored);
+            QVERIFY(settings.setValue(key, stored));
         }
         CountingStore settings(m_file);
         PackingChecklistStore store(settings);
@@ -154,7 +157,40 @@ private slots:
         QStringList expected = kept;
         expected.append(u"nara:1"_qs);
         expected.sort();
-        QCOMPARE(settings.value(key).toMap().keys(), expected);
+        QCOMPARE(settings.value(key).toObject().keys(), expected);
+    }
+
+    // A change that cannot be written does not take effect, and says so until
+    // a change is written again.
+    void failedWriteChangesNothing()
+    {
+        const QString folder = m_dir.filePath(u"blocked"_qs);
+        QVERIFY(QDir().mkpath(folder));
+        SettingsStore settings(folder + u"/kelvo.json"_qs);
+        PackingChecklistStore store(settings);
+        QVERIFY(store.setComplete(true, u"长裤"_qs, Category::Clothing, kyotoApril));
+        QSignalSpy changed(&store, &PackingChecklistStore::changed);
+        QSignalSpy failed(&store, &PackingChecklistStore::writeFailedChanged);
+        {
+            BlockedFolder blocked(folder);
+            QVERIFY(!store.setComplete(true, u"折叠伞"_qs, Category::Items, kyotoApril));
+            QVERIFY(!store.setComplete(false, u"长裤"_qs, Category::Clothing, kyotoApril));
+            QVERIFY(!store.resetProgress(kyotoApril));
+            QVERIFY(store.writeFailed());
+            // Nothing to change is no failure and writes nothing.
+            QVERIFY(store.setComplete(true, u"长裤"_qs, Category::Clothing, kyotoApril));
+        }
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(store.isComplete(u"长裤"_qs, Category::Clothing, kyotoApril));
+        QVERIFY(!store.isComplete(u"折叠伞"_qs, Category::Items, kyotoApril));
+
+        QVERIFY(store.setComplete(true, u"薄围巾"_qs, Category::Items, kyotoMay));
+        QVERIFY(!store.writeFailed());
+        QCOMPARE(failed.size(), 2);
+        QCOMPARE(settings.value(key),
+                 QJsonValue(QJsonObject{{"kyoto:4", QJsonArray{"clothing:长裤"}},
+                                        {"kyoto:5", QJsonArray{"items:薄围巾"}}}));
     }
 };
 

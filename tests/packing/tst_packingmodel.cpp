@@ -25,6 +25,11 @@ KelvoCity city(const QString &id, const QString &name)
 
 const QString archivePath = QStringLiteral("/v1/archive");
 
+QVariant cell(const PackingChecklistModel &list, int row, PackingChecklistModel::Role role)
+{
+    return list.data(list.index(row), role);
+}
+
 } // namespace
 
 class PackingModelTest : public QObject {
@@ -66,8 +71,9 @@ private slots:
         QCOMPARE(model.sourceUrl().path(), u"/en/docs/historical-weather-api"_qs);
         QCOMPARE(model.temperatureText(), u"10° / 19°C"_qs);
         QCOMPARE(model.rainText(), u"月均降水量 151 mm"_qs);
-        QCOMPARE(model.clothing().first().toMap().value(u"name"_qs).toString(), u"可叠穿的外套"_qs);
-        QCOMPARE(model.items().last().toMap().value(u"name"_qs).toString(), u"轻便防水袋"_qs);
+        QCOMPARE(cell(*model.clothing(), 0, PackingChecklistModel::NameRole).toString(), u"可叠穿的外套"_qs);
+        const int lastItem = model.items()->rowCount() - 1;
+        QCOMPARE(cell(*model.items(), lastItem, PackingChecklistModel::NameRole).toString(), u"轻便防水袋"_qs);
         QCOMPARE(web.count(archivePath), 1);
     }
 
@@ -139,6 +145,73 @@ private slots:
         model.setMonth(4);
         QCOMPARE(model.done(), 1);
         QCOMPARE(web.requests().size(), 0); // kyoto never asks the archive
+    }
+
+    // A tick that cannot be saved does not show as ticked, and the page says so.
+    void unsavedTickChangesNothingAndSaysSo()
+    {
+        FakeWeb web;
+        KelvoData data(deps(web));
+        QFile blocker(m_dir.filePath(u"blocker"_qs));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        SettingsStore settings(blocker.fileName() + u"/kelvo.json"_qs);
+        PackingChecklistStore store(settings);
+        PackingModel model(data, store);
+        model.setMonth(4);
+        model.setCity(city(u"kyoto"_qs, u"京都"_qs));
+        QSignalSpy failure(&model, &PackingModel::saveFailureChanged);
+        model.setChecked(u"clothing"_qs, u"舒适步行鞋"_qs, true);
+        QCOMPARE(model.done(), 0);
+        QCOMPARE(cell(*model.clothing(), 0, PackingChecklistModel::CheckedRole).toBool(), false);
+        QCOMPARE(model.saveFailure(), u"设置无法保存，更改未生效。"_qs);
+        model.setChecked(u"clothing"_qs, u"舒适步行鞋"_qs, true);
+        QCOMPARE(failure.size(), 1); // the line stays, once
+        model.dismissSaveFailure();
+        QVERIFY(model.saveFailure().isEmpty());
+    }
+
+    // Delegates and their focus survive a tick: only the ticked row reports a
+    // change; another month is another list.
+    void tickChangesOnlyItsRow()
+    {
+        FakeWeb web;
+        KelvoData data(deps(web));
+        SettingsStore settings(freshFile());
+        PackingChecklistStore store(settings);
+        PackingModel model(data, store);
+        model.setMonth(4);
+        model.setCity(city(u"kyoto"_qs, u"京都"_qs));
+        PackingChecklistModel &clothing = *model.clothing();
+        QVERIFY(clothing.rowCount() >= 2);
+        const QString second = cell(clothing, 1, PackingChecklistModel::NameRole).toString();
+        QSignalSpy changed(&clothing, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&clothing, &QAbstractItemModel::modelReset);
+        QSignalSpy otherListChanged(model.items(), &QAbstractItemModel::dataChanged);
+        QSignalSpy otherListReset(model.items(), &QAbstractItemModel::modelReset);
+        auto onlyRowChanged = [&](int row) {
+            QCOMPARE(changed.size(), 1);
+            QCOMPARE(changed[0][0].toModelIndex().row(), row);
+            QCOMPARE(changed[0][1].toModelIndex().row(), row);
+            QCOMPARE(changed[0][2].value<QList<int>>(), QList<int>{PackingChecklistModel::CheckedRole});
+            changed.clear();
+        };
+
+        model.setChecked(u"clothing"_qs, second, true);
+        onlyRowChanged(1);
+        QCOMPARE(cell(clothing, 1, PackingChecklistModel::CheckedRole).toBool(), true);
+        QCOMPARE(cell(clothing, 0, PackingChecklistModel::CheckedRole).toBool(), false);
+
+        // A reset of the month's progress unticks the rows in place.
+        model.resetProgress();
+        onlyRowChanged(1);
+        QCOMPARE(cell(clothing, 1, PackingChecklistModel::CheckedRole).toBool(), false);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(otherListChanged.size(), 0);
+        QCOMPARE(otherListReset.size(), 0);
+
+        model.setMonth(5);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(otherListReset.size(), 1);
     }
 
     void emptyAdviceShowsZeroOfZero()

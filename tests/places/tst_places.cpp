@@ -5,6 +5,7 @@
 #include "placesbodies.h"
 #include "platform/geo.h"
 #include "places/mapservice.h"
+#include "places/nearbyspot.h"
 #include "samplereply.h"
 
 #include <QTest>
@@ -213,6 +214,10 @@ private slots:
                                     R"({"type":"node","id":3,"lat":95,"lon":1,"tags":{"name":"c"}},)"
                                     R"(7,{"type":"node","id":4,"lat":35.715,"lon":139.7734}]})")
             << K() << QStringList{QString()};
+        // The time-out counts time without progress, not the whole exchange.
+        QTest::newRow("trickled past the time-out")
+            << FakeWeb::Reply::trickled(sampleReply(u"overpass/ueno.json"), 150) << K()
+            << QStringList{u"上野恩賜公園"_qs, u"上野动物园"_qs, u"东京国立博物馆"_qs};
     }
     void overpassAnswers()
     {
@@ -221,7 +226,7 @@ private slots:
         QFETCH(QStringList, names);
         FakeWeb web;
         web.on(overpassPath, reply);
-        OverpassMapService maps(Endpoints::allAt(web.base()));
+        OverpassMapService maps(Endpoints::allAt(web.base()), 1000);
         const MapItemsResult result =
             wait(maps.pointsOfInterest({35.7148, 139.7734, 7000, {PoiCategory::Park}}, {}));
         if (error) {
@@ -335,7 +340,7 @@ private slots:
         QFETCH(std::optional<QString>, locality);
         QFETCH(QString, description);
         const MapItem item{u"x"_qs, 1, 2, street, locality};
-        QCOMPARE(KelvoData::spotFromMapItem(item, QUrl(u"https://maps.apple.com"_qs)).description,
+        QCOMPARE(NearbySpot::fromMapItem(item, QUrl(u"https://maps.apple.com"_qs)).description,
                  description);
     }
 
@@ -437,7 +442,7 @@ private slots:
         QVERIFY(spot.source);
         QVERIFY(spot.source->toString().endsWith(u"/?curid=12345"_qs));
         QCOMPARE(spot.source->host(), web.base().host());
-        QCOMPARE(KelvoData::spotFromArticle(12345, u"x"_qs, 0, 0, Endpoints::defaults().wikipediaApi)
+        QCOMPARE(NearbySpot::fromArticle(12345, u"x"_qs, 0, 0, Endpoints::defaults().wikipediaApi)
                      .source->toString(),
                  u"https://en.wikipedia.org/?curid=12345"_qs);
     }

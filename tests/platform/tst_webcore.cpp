@@ -26,23 +26,28 @@ Q_DECLARE_METATYPE(std::optional<WebErrorKind>)
 
 class WebCoreTest : public QObject {
     Q_OBJECT
-    ManualClock m_clock;
-
-    ProbeResult fetch(FakeWeb &web, KelvoData &data, const QString &path, CancelToken token = {})
+    // GET <fake>/v1/probe through the JSON routine, read strictly as a Probe.
+    static ProbeResult fetch(FakeWeb &web, CancelToken token = {})
     {
+        JsonRequest request;
+        request.base = web.base();
+        request.path = u"/v1/probe"_qs;
+        request.query = {{u"name"_qs, u"東京 & +|"_qs}, {u"count"_qs, u"15"_qs}};
+        request.userAgent = "kelvo-test/1.0";
+        request.timeoutMs = 1000;
         std::optional<ProbeResult> result;
-        const QList<QPair<QString, QString>> query{{u"name"_qs, u"東京 & +|"_qs}, {u"count"_qs, u"15"_qs}};
-        const KelvoData::Decoder<Probe> decode = &readProbe;
         auto run = [&]() -> QCoro::Task<> {
-            result = co_await data.get<Probe>(web.base(), path, query, 2, decode, token);
+            const HttpResult reply = co_await Http::json(request, token);
+            if (reply)
+                result = Http::readObject(reply->body, &readProbe);
+            else
+                result = std::unexpected(reply.error());
         };
         run();
         if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
             return std::unexpected(WebError{WebErrorKind::Transport, u"test gave up"_qs});
         return *result;
     }
-
-    KelvoData::Dependencies deps(const FakeWeb &web) { return fakeDependencies(web, m_clock); }
 
 private slots:
     void requestRoutine_data()
@@ -64,6 +69,13 @@ private slots:
         QTest::newRow("body over 16 MiB") << huge << K(WebErrorKind::BadServerResponse);
         FakeWeb::Reply slow = FakeWeb::Reply::silent();
         QTest::newRow("no answer times out") << slow << K(WebErrorKind::Transport);
+        using Cut = FakeWeb::Reply::Cut;
+        QTest::newRow("reset after the head") << FakeWeb::Reply::cutOff(good, Cut::Reset, 0) << K(WebErrorKind::Transport);
+        QTest::newRow("reset inside the body") << FakeWeb::Reply::cutOff(good, Cut::Reset, 5) << K(WebErrorKind::Transport);
+        QTest::newRow("closed inside the body") << FakeWeb::Reply::cutOff(good, Cut::Close, 5) << K(WebErrorKind::Transport);
+        QTest::newRow("silent after the head") << FakeWeb::Reply::cutOff(good, Cut::Stall, 5) << K(WebErrorKind::Transport);
+        // The time-out counts time without progress, not the whole exchange.
+        QTest::newRow("trickled past the time-out") << FakeWeb::Reply::trickled(good, 150) << K();
     }
     void requestRoutine()
     {
@@ -71,8 +83,7 @@ private slots:
         QFETCH(std::optional<WebErrorKind>, error);
         FakeWeb web;
         web.on(u"/v1/probe"_qs, reply);
-        KelvoData data(deps(web));
-        const ProbeResult result = fetch(web, data, u"/v1/probe"_qs);
+        const ProbeResult result = fetch(web);
         if (error) {
             QVERIFY(!result);
             QCOMPARE(result.error().kind, *error);
@@ -86,14 +97,12 @@ private slots:
     {
         FakeWeb web;
         web.on(u"/v1/probe"_qs, FakeWeb::Reply::json(R"({"name":"x","count":1})"));
-        KelvoData data(deps(web));
-        QVERIFY(fetch(web, data, u"/v1/probe"_qs));
+        QVERIFY(fetch(web));
         QCOMPARE(web.requests().size(), 1);
         const FakeWeb::Request &r = web.requests().first();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.headers.value("accept"), QByteArray("application/json"));
-        QVERIFY(r.headers.value("user-agent").startsWith("kelvo-mac/1.0 ("));
-        QVERIFY(r.headers.value("user-agent").endsWith(")"));
+        QCOMPARE(r.headers.value("user-agent"), QByteArray("kelvo-test/1.0"));
         const auto items = r.query.queryItems(QUrl::FullyDecoded);
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0].first, u"name"_qs);
@@ -105,10 +114,9 @@ private slots:
     {
         FakeWeb web;
         web.on(u"/v1/probe"_qs, FakeWeb::Reply::silent());
-        KelvoData data(deps(web));
         CancelToken token;
         QTimer::singleShot(50, [&] { token.cancel(); });
-        const ProbeResult result = fetch(web, data, u"/v1/probe"_qs, token);
+        const ProbeResult result = fetch(web, token);
         QVERIFY(!result);
         QVERIFY(result.error().isCancelled());
     }

@@ -2,6 +2,7 @@
 #include "catalog/destinationpreferences.h"
 #include "catalog/kelvocatalog.h"
 #include "platform/keyvaluestore.h"
+#include "blockedfolder.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,13 +29,13 @@ class RootModelTest : public QObject {
 private slots:
     void init()
     {
-        QFile::remove(m_dir.filePath(u"kelvo.ini"_qs));
+        QFile::remove(m_dir.filePath(u"kelvo.json"_qs));
         m_catalog.cities = {city(u"kyoto"_qs, u"京都"_qs), city(u"uji"_qs, u"宇治"_qs)};
     }
 
     void firstStartTakesFirstCatalogCity()
     {
-        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        SettingsStore store(m_dir.filePath(u"kelvo.json"_qs));
         KelvoRootModel model(m_catalog, store, 4);
         QCOMPARE(model.city().id, u"kyoto"_qs);
         QCOMPARE(model.selection(), 0);
@@ -45,7 +46,7 @@ private slots:
 
     void choosingKeepsSectionAndMonthAndIsRemembered()
     {
-        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        SettingsStore store(m_dir.filePath(u"kelvo.json"_qs));
         KelvoRootModel model(m_catalog, store, 4);
         model.setSelection(2);
         model.setMonth(7);
@@ -57,14 +58,38 @@ private slots:
         QCOMPARE(model.selection(), 2);
         QCOMPARE(model.month(), 7);
 
-        SettingsStore reopened(m_dir.filePath(u"kelvo.ini"_qs));
+        SettingsStore reopened(m_dir.filePath(u"kelvo.json"_qs));
         KelvoRootModel next(m_catalog, reopened, 1);
         QCOMPARE(next.city(), oslo);
     }
 
+    // The destination changes only when it is saved; otherwise the window says so.
+    void unsavedCityDoesNotBecomeTheDestination()
+    {
+        const QString folder = m_dir.filePath(u"blocked"_qs);
+        QVERIFY(QDir().mkpath(folder));
+        SettingsStore store(folder + u"/kelvo.json"_qs);
+        KelvoRootModel model(m_catalog, store, 4);
+        QSignalSpy changed(&model, &KelvoRootModel::cityChanged);
+        const KelvoCity oslo = city(u"geo-3143244"_qs, u"奥斯陆"_qs);
+        {
+            BlockedFolder blocked(folder);
+            model.chooseCity(oslo);
+        }
+        QCOMPARE(model.city().id, u"kyoto"_qs);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(model.saveFailure(), u"设置无法保存，更改未生效。"_qs);
+        SettingsStore reopened(folder + u"/kelvo.json"_qs);
+        QCOMPARE(KelvoRootModel(m_catalog, reopened, 4).city().id, u"kyoto"_qs);
+
+        model.chooseCity(oslo);
+        QCOMPARE(model.city(), oslo);
+        QVERIFY(model.saveFailure().isEmpty());
+    }
+
     void deselectedShowsExploreTitle()
     {
-        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        SettingsStore store(m_dir.filePath(u"kelvo.json"_qs));
         KelvoRootModel model(m_catalog, store, 1);
         model.setSelection(1);
         QCOMPARE(model.detailTitle(), u"圣地巡礼"_qs);
@@ -75,14 +100,14 @@ private slots:
 
     void emptyCatalogWithNothingStoredHasNoCity()
     {
-        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        SettingsStore store(m_dir.filePath(u"kelvo.json"_qs));
         KelvoRootModel model(KelvoCatalog{}, store, 1);
         QVERIFY(!model.hasCity());
     }
 
     void emptyCatalogStillRestoresSearchedCity()
     {
-        SettingsStore store(m_dir.filePath(u"kelvo.ini"_qs));
+        SettingsStore store(m_dir.filePath(u"kelvo.json"_qs));
         DestinationPreferences(store).save(city(u"geo-5"_qs, u"某地"_qs));
         KelvoRootModel model(KelvoCatalog{}, store, 1);
         QVERIFY(model.hasCity());

@@ -1,3 +1,6 @@
+#include "text/characters.h"
+#include "text/countryname.h"
+#include "text/directorykey.h"
 #include "text/displaytext.h"
 #include "text/searchtext.h"
 
@@ -46,6 +49,111 @@ private slots:
         QFETCH(QString, query);
         QFETCH(bool, matches);
         QCOMPARE(SearchText::matches(text, SearchText::key(query)), matches);
+    }
+
+    void directoryKey_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("punctuation and spaces go") << u"St. Petersburg"_qs << u"stpetersburg"_qs;
+        QTest::newRow("upper case") << u"ST PETERSBURG"_qs << u"stpetersburg"_qs;
+        QTest::newRow("diacritics") << u"Zürich"_qs << u"zurich"_qs;
+        QTest::newRow("decomposed diacritics") << u"Zu\u0308rich"_qs << u"zurich"_qs;
+        QTest::newRow("full width") << u"Ｐａｒｉｓ"_qs << u"paris"_qs;
+        QTest::newRow("Traditional stays") << u"東京"_qs << u"東京"_qs;
+        QTest::newRow("digits kept") << u"Ho Chi Minh City 1"_qs << u"hochiminhcity1"_qs;
+        QTest::newRow("Cyrillic") << u"Москва"_qs << u"москва"_qs;
+        QTest::newRow("Hangul") << u"서울 특별시"_qs << u"서울특별시"_qs;
+        QTest::newRow("symbols only") << u"!? · —"_qs << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void directoryKey()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QCOMPARE(DirectoryKey::of(text), key);
+        // The load-time path over UTF-8 gives the same key.
+        DirectoryKey::Scratch scratch;
+        std::string utf8 = "kept";
+        const QByteArray bytes = text.toUtf8();
+        DirectoryKey::appendOfUtf8(bytes.constData(), size_t(bytes.size()), scratch, utf8);
+        QCOMPARE(QString::fromStdString(utf8), u"kept"_qs + key);
+    }
+
+    void directoryQueryForms_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("forms");
+        QTest::newRow("Latin: the key alone") << u"Zürich"_qs << QStringList{u"zurich"_qs};
+        QTest::newRow("Simplified, then Traditional") << u"东京"_qs << QStringList{u"东京"_qs, u"東京"_qs};
+        QTest::newRow("Traditional, then Simplified") << u"東京"_qs << QStringList{u"東京"_qs, u"东京"_qs};
+        QTest::newRow("one form for both") << u"巴黎"_qs << QStringList{u"巴黎"_qs};
+        QTest::newRow("punctuation only") << u" ·!"_qs << QStringList();
+    }
+    void directoryQueryForms()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, forms);
+        QCOMPARE(DirectoryKey::queryForms(query), forms);
+    }
+
+    void hasIdeographs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("Simplified") << u"东京"_qs << true;
+        QTest::newRow("mixed") << u"Tokyo 東京"_qs << true;
+        QTest::newRow("kana only") << u"とうきょう"_qs << false;
+        QTest::newRow("Hangul") << u"서울"_qs << false;
+        QTest::newRow("Latin") << u"Tokyo"_qs << false;
+        QTest::newRow("extension B") << u"\U00020000"_qs << true;
+    }
+    void hasIdeographs()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, expected);
+        QCOMPARE(DirectoryKey::hasIdeographs(text), expected);
+    }
+
+    void characters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("firstTwo");
+        QTest::newRow("empty") << QString() << 0 << QString();
+        QTest::newRow("Latin") << u"Oslo"_qs << 4 << u"Os"_qs;
+        QTest::newRow("Chinese") << u"东京塔"_qs << 3 << u"东京"_qs;
+        QTest::newRow("combining accent") << u"e\u0301te\u0301"_qs << 3 << u"e\u0301t"_qs;
+        QTest::newRow("Hangul jamo") << u"\u1112\u1161\u11AB\u1100\u116E\u11A8"_qs << 2
+                                     << u"\u1112\u1161\u11AB\u1100\u116E\u11A8"_qs;
+        QTest::newRow("flags") << u"🇯🇵🇫🇷🇩🇪"_qs << 3 << u"🇯🇵🇫🇷"_qs;
+        QTest::newRow("family and skin tone") << u"👨\u200D👩\u200D👧👍🏽!"_qs << 3 << u"👨\u200D👩\u200D👧👍🏽"_qs;
+        QTest::newRow("line break pair") << u"a\r\nb"_qs << 3 << u"a\r\n"_qs;
+        QTest::newRow("one character") << u"猫"_qs << 1 << u"猫"_qs;
+    }
+    void characters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        QFETCH(QString, firstTwo);
+        QCOMPARE(characterCount(text), count);
+        QCOMPARE(leftCharacters(text, 2), firstTwo);
+    }
+
+    void countryName_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("France") << u"FR"_qs << u"法国"_qs;
+        QTest::newRow("Japan") << u"JP"_qs << u"日本"_qs;
+        QTest::newRow("unknown code") << u"QQ"_qs << u"QQ"_qs;
+        QTest::newRow("no code") << QString() << QString();
+    }
+    void countryName()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QCOMPARE(CountryName::of(code), name);
     }
 
     void realText_data()

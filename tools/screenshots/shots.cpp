@@ -1,7 +1,10 @@
 // Renders the main window for each section and sheet to PNG, so every page can
 // be looked at without a display: kelvo-shots <output folder>
 #include "shell/enginesetup.h"
+#include "services/serviceset.h"
 #include "catalog/kelvocatalog.h"
+#include "cities/citydirectory.h"
+#include "platform/keyvaluestore.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -83,9 +86,12 @@ void reset(QObject *model)
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir settings; // start like a first launch, and leave no trace
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
     QGuiApplication app(argc, argv);
+    QTemporaryDir folder; // start like a first launch, and leave no trace
+    SettingsStore settings(folder.filePath(QStringLiteral("settings.ini")));
+    ServiceSet services(settings, Endpoints::defaults(), Clock::system(), KelvoCatalog::shared(),
+                        &CityDirectory::shared);
+    AppServices::install(services.services());
     QGuiApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     QQuickStyle::setStyle(QStringLiteral("Basic"));

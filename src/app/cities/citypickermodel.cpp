@@ -1,16 +1,15 @@
 #include "cities/citypickermodel.h"
 
-#include "cities/citydirectory.h"
 #include "kelvodata.h"
+#include "services/appservices.h"
+#include "text/characters.h"
 
-CityPickerModel::CityPickerModel(QObject *parent) : QObject(parent) {}
-
-CityPickerModel::CityPickerModel(KelvoData &data, QObject *parent) : QObject(parent), m_data(&data) {}
-
-KelvoData &CityPickerModel::data() const
+CityPickerModel::CityPickerModel(QObject *parent)
+    : CityPickerModel(AppServices::current().data, parent)
 {
-    return m_data ? *m_data : KelvoData::shared();
 }
+
+CityPickerModel::CityPickerModel(KelvoData &data, QObject *parent) : QObject(parent), m_data(data) {}
 
 CityPickerModel::Request CityPickerModel::currentRequest() const
 {
@@ -74,11 +73,11 @@ QCoro::Task<> CityPickerModel::updateResults(CancelToken token, Request request)
         co_return;
     if (!co_await sleepFor(std::chrono::milliseconds(pauseMs), token) || token.isCancelled())
         co_return;
-    KelvoData &service = data();
+    KelvoData &service = m_data;
     const QList<KelvoCity> candidates = service.localMatches(request.query);
     if (token.isCancelled())
         co_return;
-    const bool oneCharacter = CityDirectory::characterCount(request.query) < 2;
+    const bool oneCharacter = characterCount(request.query) < 2;
     setUpdate({request, candidates, oneCharacter ? FetchState::Complete : FetchState::Searching});
     if (oneCharacter)
         co_return;
@@ -101,7 +100,7 @@ QList<KelvoCity> CityPickerModel::shownCities() const
 {
     if (m_update && m_update->request == currentRequest())
         return m_update->results;
-    return data().catalog().localCities(currentRequest().query);
+    return m_data.catalog().localCities(currentRequest().query);
 }
 
 std::optional<CityPickerModel::FetchState> CityPickerModel::shownState() const

@@ -67,13 +67,12 @@ signals:
     void shownChanged();
 
 private:
-    KelvoData &data() const;
     void reset();
     void restartTask();
     QCoro::Task<> updateResults(CancelToken token, Request request);
     void setUpdate(Update update);
 
-    KelvoData *m_data = nullptr;
+    KelvoData &m_data;
     QString m_query;
     int m_revision = 0;
     std::optional<Update> m_update;

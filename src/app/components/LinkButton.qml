@@ -31,5 +31,5 @@ AbstractButton {
             font.underline: link.hovered
         }
     }
-    onClicked: AppInfo.openUrl(url)
+    onClicked: Desktop.openUrl(url)
 }

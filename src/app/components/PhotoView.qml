@@ -7,7 +7,7 @@ Item {
     id: photo
     property string path
     property string symbol: "mappin.circle"
-    readonly property url resolved: AppInfo.photoUrl(path)
+    readonly property url resolved: Desktop.photoUrl(path)
     readonly property bool showingImage: image.status === Image.Ready
 
     Accessible.ignored: true

@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 
-// The three shared colours. Dark appearance = the window palette is dark.
+// The shared colours and fonts. Dark appearance = the window palette is dark.
 QtObject {
     readonly property SystemPalette palette: SystemPalette { colorGroup: SystemPalette.Active }
     readonly property bool dark: palette.window.hslLightness < 0.5
@@ -14,4 +14,6 @@ QtObject {
     readonly property color separator: Qt.rgba(palette.windowText.r, palette.windowText.g,
                                                palette.windowText.b, 0.14)
     readonly property color text: palette.windowText
+    // Digits of equal width, so that changing numbers do not jitter (no font-feature API here).
+    readonly property string digitFamily: "Noto Sans Mono CJK SC"
 }

@@ -1,6 +1,7 @@
 #include "explore/exploremodel.h"
+#include "services/appservices.h"
 
-ExploreModel::ExploreModel(QObject *parent) : ExploreModel(KelvoData::shared(), parent) {}
+ExploreModel::ExploreModel(QObject *parent) : ExploreModel(AppServices::current().data, parent) {}
 
 ExploreModel::ExploreModel(KelvoData &data, QObject *parent) : QObject(parent), m_data(data) {}
 

@@ -8,8 +8,7 @@ Rectangle {
     id: card
     property string title
     property string icon
-    // {name, description, checked}
-    property var items: []
+    property PackingChecklistModel items
     signal toggled(string name, bool checked)
 
     implicitHeight: list.implicitHeight + 34
@@ -39,18 +38,22 @@ Rectangle {
             model: card.items
             delegate: CheckBox {
                 id: row
-                required property var modelData
-                objectName: "packingItem:" + modelData.name
+                required property var model
+                objectName: "packingItem:" + row.model.name
                 Layout.fillWidth: true
-                text: modelData.name // also places the indicator at the leading edge
-                checked: modelData.checked
-                Accessible.name: modelData.name
-                Accessible.description: modelData.description
-                onToggled: card.toggled(modelData.name, checked)
+                text: row.model.name // also places the indicator at the leading edge
+                checked: row.model.checked
+                Accessible.name: row.model.name
+                Accessible.description: row.model.description
+                onToggled: {
+                    card.toggled(row.model.name, checked)
+                    // The stored tick decides what shows, also after a reset.
+                    checked = Qt.binding(() => row.model.checked)
+                }
                 contentItem: ColumnLayout {
                     spacing: 3
                     Label {
-                        text: row.modelData.name
+                        text: row.model.name
                         font.pixelSize: 15
                         font.bold: true
                         leftPadding: row.indicator.width + row.spacing
@@ -58,7 +61,7 @@ Rectangle {
                         wrapMode: Text.Wrap
                     }
                     Label {
-                        text: row.modelData.description
+                        text: row.model.description
                         color: Theme.secondaryText
                         leftPadding: row.indicator.width + row.spacing
                         Layout.fillWidth: true

@@ -11,13 +11,10 @@ ScrollView {
     required property int month
     signal monthPicked(int month)
     signal chooseCity()
-    // A checklist store of its own, read anew from the user's settings.
-    property bool ownStore: false
 
     readonly property PackingModel model: PackingModel {
         city: page.city
         month: page.month
-        ownStore: page.ownStore
     }
     readonly property real contentSpan: Math.min(page.availableWidth, 1050)
 
@@ -103,6 +100,7 @@ ScrollView {
                         Label {
                             objectName: "temperatures"
                             text: page.model.temperatureText
+                            font.family: Theme.digitFamily
                             font.pixelSize: 29
                             font.weight: Font.DemiBold
                         }
@@ -141,7 +139,7 @@ ScrollView {
                             anchors.fill: parent
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: AppInfo.openUrl(page.model.sourceUrl)
+                            onClicked: Desktop.openUrl(page.model.sourceUrl)
                         }
                     }
                 }
@@ -171,6 +169,7 @@ ScrollView {
                 Label {
                     objectName: "progressText"
                     text: page.model.progressText
+                    font.family: Theme.digitFamily
                     color: Theme.secondaryText
                     Layout.alignment: Qt.AlignBaseline
                 }
@@ -194,6 +193,12 @@ ScrollView {
                 to: Math.max(1, page.model.total)
                 value: page.model.done
                 Accessible.ignored: true
+            }
+            SaveFailureNotice {
+                objectName: "checklistSaveFailure"
+                maximumWidth: parent.width
+                text: page.model.saveFailure
+                onClosed: page.model.dismissSaveFailure()
             }
         }
 

@@ -1,43 +1,40 @@
 #include "packing/packingmodel.h"
 #include "kelvodata.h"
+#include "packing/packingadvice.h"
 #include "platform/keyvaluestore.h"
+#include "services/appservices.h"
 #include "text/displaytext.h"
 
 PackingModel::PackingModel(QObject *parent)
-    : PackingModel(KelvoData::shared(), PackingChecklistStore::shared(), parent)
+    : PackingModel(AppServices::current().data, AppServices::current().checklists, parent)
 {
 }
 
 PackingModel::PackingModel(KelvoData &data, PackingChecklistStore &store, QObject *parent)
-    : QObject(parent), m_data(data)
+    : QObject(parent),
+      m_data(data),
+      m_store(store),
+      m_clothing(store, PackingChecklistCategory::Clothing, this),
+      m_items(store, PackingChecklistCategory::Items, this)
 {
-    useStore(store);
+    connect(&m_store, &PackingChecklistStore::changed, this, [this] {
+        m_clothing.refresh();
+        m_items.refresh();
+        emit checklistChanged();
+    });
+    showAdvice();
 }
 
 PackingModel::~PackingModel() = default;
 
-void PackingModel::useStore(PackingChecklistStore &store)
+// The lists follow the advice shown; the counts with them.
+void PackingModel::showAdvice()
 {
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = &store;
-    connect(m_store, &PackingChecklistStore::changed, this, &PackingModel::checklistChanged);
+    const KelvoPacking advice = packing();
+    m_clothing.show(advice.clothing, scope());
+    m_items.show(advice.items, scope());
+    emit adviceChanged();
     emit checklistChanged();
-}
-
-void PackingModel::setOwnStore(bool own)
-{
-    if (own == ownStore())
-        return;
-    if (own) {
-        m_ownSettings = std::make_unique<SettingsStore>();
-        m_ownStore = std::make_unique<PackingChecklistStore>(*m_ownSettings);
-        useStore(*m_ownStore);
-    } else {
-        useStore(PackingChecklistStore::shared());
-        m_ownStore.reset();
-        m_ownSettings.reset();
-    }
 }
 
 void PackingModel::setCity(const KelvoCity &city)
@@ -46,8 +43,7 @@ void PackingModel::setCity(const KelvoCity &city)
         return;
     m_city = city;
     emit cityChanged();
-    emit adviceChanged();
-    emit checklistChanged();
+    showAdvice();
     restartLoad();
 }
 
@@ -57,8 +53,7 @@ void PackingModel::setMonth(int month)
         return;
     m_month = month;
     emit monthChanged();
-    emit adviceChanged();
-    emit checklistChanged();
+    showAdvice();
     restartLoad();
 }
 
@@ -84,15 +79,14 @@ QCoro::Task<> PackingModel::load(CancelToken token, KelvoCity city, int month)
         co_return;
     m_result = advice;
     m_resultScope = PackingChecklistScope{city.id, month};
-    emit adviceChanged();
-    emit checklistChanged();
+    showAdvice();
 }
 
 KelvoPacking PackingModel::packing() const
 {
     if (m_result && m_resultScope == scope())
         return *m_result;
-    return KelvoData::localPacking(m_city, m_month, m_data.catalog());
+    return PackingAdvice::localPacking(m_city, m_month, m_data.catalog());
 }
 
 QString PackingModel::headline() const
@@ -135,35 +129,15 @@ bool PackingModel::isLive() const
     return m_result && m_resultScope == scope();
 }
 
-QVariantList PackingModel::rows(const QList<KelvoPackingItem> &list, PackingChecklistCategory category) const
-{
-    QVariantList out;
-    for (const KelvoPackingItem &item : list)
-        out.append(QVariantMap{{u"name"_qs, item.name},
-                               {u"description"_qs, item.description},
-                               {u"checked"_qs, m_store->isComplete(item.name, category, scope())}});
-    return out;
-}
-
-QVariantList PackingModel::clothing() const
-{
-    return rows(packing().clothing, PackingChecklistCategory::Clothing);
-}
-
-QVariantList PackingModel::items() const
-{
-    return rows(packing().items, PackingChecklistCategory::Items);
-}
-
 // Ticks of items no longer listed stay stored but are not counted.
 int PackingModel::done() const
 {
     const KelvoPacking p = packing();
     int count = 0;
     for (const KelvoPackingItem &item : p.clothing)
-        count += m_store->isComplete(item.name, PackingChecklistCategory::Clothing, scope());
+        count += m_store.isComplete(item.name, PackingChecklistCategory::Clothing, scope());
     for (const KelvoPackingItem &item : p.items)
-        count += m_store->isComplete(item.name, PackingChecklistCategory::Items, scope());
+        count += m_store.isComplete(item.name, PackingChecklistCategory::Items, scope());
     return count;
 }
 
@@ -180,20 +154,36 @@ QString PackingModel::progressText() const
 
 bool PackingModel::hasProgress() const
 {
-    return m_store->hasProgress(scope());
+    return m_store.hasProgress(scope());
 }
 
 void PackingModel::setChecked(const QString &category, const QString &name, bool checked)
 {
     if (category != u"clothing" && category != u"items")
         return;
-    m_store->setComplete(checked, name,
-                         category == u"clothing" ? PackingChecklistCategory::Clothing
-                                                 : PackingChecklistCategory::Items,
-                         scope());
+    noteSaved(m_store.setComplete(checked, name,
+                                  category == u"clothing" ? PackingChecklistCategory::Clothing
+                                                          : PackingChecklistCategory::Items,
+                                  scope()));
 }
 
 void PackingModel::resetProgress()
 {
-    m_store->resetProgress(scope());
+    noteSaved(m_store.resetProgress(scope()));
+}
+
+void PackingModel::dismissSaveFailure()
+{
+    noteSaved(true);
+}
+
+// A change the store could not save has not taken effect; the page says so until
+// the next change is saved or the line is closed.
+void PackingModel::noteSaved(bool saved)
+{
+    const QString line = saved ? QString() : KeyValueStore::writeFailedMessage();
+    if (line == m_saveFailure)
+        return;
+    m_saveFailure = line;
+    emit saveFailureChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "packing/packingchecklist.h"
+#include "packing/packingchecklistmodel.h"
 #include "catalog/kelvocity.h"
 #include "packing/kelvopacking.h"
 #include "platform/canceltoken.h"
@@ -8,11 +9,8 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QUrl>
-#include <QVariantList>
-#include <memory>
 
 class KelvoData;
-class SettingsStore;
 
 // The packing page of one city and month: the advice shown (packaged at once,
 // live when it arrives) and the two checklists with their ticks.
@@ -22,9 +20,6 @@ class PackingModel : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(KelvoCity city READ city WRITE setCity NOTIFY cityChanged)
     Q_PROPERTY(int month READ month WRITE setMonth NOTIFY monthChanged)
-    // True: a store of its own over the user's settings, read anew as at the next
-    // launch, in place of the shared one.
-    Q_PROPERTY(bool ownStore READ ownStore WRITE setOwnStore NOTIFY checklistChanged)
 
     Q_PROPERTY(QString headline READ headline NOTIFY adviceChanged)
     Q_PROPERTY(bool hasTemperatures READ hasTemperatures NOTIFY adviceChanged)
@@ -34,13 +29,14 @@ class PackingModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QUrl sourceUrl READ sourceUrl NOTIFY adviceChanged)
     Q_PROPERTY(bool isLive READ isLive NOTIFY adviceChanged)
 
-    // Lists of {name, description, checked}.
-    Q_PROPERTY(QVariantList clothing READ clothing NOTIFY checklistChanged)
-    Q_PROPERTY(QVariantList items READ items NOTIFY checklistChanged)
+    Q_PROPERTY(PackingChecklistModel *clothing READ clothing CONSTANT)
+    Q_PROPERTY(PackingChecklistModel *items READ items CONSTANT)
     Q_PROPERTY(int done READ done NOTIFY checklistChanged)
     Q_PROPERTY(int total READ total NOTIFY checklistChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY checklistChanged)
     Q_PROPERTY(bool hasProgress READ hasProgress NOTIFY checklistChanged)
+    // The line shown after a tick or reset that could not be saved; empty otherwise.
+    Q_PROPERTY(QString saveFailure READ saveFailure NOTIFY saveFailureChanged)
 public:
     explicit PackingModel(QObject *parent = nullptr);
     PackingModel(KelvoData &data, PackingChecklistStore &store, QObject *parent = nullptr);
@@ -50,8 +46,6 @@ public:
     void setCity(const KelvoCity &city);
     int month() const { return m_month; }
     void setMonth(int month);
-    bool ownStore() const { return bool(m_ownStore); }
-    void setOwnStore(bool own);
 
     // The advice shown: the live one of this city and month, else the packaged one.
     KelvoPacking packing() const;
@@ -65,16 +59,18 @@ public:
     QUrl sourceUrl() const;
     bool isLive() const;
 
-    QVariantList clothing() const;
-    QVariantList items() const;
+    PackingChecklistModel *clothing() { return &m_clothing; }
+    PackingChecklistModel *items() { return &m_items; }
     int done() const;
     int total() const;
     QString progressText() const;
     bool hasProgress() const;
+    QString saveFailure() const { return m_saveFailure; }
 
     // category: "clothing" or "items".
     Q_INVOKABLE void setChecked(const QString &category, const QString &name, bool checked);
     Q_INVOKABLE void resetProgress();
+    Q_INVOKABLE void dismissSaveFailure();
 
     void classBegin() override { m_complete = false; }
     void componentComplete() override;
@@ -84,21 +80,23 @@ signals:
     void monthChanged();
     void adviceChanged();
     void checklistChanged();
+    void saveFailureChanged();
 
 private:
-    void useStore(PackingChecklistStore &store);
+    void noteSaved(bool saved);
     void restartLoad();
     QCoro::Task<> load(CancelToken token, KelvoCity city, int month);
-    QVariantList rows(const QList<KelvoPackingItem> &list, PackingChecklistCategory category) const;
+    void showAdvice();
 
     KelvoData &m_data;
-    PackingChecklistStore *m_store = nullptr;
-    std::unique_ptr<SettingsStore> m_ownSettings;
-    std::unique_ptr<PackingChecklistStore> m_ownStore;
+    PackingChecklistStore &m_store;
+    PackingChecklistModel m_clothing;
+    PackingChecklistModel m_items;
     KelvoCity m_city;
     int m_month = 1;
     std::optional<KelvoPacking> m_result;
     std::optional<PackingChecklistScope> m_resultScope;
+    QString m_saveFailure;
     ViewTask m_load;
     bool m_complete = true;
 };

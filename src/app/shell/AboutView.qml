@@ -5,7 +5,7 @@ import Kelvo
 
 // Version, the data sources with their links, and the packaged credits.
 SheetLayout {
-    title: AppInfo.aboutTitle
+    title: AboutModel.aboutTitle
 
     Label {
         text: "城市探索、动画巡礼与月度行前装备。"
@@ -13,13 +13,13 @@ SheetLayout {
         wrapMode: Text.Wrap
     }
     Repeater {
-        model: AppInfo.aboutLinks
+        model: AboutModel.aboutLinks
         delegate: Label {
             required property var modelData
             text: "<a href=\"" + modelData.url + "\">" + modelData.label + "</a>"
             textFormat: Text.StyledText
             linkColor: Theme.accent
-            onLinkActivated: link => AppInfo.openUrl(link)
+            onLinkActivated: link => Desktop.openUrl(link)
             HoverHandler { cursorShape: Qt.PointingHandCursor }
         }
     }
@@ -30,8 +30,8 @@ SheetLayout {
     }
     TextEdit {
         objectName: "credits"
-        visible: AppInfo.credits.length > 0
-        text: AppInfo.credits
+        visible: AboutModel.credits.length > 0
+        text: AboutModel.credits
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true

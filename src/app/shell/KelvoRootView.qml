@@ -86,7 +86,7 @@ Item {
                         }
                         // Ctrl+click on the selected row deselects it.
                         onClicked: root.model.selection =
-                                   (selected && AppInfo.controlHeld()) ? -1 : index
+                                   (selected && Desktop.controlHeld()) ? -1 : index
                     }
                     footer: Column {
                         width: ListView.view.width
@@ -199,6 +199,18 @@ Item {
             onMonthPicked: month => root.model.month = month
             onChooseCity: root.model.showCityPicker = true
         }
+    }
+
+    // A change that could not be saved: a line over the page, without blocking it.
+    SaveFailureNotice {
+        objectName: "saveFailureNotice"
+        z: 1
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 18
+        maximumWidth: parent.width - 40
+        text: root.model.saveFailure
+        onClosed: root.model.dismissSaveFailure()
     }
 
     CityPickerView {

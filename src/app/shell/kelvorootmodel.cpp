@@ -2,13 +2,16 @@
 #include "catalog/destinationpreferences.h"
 #include "catalog/kelvocatalog.h"
 #include "catalog/kelvosection.h"
+#include "platform/clock.h"
 #include "platform/keyvaluestore.h"
+#include "services/appservices.h"
 
-#include <QDate>
 
-KelvoRootModel::KelvoRootModel(QObject *parent)
-    : KelvoRootModel(KelvoCatalog::shared(), SettingsStore::shared(),
-                     QDate::currentDate().month(), parent)
+KelvoRootModel::KelvoRootModel(QObject *parent) : KelvoRootModel(AppServices::current(), parent) {}
+
+KelvoRootModel::KelvoRootModel(const AppServices &services, QObject *parent)
+    : KelvoRootModel(services.catalog, services.store, services.clock.now().toLocalTime().date().month(),
+                     parent)
 {
 }
 
@@ -77,9 +80,26 @@ void KelvoRootModel::chooseCity(const KelvoCity &city)
 {
     if (!city.isValid())
         return;
-    const bool changed = !(city == m_city);
+    if (!DestinationPreferences(m_store).save(city)) {
+        setSaveFailure(KeyValueStore::writeFailedMessage());
+        return;
+    }
+    setSaveFailure({});
+    if (city == m_city)
+        return;
     m_city = city;
-    DestinationPreferences(m_store).save(city);
-    if (changed)
-        emit cityChanged();
+    emit cityChanged();
+}
+
+void KelvoRootModel::dismissSaveFailure()
+{
+    setSaveFailure({});
+}
+
+void KelvoRootModel::setSaveFailure(const QString &line)
+{
+    if (line == m_saveFailure)
+        return;
+    m_saveFailure = line;
+    emit saveFailureChanged();
 }

@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 class KeyValueStore;
+struct AppServices;
 struct KelvoCatalog;
 
 // State of one window: the destination, the travel month, the selected section
@@ -22,6 +23,8 @@ class KelvoRootModel : public QObject {
     Q_PROPERTY(QVariantList sections READ sections CONSTANT)
     Q_PROPERTY(bool showCityPicker READ showCityPicker WRITE setShowCityPicker NOTIFY showCityPickerChanged)
     Q_PROPERTY(bool showAbout READ showAbout WRITE setShowAbout NOTIFY showAboutChanged)
+    // The line shown while the last chosen destination could not be saved; else empty.
+    Q_PROPERTY(QString saveFailure READ saveFailure NOTIFY saveFailureChanged)
 public:
     explicit KelvoRootModel(QObject *parent = nullptr);
     KelvoRootModel(const KelvoCatalog &catalog, KeyValueStore &store, int month,
@@ -40,8 +43,12 @@ public:
     bool showAbout() const { return m_showAbout; }
     void setShowAbout(bool show);
 
-    // The picker's choose action: becomes the destination and is remembered.
+    QString saveFailure() const { return m_saveFailure; }
+
+    // The picker's choose action: becomes the destination and is remembered;
+    // a city that cannot be saved does not become the destination.
     Q_INVOKABLE void chooseCity(const KelvoCity &city);
+    Q_INVOKABLE void dismissSaveFailure();
 
 signals:
     void cityChanged();
@@ -49,12 +56,17 @@ signals:
     void selectionChanged();
     void showCityPickerChanged();
     void showAboutChanged();
+    void saveFailureChanged();
 
 private:
+    KelvoRootModel(const AppServices &services, QObject *parent);
+    void setSaveFailure(const QString &line);
+
     KeyValueStore &m_store;
     KelvoCity m_city;
     int m_month = 1;
     int m_selection = 0;
     bool m_showCityPicker = false;
     bool m_showAbout = false;
+    QString m_saveFailure;
 };

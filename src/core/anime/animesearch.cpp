@@ -1,6 +1,7 @@
 #include "anime/animesearch.h"
 #include "platform/hashing.h"
 #include "platform/strictjson.h"
+#include "text/characters.h"
 #include "text/searchtext.h"
 
 #include <QJsonArray>
@@ -8,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -95,21 +95,9 @@ AnimeSearch::AnimeSearch(Dependencies dependencies, QObject *parent)
 
 AnimeSearch::~AnimeSearch() = default;
 
-AnimeSearch &AnimeSearch::shared()
-{
-    static AnimeSearch *search = new AnimeSearch(Dependencies{});
-    return *search;
-}
-
 QString AnimeSearch::cut(const QString &query)
 {
-    const QString trimmed = query.trimmed();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-    int count = 0;
-    qsizetype end = 0;
-    while (count < queryLimit && (end = finder.toNextBoundary()) > 0)
-        ++count;
-    return count < queryLimit ? trimmed : trimmed.left(end);
+    return leftCharacters(query.trimmed(), queryLimit);
 }
 
 QList<AnimeSearch::Result> AnimeSearch::localResults(const QString &query,
@@ -135,8 +123,8 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::search(QString query, CancelToken
     const QString key = SearchText::key(text);
     if (key.isEmpty())
         co_return QList<Result>();
-    const QList<Result> local = localResults(text, m_deps.catalog);
-    if (!local.isEmpty() || QStringView(key).toUcs4().size() < 2)
+    const QList<Result> local = localResults(text, m_deps.catalog());
+    if (!local.isEmpty() || characterCount(key) < 2)
         co_return local;
 
     const QDateTime now = m_deps.clock->now();
@@ -158,18 +146,20 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::search(QString query, CancelToken
 
 QCoro::Task<AnimeSearch::Outcome> AnimeSearch::remote(QString keyword, CancelToken token)
 {
-    HttpRequest request;
-    request.url = Http::url(m_deps.endpoints.bangumiApi, u"/v0/search/subjects"_qs,
-                            {{u"limit"_qs, u"18"_qs}});
+    JsonRequest request;
     request.method = "POST";
-    request.headers = {{"Content-Type", "application/json"},
-                       {"Accept", "application/json"},
-                       {"User-Agent", "kelvo/kelvo-macOS (0.2.1)"}};
+    request.base = m_deps.endpoints.bangumiApi;
+    request.path = u"/v0/search/subjects"_qs;
+    request.query = {{u"limit"_qs, u"18"_qs}};
     request.body = requestBody(keyword);
+    request.contentType = "application/json";
+    request.userAgent = m_deps.endpoints.userAgent(Endpoints::Client::Bangumi);
+    request.alsoAccepted = {429};
+    // The session's limits: four seconds without progress, five in all.
     request.timeoutMs = 4000;
     request.totalLimitMs = 5000;
     request.manager = m_session;
-    const HttpResult reply = co_await Http::send(request, token);
+    const HttpResult reply = co_await Http::json(request, token);
     if (!reply) {
         if (token.isCancelled() || reply.error().isCancelled())
             co_return std::unexpected(Failure{});
@@ -177,8 +167,6 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::remote(QString keyword, CancelTok
     }
     if (reply->status == 429)
         co_return std::unexpected(Failure{Error::RateLimited});
-    if (reply->status < 200 || reply->status > 299)
-        co_return std::unexpected(Failure{Error::Unavailable});
     const auto entries = readResponse(reply->body);
     if (!entries)
         co_return std::unexpected(Failure{Error::Unavailable});

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <functional>
 
 class QNetworkAccessManager;
 
@@ -37,7 +38,8 @@ public:
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
         const Clock *clock = &Clock::system();
-        const AnimeTitleCatalog *catalog = AnimeTitleCatalog::shared(); // may be null
+        // Asked at the first search, so that making the service reads nothing; may give null.
+        std::function<const AnimeTitleCatalog *()> catalog = &AnimeTitleCatalog::shared;
     };
 
     static constexpr int queryLimit = 120;     // characters kept of a query
@@ -46,7 +48,6 @@ public:
 
     explicit AnimeSearch(Dependencies dependencies, QObject *parent = nullptr);
     ~AnimeSearch() override;
-    static AnimeSearch &shared();
 
     QCoro::Task<Outcome> search(QString query, CancelToken token);
 

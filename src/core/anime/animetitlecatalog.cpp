@@ -1,10 +1,10 @@
 #include "anime/animetitlecatalog.h"
 #include "platform/strictjson.h"
 #include "platform/resources.h"
+#include "text/characters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -13,15 +13,6 @@ namespace {
 // Keys hold only letters, marks and numbers; this never occurs in one.
 constexpr QChar separator = QChar(0x0001);
 
-int graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 } // namespace
 
 AnimeTitleCatalog::AnimeTitleCatalog(QList<Entry> entries) : m_entries(std::move(entries))
@@ -29,7 +20,7 @@ AnimeTitleCatalog::AnimeTitleCatalog(QList<Entry> entries) : m_entries(std::move
     m_titleLength.reserve(m_entries.size());
     for (int i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries[i];
-        m_titleLength.append(graphemeCount(e.title));
+        m_titleLength.append(characterCount(e.title));
         m_ids.insert(e.id);
         for (int k = 0; k < e.keys.size(); ++k) {
             m_keyStart.push_back(int(m_keys.size()));

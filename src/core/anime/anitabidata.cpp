@@ -16,12 +16,6 @@ AnitabiData::AnitabiData(Dependencies dependencies, QObject *parent)
 {
 }
 
-AnitabiData &AnitabiData::shared()
-{
-    static AnitabiData *data = new AnitabiData(Dependencies{});
-    return *data;
-}
-
 QCoro::Task<AnitabiData::Result> AnitabiData::load(qint64 id, bool refresh, CancelToken token)
 {
     if (id < 1)
@@ -117,13 +111,14 @@ QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependen
 {
     using Reply = EndpointResult<QJsonValue>;
     const QUrl base = deps.endpoints.anitabiApi;
-    HttpRequest request;
-    request.url = Http::url(base, u"/bangumi/"_qs + QString::number(id) + u'/' + path, {});
-    request.headers = {{"Accept", "application/json"},
-                       {"User-Agent", "kelvo-mac/0.2 (Anitabi public API; noncommercial)"}};
+    JsonRequest request;
+    request.base = base;
+    request.path = u"/bangumi/"_qs + QString::number(id) + u'/' + path;
+    request.userAgent = deps.endpoints.userAgent(Endpoints::Client::Anitabi);
+    request.alsoAccepted = {404, 410}; // no such work
     request.timeoutMs = deps.requestTimeoutMs;
     request.bypassCache = true;
-    const HttpResult result = co_await Http::send(request, CancelToken());
+    const HttpResult result = co_await Http::json(request, CancelToken());
     if (!result)
         co_return Reply{Reply::Failed, std::nullopt};
     // A reply from anywhere else is not Anitabi's.

@@ -43,7 +43,6 @@ public:
     static constexpr qint64 lifetimeSeconds = 1800;
 
     explicit AnitabiData(Dependencies dependencies, QObject *parent = nullptr);
-    static AnitabiData &shared();
 
     // The work, from the cache unless `refresh`, else from the service.
     QCoro::Task<Result> load(qint64 id, bool refresh, CancelToken token);

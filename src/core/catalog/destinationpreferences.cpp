@@ -1,8 +1,6 @@
 #include "catalog/destinationpreferences.h"
 #include "platform/keyvaluestore.h"
 
-#include <QJsonDocument>
-
 bool DestinationPreferences::isSearchedCityId(const QString &id)
 {
     if (!id.startsWith(QLatin1StringView("geo-")))
@@ -22,10 +20,7 @@ bool DestinationPreferences::isSearchedCityId(const QString &id)
 
 std::optional<KelvoCity> DestinationPreferences::restore(const QList<KelvoCity> &cities) const
 {
-    const QVariant stored = m_store.value(key);
-    if (!stored.isValid() || stored.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    const auto city = KelvoCity::fromJson(stored.toByteArray());
+    const auto city = KelvoCity::fromJson(m_store.value(key));
     if (!city)
         return std::nullopt;
     for (const KelvoCity &c : cities)
@@ -38,7 +33,7 @@ std::optional<KelvoCity> DestinationPreferences::restore(const QList<KelvoCity> 
     return city;
 }
 
-void DestinationPreferences::save(const KelvoCity &city)
+bool DestinationPreferences::save(const KelvoCity &city)
 {
-    m_store.setValue(key, QJsonDocument(city.toJson()).toJson(QJsonDocument::Compact));
+    return m_store.setValue(key, city.toJson());
 }

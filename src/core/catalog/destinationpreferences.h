@@ -13,7 +13,8 @@ public:
     // The catalog's own record when the stored ID is a catalog city; else the
     // stored searched city when it is sound; else absent.
     std::optional<KelvoCity> restore(const QList<KelvoCity> &cities) const;
-    void save(const KelvoCity &city);
+    // False when it could not be saved.
+    bool save(const KelvoCity &city);
 
     // "geo-" followed by a decimal number of at least 1.
     static bool isSearchedCityId(const QString &id);

@@ -31,10 +31,17 @@ std::optional<KelvoCity> KelvoCity::fromJson(const QByteArray &bytes)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return fromJson(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue());
+}
+
+std::optional<KelvoCity> KelvoCity::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
         return std::nullopt;
     StrictJson json;
-    KelvoCity city = read(json, doc.object());
+    KelvoCity city = read(json, value.toObject());
     if (!json.ok)
         return std::nullopt;
     return city;

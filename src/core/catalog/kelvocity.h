@@ -39,6 +39,7 @@ public:
     static KelvoCity read(StrictJson &json, const QJsonObject &o);
     // Strict decoding of one city document; absent on any fault.
     static std::optional<KelvoCity> fromJson(const QByteArray &bytes);
+    static std::optional<KelvoCity> fromJson(const QJsonValue &value);
     QJsonObject toJson() const;
     friend bool operator==(const KelvoCity &, const KelvoCity &) = default;
 };

@@ -1,70 +1,108 @@
 #include "cities/citydirectory.h"
+#include "cities/sameplace.h"
 #include "platform/resources.h"
+#include "text/characters.h"
+#include "text/countryname.h"
 #include "text/directorykey.h"
-#include "text/searchtext.h"
 
 #include <QHash>
-#include <QTextBoundaryFinder>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/utf16.h>
-
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <string_view>
 
 namespace {
 
-// ---- search bits ---------------------------------------------------------
+// ---- terms ---------------------------------------------------------------
 
-quint64 gramBit(char16_t a, char16_t b)
+// A key's first code point, or two neighbouring code points of it: 21 bits each.
+quint64 firstTerm(char32_t c)
 {
-    return quint64(1) << ((((quint64(a) << 16) | b) * 0x9E3779B97F4A7C15ull) >> 58);
+    return (quint64(1) << 42) | c;
 }
-quint64 gramsOf(std::u16string_view key)
+quint64 pairTerm(char32_t a, char32_t b)
 {
-    quint64 bits = 0;
-    for (size_t i = 1; i < key.size(); ++i)
-        bits |= gramBit(key[i - 1], key[i]);
-    return bits;
-}
-quint32 gramHash(quint32 gram)
-{
-    return quint32((quint64(gram) * 0x9E3779B97F4A7C15ull) >> 32);
+    return (quint64(a) << 21) | b;
 }
 
-quint32 headOf(std::u16string_view key)
+// Keys and query forms are well-formed UTF-8.
+char32_t nextCodePoint(std::string_view s, size_t &i)
 {
-    if (key.empty())
-        return 0;
-    return (quint32(key[0]) << 16) | (key.size() > 1 ? key[1] : 0);
+    const auto lead = uchar(s[i]);
+    const size_t length = std::min<size_t>(lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4, s.size() - i);
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k)
+        c = (c << 6) | (uchar(s[i + k]) & 0x3F);
+    i += length;
+    return c;
 }
 
-// ---- cities --------------------------------------------------------------
-
-QString countryName(const QString &code)
+// The first term of a key, then its pair terms, in order.
+template<typename Visit>
+void forEachTerm(std::string_view key, Visit visit)
 {
-    if (code.isEmpty())
-        return code;
-    thread_local QHash<QString, QString> names;
-    const auto it = names.constFind(code);
-    if (it != names.constEnd())
-        return *it;
-    const icu::Locale region("", code.toLatin1().constData());
-    icu::UnicodeString display;
-    region.getDisplayCountry(icu::Locale("zh_Hans"), display);
-    QString name = display.isEmpty()
-        ? code
-        : QString(reinterpret_cast<const QChar *>(display.getBuffer()), display.length());
-    names.insert(code, name);
-    return name;
+    size_t i = 0;
+    char32_t previous = 0;
+    for (bool first = true; i < key.size(); first = false) {
+        const char32_t c = nextCodePoint(key, i);
+        visit(first ? firstTerm(c) : pairTerm(previous, c));
+        previous = c;
+    }
 }
+
+// Term → counter, open addressing; term 0 (a pair of two NULs) never occurs.
+class TermTable {
+public:
+    quint32 &operator[](quint64 term)
+    {
+        if (m_used * 2 >= m_terms.size())
+            grow();
+        const size_t slot = find(term);
+        if (!m_terms[slot]) {
+            m_terms[slot] = term;
+            ++m_used;
+        }
+        return m_values[slot];
+    }
+    std::vector<quint64> terms() const
+    {
+        std::vector<quint64> out;
+        out.reserve(m_used);
+        for (quint64 t : m_terms)
+            if (t)
+                out.push_back(t);
+        return out;
+    }
+
+private:
+    size_t find(quint64 term) const
+    {
+        const size_t mask = m_terms.size() - 1;
+        size_t slot = size_t((term * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (m_terms[slot] && m_terms[slot] != term)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+    void grow()
+    {
+        std::vector<quint64> terms(std::max<size_t>(m_terms.size() * 2, 1024), 0);
+        std::vector<quint32> values(terms.size(), 0);
+        terms.swap(m_terms);
+        values.swap(m_values);
+        for (size_t i = 0; i < terms.size(); ++i) {
+            if (terms[i]) {
+                const size_t slot = find(terms[i]);
+                m_terms[slot] = terms[i];
+                m_values[slot] = values[i];
+            }
+        }
+    }
+    std::vector<quint64> m_terms;
+    std::vector<quint32> m_values;
+    size_t m_used = 0;
+};
 
 std::optional<double> decimal(const char *begin, const char *end)
 {
@@ -75,66 +113,72 @@ std::optional<double> decimal(const char *begin, const char *end)
     return value;
 }
 
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 } // namespace
 
-struct CityDirectory::QueryKey {
-    std::u16string_view text;
-    quint32 head = 0;
-    quint32 mask = 0;
-    quint64 grams = 0;
+struct CityDirectory::Form {
+    std::string text;
+    std::vector<quint64> terms; // first term, then pair terms
 };
 
-QString CityDirectory::directoryKey(const QString &text)
-{
-    return DirectoryKey::of(text);
-}
-
-bool CityDirectory::hasIdeographs(const QString &text)
-{
-    const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        UChar32 c;
-        U16_NEXT(s, i, n, c);
-        if (c >= 0x2E80 && u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC))
-            return true;
+// The places that may match one form, in file order: those in its rarest term's
+// list that are also in the lists of its other terms.
+class CityDirectory::Candidates {
+public:
+    explicit Candidates(std::vector<std::span<const quint32>> lists) : m_lists(std::move(lists))
+    {
+        std::sort(m_lists.begin(), m_lists.end(), [](auto a, auto b) { return a.size() < b.size(); });
+        settle();
     }
-    return false;
-}
+    // ~0u past the end.
+    quint32 current() const { return m_lists.front().empty() ? ~0u : m_lists.front().front(); }
+    void advance()
+    {
+        m_lists.front() = m_lists.front().subspan(1);
+        settle();
+    }
 
-int CityDirectory::characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
+private:
+    void settle()
+    {
+        std::span<const quint32> &lead = m_lists.front();
+        for (size_t i = 1; i < m_lists.size() && !lead.empty();) {
+            std::span<const quint32> &other = m_lists[i];
+            other = other.subspan(size_t(std::ranges::lower_bound(other, lead.front()) - other.begin()));
+            if (other.empty()) {
+                lead = {};
+            } else if (other.front() == lead.front()) {
+                ++i;
+            } else {
+                lead = lead.subspan(size_t(std::ranges::lower_bound(lead, other.front()) - lead.begin()));
+                i = 1;
+            }
+        }
+    }
+    std::vector<std::span<const quint32>> m_lists;
+};
 
 CityDirectory CityDirectory::parse(const QByteArray &tsv)
 {
     CityDirectory d;
-    d.m_text = tsv;
-    const char *base = d.m_text.constData();
-    const size_t size = size_t(d.m_text.size());
-    d.m_places.reserve(size / 120);
-    for (auto *v : {&d.m_labelStart, &d.m_labelLength, &d.m_keyStart, &d.m_head})
-        v->reserve(size / 16);
-    d.m_grams.reserve(size / 16);
+    const char *base = tsv.constData();
+    const size_t size = size_t(tsv.size());
+    d.m_labels.reserve(size);
     d.m_keys.reserve(size);
+    d.m_labelStart.reserve(size / 16);
+    d.m_keyStart.reserve(size / 16);
 
-    QHash<QByteArray, QString> countryCodes;
-    std::u16string scratch;
-    std::u16string key;
+    QHash<QByteArray, quint32> countries;
+    DirectoryKey::Scratch scratch;
     auto addName = [&](const char *begin, const char *end) {
-        d.m_labelStart.push_back(quint32(begin - base));
-        d.m_labelLength.push_back(quint32(end - begin));
+        d.m_labels.append(begin, end);
+        d.m_labelStart.push_back(quint32(d.m_labels.size()));
+        DirectoryKey::appendOfUtf8(begin, size_t(end - begin), scratch, d.m_keys);
         d.m_keyStart.push_back(quint32(d.m_keys.size()));
-        key.clear();
-        DirectoryKey::ofUtf8(begin, size_t(end - begin), scratch, key);
-        d.m_keys.insert(d.m_keys.end(), key.begin(), key.end());
-        d.m_head.push_back(headOf(key));
-        d.m_grams.push_back(gramsOf(key));
     };
 
     size_t pos = 0;
@@ -162,18 +206,17 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
         if (!latitude || !longitude)
             continue;
 
-        Place place;
-        place.id = u"geo-"_qs + QString::fromUtf8(fields[0], fieldEnd(0) - fields[0]);
-        place.name = QString::fromUtf8(fields[1], fieldEnd(1) - fields[1]);
+        d.m_ids.append(fields[0], fieldEnd(0));
+        d.m_idStart.push_back(quint32(d.m_ids.size()));
         const QByteArray code(fields[2], fieldEnd(2) - fields[2]);
-        auto known = countryCodes.constFind(code);
-        if (known == countryCodes.constEnd())
-            known = countryCodes.insert(code, QString::fromUtf8(code));
-        place.countryCode = *known;
-        place.latitude = *latitude;
-        place.longitude = *longitude;
+        auto known = countries.constFind(code);
+        if (known == countries.constEnd()) {
+            known = countries.insert(code, quint32(d.m_countryCodes.size()));
+            d.m_countryCodes.append(QString::fromUtf8(code));
+        }
+        d.m_country.push_back(*known);
+        d.m_coordinates.push_back({*latitude, *longitude});
 
-        d.m_firstName.push_back(quint32(d.m_head.size()));
         addName(fields[1], fieldEnd(1));
         const char *alt = fields[5];
         while (alt <= lineEnd) {
@@ -183,116 +226,75 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
                 addName(alt, altEnd);
             alt = altEnd + 1;
         }
-        d.m_places.push_back(std::move(place));
+        d.m_firstName.push_back(quint32(d.m_labelStart.size() - 1));
     }
-    d.m_firstName.push_back(quint32(d.m_head.size()));
-    d.m_keyStart.push_back(quint32(d.m_keys.size()));
+    // Reserved for the worst case; the directory stays in memory for good.
+    d.m_ids.shrink_to_fit();
+    d.m_idStart.shrink_to_fit();
+    d.m_labels.shrink_to_fit();
+    d.m_labelStart.shrink_to_fit();
+    d.m_keys.shrink_to_fit();
+    d.m_keyStart.shrink_to_fit();
+    d.m_firstName.shrink_to_fit();
+    d.m_coordinates.shrink_to_fit();
+    d.m_country.shrink_to_fit();
     d.buildIndex();
     return d;
 }
 
 void CityDirectory::buildIndex()
 {
-    const quint32 names = quint32(m_head.size());
-    m_placeOf.resize(names);
-    for (quint32 p = 0; p + 1 < m_firstName.size(); ++p)
-        for (quint32 n = m_firstName[p]; n < m_firstName[p + 1]; ++n)
-            m_placeOf[n] = p;
-
-    // Names by their first key unit, in file order.
-    m_unitStart.assign(0x10001, 0);
-    for (quint32 n = 0; n < names; ++n)
-        if (m_keyStart[n + 1] > m_keyStart[n])
-            ++m_unitStart[m_keys[m_keyStart[n]] + 1];
-    for (size_t u = 1; u < m_unitStart.size(); ++u)
-        m_unitStart[u] += m_unitStart[u - 1];
-    m_unitNames.resize(m_unitStart.back());
-    {
-        std::vector<quint32> fill(m_unitStart.begin(), m_unitStart.end() - 1);
-        for (quint32 n = 0; n < names; ++n)
-            if (m_keyStart[n + 1] > m_keyStart[n])
-                m_unitNames[fill[m_keys[m_keyStart[n]]]++] = n;
-    }
-
-    // Names by every bigram of their key, each name once per bigram, in file order.
-    m_gramSlots.assign(size_t(1) << 18, 0); // grows as needed; the shipped file has ~90,000 bigrams
-    quint32 used = 0;
-    std::vector<quint32> counts(m_gramSlots.size(), 0);
-    std::vector<quint32> lastName(m_gramSlots.size(), ~0u);
-    std::vector<quint32> occurrence; // slot per kept bigram, in name order
-    occurrence.reserve(m_keys.size());
-    auto grow = [&] {
-        std::vector<quint32> grown(m_gramSlots.size() * 2, 0);
-        std::vector<quint32> grownCounts(grown.size(), 0);
-        std::vector<quint32> grownLast(grown.size(), ~0u);
-        std::vector<quint32> moved(m_gramSlots.size());
-        const quint32 mask = quint32(grown.size() - 1);
-        for (size_t i = 0; i < m_gramSlots.size(); ++i) {
-            if (!m_gramSlots[i])
-                continue;
-            quint32 j = gramHash(m_gramSlots[i]) & mask;
-            while (grown[j])
-                j = (j + 1) & mask;
-            grown[j] = m_gramSlots[i];
-            grownCounts[j] = counts[i];
-            grownLast[j] = lastName[i];
-            moved[i] = j;
-        }
-        for (quint32 &o : occurrence)
-            o = moved[o];
-        m_gramSlots.swap(grown);
-        counts.swap(grownCounts);
-        lastName.swap(grownLast);
+    // Every term of a place once, in two passes: count, then fill.
+    std::vector<quint64> terms;
+    auto termsOf = [&](quint32 place) {
+        terms.clear();
+        for (quint32 n = m_firstName[place]; n < m_firstName[place + 1]; ++n)
+            forEachTerm(key(n), [&](quint64 t) { terms.push_back(t); });
+        std::ranges::sort(terms);
+        terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
     };
-    std::vector<quint32> occurrenceStart(size_t(names) + 1, 0);
-    for (quint32 n = 0; n < names; ++n) {
-        occurrenceStart[n] = quint32(occurrence.size());
-        for (quint32 i = m_keyStart[n] + 1; i < m_keyStart[n + 1]; ++i) {
-            const quint32 gram = (quint32(m_keys[i - 1]) << 16) | m_keys[i];
-            if (used * 2 >= m_gramSlots.size())
-                grow();
-            const quint32 mask = quint32(m_gramSlots.size() - 1);
-            quint32 j = gramHash(gram) & mask;
-            while (m_gramSlots[j] && m_gramSlots[j] != gram)
-                j = (j + 1) & mask;
-            if (!m_gramSlots[j]) {
-                m_gramSlots[j] = gram;
-                ++used;
-            }
-            if (lastName[j] == n)
-                continue;
-            lastName[j] = n;
-            ++counts[j];
-            occurrence.push_back(j);
-        }
+    const quint32 places = quint32(size());
+    TermTable table;
+    for (quint32 p = 0; p < places; ++p) {
+        termsOf(p);
+        for (quint64 t : terms)
+            ++table[t];
     }
-    occurrenceStart[names] = quint32(occurrence.size());
-    m_gramStart.assign(m_gramSlots.size() + 1, 0);
-    for (size_t j = 0; j < m_gramSlots.size(); ++j)
-        m_gramStart[j + 1] = m_gramStart[j] + counts[j];
-    m_gramNames.resize(occurrence.size());
-    std::vector<quint32> fill(m_gramStart.begin(), m_gramStart.end() - 1);
-    for (quint32 n = 0; n < names; ++n)
-        for (quint32 o = occurrenceStart[n]; o < occurrenceStart[n + 1]; ++o)
-            m_gramNames[fill[occurrence[o]]++] = n;
+    m_terms = table.terms();
+    std::ranges::sort(m_terms);
+    m_termStart.assign(m_terms.size() + 1, 0);
+    for (size_t i = 0; i < m_terms.size(); ++i) {
+        quint32 &value = table[m_terms[i]];
+        m_termStart[i + 1] = m_termStart[i] + value;
+        value = quint32(i); // from here on, the term's position
+    }
+    m_termPlaces.resize(m_termStart.back());
+    std::vector<quint32> fill(m_termStart.begin(), m_termStart.end() - 1);
+    for (quint32 p = 0; p < places; ++p) {
+        termsOf(p);
+        for (quint64 t : terms)
+            m_termPlaces[fill[table[t]]++] = p;
+    }
 }
 
-std::span<const quint32> CityDirectory::gramNames(char16_t a, char16_t b) const
+std::span<const quint32> CityDirectory::placesWith(quint64 term) const
 {
-    const quint32 gram = (quint32(a) << 16) | b;
-    const quint32 mask = quint32(m_gramSlots.size() - 1);
-    for (quint32 j = gramHash(gram) & mask; m_gramSlots[j]; j = (j + 1) & mask)
-        if (m_gramSlots[j] == gram)
-            return {m_gramNames.data() + m_gramStart[j], m_gramStart[j + 1] - m_gramStart[j]};
-    return {};
+    const auto it = std::ranges::lower_bound(m_terms, term);
+    if (it == m_terms.end() || *it != term)
+        return {};
+    const size_t i = size_t(it - m_terms.begin());
+    return {m_termPlaces.data() + m_termStart[i], m_termStart[i + 1] - m_termStart[i]};
+}
+
+CityDirectory CityDirectory::load(const Resources &resources)
+{
+    const auto bytes = resources.read(u"cities-geonames"_qs, u"tsv"_qs);
+    return bytes ? parse(*bytes) : CityDirectory();
 }
 
 const CityDirectory &CityDirectory::shared()
 {
-    static const CityDirectory directory = [] {
-        const auto bytes = Resources::shared().read(u"cities-geonames"_qs, u"tsv"_qs);
-        return bytes ? parse(*bytes) : CityDirectory();
-    }();
+    static const CityDirectory directory = load(Resources::shared());
     return directory;
 }
 
@@ -301,161 +303,113 @@ void CityDirectory::preload()
     (void)QtConcurrent::run([] { shared(); });
 }
 
-QString CityDirectory::label(quint32 name) const
+std::string_view CityDirectory::label(quint32 name) const
 {
-    return QString::fromUtf8(m_text.constData() + m_labelStart[name], m_labelLength[name]);
+    return std::string_view(m_labels).substr(m_labelStart[name], m_labelStart[name + 1] - m_labelStart[name]);
+}
+
+std::string_view CityDirectory::key(quint32 name) const
+{
+    return std::string_view(m_keys).substr(m_keyStart[name], m_keyStart[name + 1] - m_keyStart[name]);
+}
+
+CityDirectory::Place CityDirectory::place(qsizetype index) const
+{
+    const auto p = size_t(index);
+    return {u"geo-"_qs + fromUtf8(std::string_view(m_ids).substr(m_idStart[p], m_idStart[p + 1] - m_idStart[p])),
+            fromUtf8(label(m_firstName[p])), m_countryCodes[m_country[p]], m_coordinates[p][0],
+            m_coordinates[p][1]};
 }
 
 QList<CityDirectory::Name> CityDirectory::names(qsizetype index) const
 {
     QList<Name> out;
-    for (quint32 n = m_firstName[size_t(index)]; n < m_firstName[size_t(index) + 1]; ++n) {
-        const quint32 start = m_keyStart[n];
-        out.append({label(n), QString(reinterpret_cast<const QChar *>(m_keys.data() + start),
-                                      m_keyStart[n + 1] - start)});
-    }
+    for (quint32 n = m_firstName[size_t(index)]; n < m_firstName[size_t(index) + 1]; ++n)
+        out.append({fromUtf8(label(n)), fromUtf8(key(n))});
     return out;
 }
 
-bool CityDirectory::equalAt(quint32 name, const QueryKey &key) const
+int CityDirectory::rankOf(quint32 name, const std::vector<Form> &forms, bool containsRank) const
 {
-    const quint32 start = m_keyStart[name];
-    return (m_head[name] & key.mask) == key.head && m_keyStart[name + 1] - start == key.text.size()
-        && std::memcmp(m_keys.data() + start, key.text.data(), key.text.size() * 2) == 0;
-}
-
-bool CityDirectory::startsAt(quint32 name, const QueryKey &key) const
-{
-    const quint32 start = m_keyStart[name];
-    return (m_head[name] & key.mask) == key.head && m_keyStart[name + 1] - start >= key.text.size()
-        && std::memcmp(m_keys.data() + start, key.text.data(), key.text.size() * 2) == 0;
-}
-
-bool CityDirectory::containsAt(quint32 name, const QueryKey &key) const
-{
-    if ((m_grams[name] & key.grams) != key.grams)
-        return false;
-    const quint32 start = m_keyStart[name];
-    const std::u16string_view text(m_keys.data() + start, m_keyStart[name + 1] - start);
-    return text.find(key.text) != std::u16string_view::npos;
+    const std::string_view k = key(name);
+    int rank = 3;
+    for (const Form &f : forms) {
+        if (k == f.text)
+            return 0;
+        if (rank > 1 && k.starts_with(f.text))
+            rank = 1;
+        else if (rank > 2 && containsRank && k.find(f.text) != std::string_view::npos)
+            rank = 2;
+    }
+    return rank;
 }
 
 QList<KelvoCity> CityDirectory::matches(const QString &query, const QList<KelvoCity> &excluding) const
 {
-    const QString key = directoryKey(query);
-    if (key.isEmpty())
+    const QStringList texts = DirectoryKey::queryForms(query);
+    if (texts.isEmpty())
         return {};
-    // As typed, and when written in Chinese characters also Simplified and Traditional.
-    QStringList forms{key};
-    if (hasIdeographs(key)) {
-        const QString simplified = SearchText::key(query);
-        if (!simplified.isEmpty()) {
-            forms.append(simplified);
-            forms.append(SearchText::transform(simplified, "Hans-Hant"));
-        }
-        forms.removeDuplicates();
-        forms.removeAll(QString());
+    const bool containsRank = characterCount(texts.first()) >= 2;
+    std::vector<Form> forms;
+    for (const QString &text : texts) {
+        Form f{text.toStdString(), {}};
+        forEachTerm(f.text, [&](quint64 t) { f.terms.push_back(t); });
+        forms.push_back(std::move(f));
     }
-    std::vector<QueryKey> keys;
-    for (const QString &form : std::as_const(forms)) {
-        QueryKey k;
-        k.text = std::u16string_view(reinterpret_cast<const char16_t *>(form.utf16()), size_t(form.size()));
-        k.head = headOf(k.text);
-        k.mask = k.text.size() > 1 ? 0xFFFFFFFFu : 0xFFFF0000u;
-        k.grams = gramsOf(k.text);
-        keys.push_back(k);
-    }
-    const bool containsRank = characterCount(key) >= 2;
 
-    // Per form, the names that can match it, in file order: those holding its
-    // rarest bigram, or for a one-unit form those beginning with it.
-    std::vector<std::span<const quint32>> lists;
+    // Per form, the places that can match it: those with a name holding all its
+    // pairs, or for a one-character form those with a name beginning with it.
+    std::vector<Candidates> candidates;
     bool indexed = true;
-    for (const QueryKey &k : keys) {
-        if (k.text.size() >= 2) {
-            std::span<const quint32> rarest = gramNames(k.text[0], k.text[1]);
-            for (size_t i = 2; i < k.text.size() && !rarest.empty(); ++i) {
-                const auto list = gramNames(k.text[i - 1], k.text[i]);
-                if (list.size() < rarest.size())
-                    rarest = list;
-            }
-            lists.push_back(rarest);
+    for (const Form &f : forms) {
+        std::vector<std::span<const quint32>> lists;
+        if (f.terms.size() >= 2) {
+            for (size_t i = 1; i < f.terms.size(); ++i)
+                lists.push_back(placesWith(f.terms[i]));
         } else if (!containsRank) {
-            const char16_t u = k.text[0];
-            lists.push_back({m_unitNames.data() + m_unitStart[u], m_unitStart[u + 1] - m_unitStart[u]});
+            lists.push_back(placesWith(f.terms.front()));
         } else {
-            indexed = false; // a one-unit form may lie inside any name
+            indexed = false; // a one-character form may lie inside any name
+            break;
         }
+        candidates.emplace_back(std::move(lists));
     }
 
     std::array<QList<KelvoCity>, 3> buckets; // exact, prefix, contains
-    auto offer = [&](int rank, quint32 place, quint32 name) {
-        QList<KelvoCity> &bucket = buckets[size_t(rank)];
-        if (bucket.size() >= matchLimit)
-            return;
-        KelvoCity city = m_places[place].city(label(name));
-        if (!isDuplicate(city, excluding))
-            bucket.append(std::move(city));
-    };
-    auto rankOf = [&](quint32 n) {
-        int rank = 3;
-        for (const QueryKey &k : keys) {
-            if (equalAt(n, k))
-                return 0;
-            if (rank > 1 && startsAt(n, k))
-                rank = 1;
-            else if (rank > 2 && containsRank && containsAt(n, k))
-                rank = 2;
-        }
-        return rank;
-    };
-
-    if (indexed) {
-        std::vector<size_t> at(lists.size(), 0);
-        quint32 place = ~0u;
+    auto visit = [&](quint32 p) {
         int best = 3;
         quint32 bestName = 0;
-        for (;;) {
-            quint32 n = ~0u;
-            for (size_t i = 0; i < lists.size(); ++i)
-                if (at[i] < lists[i].size())
-                    n = std::min(n, lists[i][at[i]]);
-            if (n == ~0u)
-                break;
-            for (size_t i = 0; i < lists.size(); ++i)
-                if (at[i] < lists[i].size() && lists[i][at[i]] == n)
-                    ++at[i];
-            if (m_placeOf[n] != place) {
-                if (best < 3)
-                    offer(best, place, bestName);
-                best = 3;
-                if (buckets[0].size() >= matchLimit)
-                    break;
-                place = m_placeOf[n];
-            }
-            const int rank = rankOf(n);
+        for (quint32 n = m_firstName[p]; n < m_firstName[p + 1] && best > 0; ++n) {
+            const int rank = rankOf(n, forms, containsRank);
             if (rank < best) {
                 best = rank;
                 bestName = n;
             }
         }
-        if (best < 3)
-            offer(best, place, bestName);
-    } else {
-        // Every place in file order, each name checked against every form.
-        for (quint32 p = 0; p < m_places.size() && buckets[0].size() < matchLimit; ++p) {
-            int best = 3;
-            quint32 bestName = 0;
-            for (quint32 n = m_firstName[p]; n < m_firstName[p + 1] && best > 0; ++n) {
-                const int rank = rankOf(n);
-                if (rank < best) {
-                    best = rank;
-                    bestName = n;
-                }
-            }
-            if (best < 3)
-                offer(best, p, bestName);
+        if (best == 3 || buckets[size_t(best)].size() >= matchLimit)
+            return;
+        KelvoCity city = place(p).city(fromUtf8(label(bestName)));
+        if (!isDuplicate(city, excluding))
+            buckets[size_t(best)].append(std::move(city));
+    };
+
+    if (indexed) {
+        for (;;) {
+            quint32 p = ~0u;
+            for (const Candidates &c : candidates)
+                p = std::min(p, c.current());
+            if (p == ~0u)
+                break;
+            visit(p);
+            if (buckets[0].size() >= matchLimit)
+                break;
+            for (Candidates &c : candidates)
+                if (c.current() == p)
+                    c.advance();
         }
+    } else {
+        for (quint32 p = 0; p < quint32(size()) && buckets[0].size() < matchLimit; ++p)
+            visit(p);
     }
     QList<KelvoCity> out = buckets[0] + buckets[1] + buckets[2];
     out.resize(std::min<qsizetype>(out.size(), matchLimit));
@@ -466,32 +420,12 @@ KelvoCity CityDirectory::Place::city(const QString &label) const
 {
     KelvoCity city;
     city.id = id;
-    city.name = hasIdeographs(label) ? label : name;
+    city.name = DirectoryKey::hasIdeographs(label) ? label : name;
     city.native = name;
-    city.country = countryName(countryCode);
+    city.country = CountryName::of(countryCode);
     city.countryCode = countryCode;
     city.lat = latitude;
     city.lon = longitude;
     city.description = u"查看"_qs + city.name + u"附近的公开地点资料。"_qs;
     return city;
-}
-
-bool CityDirectory::isSamePlace(const KelvoCity &candidate, const KelvoCity &listed)
-{
-    if (candidate.id == listed.id)
-        return true;
-    if (candidate.countryCode != listed.countryCode)
-        return false;
-    const double d = std::hypot(candidate.lat - listed.lat, candidate.lon - listed.lon);
-    if (listed.id.startsWith(u"geo-"))
-        return d < 0.03 && SearchText::key(listed.native) == SearchText::key(candidate.native);
-    return d < 0.09;
-}
-
-bool CityDirectory::isDuplicate(const KelvoCity &candidate, const QList<KelvoCity> &listed)
-{
-    for (const KelvoCity &city : listed)
-        if (isSamePlace(candidate, city))
-            return true;
-    return false;
 }

@@ -5,8 +5,12 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <span>
+#include <string>
 #include <vector>
+
+class Resources;
 
 // The packaged directory of the world's cities, searched locally by every name
 // it lists in any script and ranked exact, prefix, contains. Lines are
@@ -33,16 +37,19 @@ public:
 
     static constexpr int matchLimit = 15;
 
+    // Empty: every search finds nothing.
     CityDirectory() = default;
     // Malformed lines are skipped one by one.
     static CityDirectory parse(const QByteArray &tsv);
+    // The directory file of `resources`; empty when it is missing or unreadable.
+    static CityDirectory load(const Resources &resources);
     // The packaged directory, read on first use; concurrent first uses wait for the one load.
     static const CityDirectory &shared();
     // Starts loading shared() on a worker thread so the first search finds it ready.
     static void preload();
 
-    qsizetype size() const { return qsizetype(m_places.size()); }
-    const Place &place(qsizetype index) const { return m_places[size_t(index)]; }
+    qsizetype size() const { return qsizetype(m_coordinates.size()); }
+    Place place(qsizetype index) const;
     // The standard name, then the alternate names in file order, with their keys.
     QList<Name> names(qsizetype index) const;
 
@@ -50,42 +57,32 @@ public:
     // order; places that are the same as one of `excluding` are left out.
     QList<KelvoCity> matches(const QString &query, const QList<KelvoCity> &excluding) const;
 
-    // Folded for case, diacritics and width; only letters and numbers are kept.
-    // Unlike SearchText::key, Traditional characters stay as they are.
-    static QString directoryKey(const QString &text);
-    static bool hasIdeographs(const QString &text);
-    // User-perceived characters.
-    static int characterCount(const QString &text);
-
-    // Whether `candidate` is the same place as the already listed `listed`.
-    static bool isSamePlace(const KelvoCity &candidate, const KelvoCity &listed);
-    static bool isDuplicate(const KelvoCity &candidate, const QList<KelvoCity> &listed);
-
 private:
-    struct QueryKey;
-    QString label(quint32 name) const;
-    bool equalAt(quint32 name, const QueryKey &key) const;
-    bool startsAt(quint32 name, const QueryKey &key) const;
-    bool containsAt(quint32 name, const QueryKey &key) const;
+    struct Form;
+    class Candidates;
+    std::string_view label(quint32 name) const;
+    std::string_view key(quint32 name) const;
+    int rankOf(quint32 name, const std::vector<Form> &forms, bool containsRank) const;
     void buildIndex();
-    // The names whose key holds the bigram ab, in file order.
-    std::span<const quint32> gramNames(char16_t a, char16_t b) const;
+    // The places with a name holding `term`, in file order.
+    std::span<const quint32> placesWith(quint64 term) const;
 
-    QByteArray m_text; // the file; labels are slices of it
-    std::vector<Place> m_places;
-    std::vector<quint32> m_firstName; // per place, plus one past the end
-    // Per name: label slice, key slice, first two key units, bigram bits.
-    std::vector<quint32> m_labelStart;
-    std::vector<quint32> m_labelLength;
-    std::vector<quint32> m_keyStart; // plus one past the end
-    std::vector<quint32> m_head;
-    std::vector<quint64> m_grams;
-    std::vector<char16_t> m_keys;
-    std::vector<quint32> m_placeOf; // per name
-    // Names by the first unit of their key, and by every bigram of it, in file order.
-    std::vector<quint32> m_unitStart;
-    std::vector<quint32> m_unitNames;
-    std::vector<quint32> m_gramSlots; // open addressing: bigram (a << 16 | b), 0 = free
-    std::vector<quint32> m_gramStart;
-    std::vector<quint32> m_gramNames;
+    // Texts as UTF-8 in one buffer each, sliced by offsets (one per entry, plus
+    // the end), so that the directory stays a few large blocks.
+    std::string m_ids;
+    std::vector<quint32> m_idStart{0};
+    std::string m_labels;
+    std::vector<quint32> m_labelStart{0};
+    std::string m_keys; // per name, folded as DirectoryKey folds
+    std::vector<quint32> m_keyStart{0};
+    // Per place.
+    std::vector<quint32> m_firstName{0}; // plus one past the end
+    std::vector<std::array<double, 2>> m_coordinates;
+    std::vector<quint32> m_country;
+    QList<QString> m_countryCodes;
+    // Places by term: a key's first code point, or a pair of neighbouring code
+    // points anywhere in it. Terms sorted; each term's places in file order.
+    std::vector<quint64> m_terms;
+    std::vector<quint32> m_termStart{0};
+    std::vector<quint32> m_termPlaces;
 };

@@ -1,7 +1,8 @@
 #include "packing/packingchecklist.h"
 #include "platform/keyvaluestore.h"
 
-#include <QVariantMap>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <algorithm>
 
 size_t qHash(const PackingChecklistScope &scope, size_t seed)
@@ -12,17 +13,13 @@ size_t qHash(const PackingChecklistScope &scope, size_t seed)
 namespace {
 
 // The texts of an array of texts; absent for anything else.
-std::optional<QSet<QString>> textSet(const QVariant &value)
+std::optional<QSet<QString>> textSet(const QJsonValue &value)
 {
-    if (value.typeId() == QMetaType::QStringList) {
-        const QStringList list = value.toStringList();
-        return QSet<QString>(list.cbegin(), list.cend());
-    }
-    if (value.typeId() != QMetaType::QVariantList)
+    if (!value.isArray())
         return std::nullopt;
     QSet<QString> set;
-    for (const QVariant &element : value.toList()) {
-        if (element.typeId() != QMetaType::QString)
+    for (const QJsonValue &element : value.toArray()) {
+        if (!element.isString())
             return std::nullopt;
         set.insert(element.toString());
     }
@@ -49,21 +46,12 @@ QStringList sorted(const QSet<QString> &set)
 PackingChecklistStore::PackingChecklistStore(KeyValueStore &defaults, QObject *parent)
     : QObject(parent), m_defaults(defaults)
 {
-    const QVariant stored = m_defaults.value(QString(storageKey));
-    if (stored.typeId() != QMetaType::QVariantMap && stored.typeId() != QMetaType::QVariantHash)
-        return;
-    const QVariantMap entries = stored.toMap();
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+    const QJsonObject entries = m_defaults.value(QString(storageKey)).toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
         auto items = textSet(it.value());
         if (items && !items->isEmpty())
             m_checkmarks.insert(it.key(), std::move(*items));
     }
-}
-
-PackingChecklistStore &PackingChecklistStore::shared()
-{
-    static PackingChecklistStore *store = new PackingChecklistStore(SettingsStore::shared());
-    return *store;
 }
 
 QString PackingChecklistStore::itemKey(const QString &name, PackingChecklistCategory category)
@@ -78,7 +66,7 @@ bool PackingChecklistStore::isComplete(const QString &name, PackingChecklistCate
     return it != m_checkmarks.constEnd() && it->contains(itemKey(name, category));
 }
 
-void PackingChecklistStore::setComplete(bool ticked, const QString &name,
+bool PackingChecklistStore::setComplete(bool ticked, const QString &name,
                                         PackingChecklistCategory category,
                                         const PackingChecklistScope &scope)
 {
@@ -86,16 +74,17 @@ void PackingChecklistStore::setComplete(bool ticked, const QString &name,
     QSet<QString> items = m_checkmarks.value(scopeKey);
     const QString key = itemKey(name, category);
     if (ticked == items.contains(key))
-        return; // nothing changes, nothing is written
+        return true; // nothing changes, nothing is written
     if (ticked)
         items.insert(key);
     else
         items.remove(key);
+    QHash<QString, QSet<QString>> checkmarks = m_checkmarks;
     if (items.isEmpty())
-        m_checkmarks.remove(scopeKey);
+        checkmarks.remove(scopeKey);
     else
-        m_checkmarks.insert(scopeKey, items);
-    save();
+        checkmarks.insert(scopeKey, items);
+    return save(std::move(checkmarks));
 }
 
 bool PackingChecklistStore::hasProgress(const PackingChecklistScope &scope) const
@@ -103,19 +92,33 @@ bool PackingChecklistStore::hasProgress(const PackingChecklistScope &scope) cons
     return m_checkmarks.contains(scope.key());
 }
 
-void PackingChecklistStore::resetProgress(const PackingChecklistScope &scope)
+bool PackingChecklistStore::resetProgress(const PackingChecklistScope &scope)
 {
     if (!hasProgress(scope))
-        return;
-    m_checkmarks.remove(scope.key());
-    save();
+        return true;
+    QHash<QString, QSet<QString>> checkmarks = m_checkmarks;
+    checkmarks.remove(scope.key());
+    return save(std::move(checkmarks));
 }
 
-void PackingChecklistStore::save()
+bool PackingChecklistStore::save(QHash<QString, QSet<QString>> checkmarks)
 {
-    QVariantMap document;
-    for (auto it = m_checkmarks.cbegin(); it != m_checkmarks.cend(); ++it)
-        document.insert(it.key(), sorted(it.value()));
-    m_defaults.setValue(QString(storageKey), document);
+    QJsonObject document;
+    for (auto it = checkmarks.cbegin(); it != checkmarks.cend(); ++it)
+        document.insert(it.key(), QJsonArray::fromStringList(sorted(it.value())));
+    const bool saved = m_defaults.setValue(QString(storageKey), document);
+    setWriteFailed(!saved);
+    if (!saved)
+        return false;
+    m_checkmarks = std::move(checkmarks);
     emit changed();
+    return true;
+}
+
+void PackingChecklistStore::setWriteFailed(bool failed)
+{
+    if (failed == m_writeFailed)
+        return;
+    m_writeFailed = failed;
+    emit writeFailedChanged();
 }

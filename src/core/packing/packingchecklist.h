@@ -20,33 +20,42 @@ size_t qHash(const PackingChecklistScope &scope, size_t seed = 0);
 enum class PackingChecklistCategory { Clothing, Items };
 
 // The user's ticks per city and month, kept in the key-value store as one
-// document written at every change. GUI thread only.
+// document written at every change. A change that cannot be written does not
+// take effect. GUI thread only.
 class PackingChecklistStore : public QObject {
     Q_OBJECT
+    // The last change could not be saved (KeyValueStore::writeFailedMessage());
+    // cleared by the next change that is saved.
+    Q_PROPERTY(bool writeFailed READ writeFailed NOTIFY writeFailedChanged)
 public:
     static constexpr QLatin1StringView storageKey{"packing.checklists.v1"};
 
     // Reads the stored ticks; entries of any other shape are left out.
     explicit PackingChecklistStore(KeyValueStore &defaults, QObject *parent = nullptr);
-    // Over the user's settings.
-    static PackingChecklistStore &shared();
 
     // "clothing:<name>" / "items:<name>"
     static QString itemKey(const QString &name, PackingChecklistCategory category);
 
     bool isComplete(const QString &name, PackingChecklistCategory category,
                     const PackingChecklistScope &scope) const;
-    void setComplete(bool ticked, const QString &name, PackingChecklistCategory category,
-                     const PackingChecklistScope &scope);
     bool hasProgress(const PackingChecklistScope &scope) const;
-    void resetProgress(const PackingChecklistScope &scope);
+    bool writeFailed() const { return m_writeFailed; }
+
+    // False when the change could not be saved; then nothing changed.
+    bool setComplete(bool ticked, const QString &name, PackingChecklistCategory category,
+                     const PackingChecklistScope &scope);
+    bool resetProgress(const PackingChecklistScope &scope);
 
 signals:
     void changed();
+    void writeFailedChanged();
 
 private:
-    void save();
+    // Writes `checkmarks` and takes them on when saved.
+    bool save(QHash<QString, QSet<QString>> checkmarks);
+    void setWriteFailed(bool failed);
 
     KeyValueStore &m_defaults;
     QHash<QString, QSet<QString>> m_checkmarks; // scope key -> item keys; no empty sets
+    bool m_writeFailed = false;
 };

@@ -1,6 +1,6 @@
 #include "kelvodata.h"
+#include "places/nearbyspot.h"
 #include "places/wikigeosearch.h"
-#include "catalog/maplinks.h"
 #include "text/displaytext.h"
 
 namespace {
@@ -13,38 +13,6 @@ const QList<PoiCategory> attractionCategories{
 };
 
 } // namespace
-
-KelvoSpot KelvoData::spotFromMapItem(const MapItem &item, const QUrl &appleMaps)
-{
-    KelvoSpot spot;
-    spot.id = QStringLiteral("maps-") + DisplayText::real(item.lat) + u'-'
-              + DisplayText::real(item.lon) + u'-' + item.name;
-    spot.name = item.name;
-    spot.subtitle = QStringLiteral("Apple 地图 · 附近景点");
-    spot.description = DisplayText::joinParts({item.thoroughfare.value_or(QString()),
-                                               item.locality.value_or(QString())});
-    spot.lat = item.lat;
-    spot.lon = item.lon;
-    spot.source = MapLinks::place(spot, appleMaps);
-    return spot;
-}
-
-KelvoSpot KelvoData::spotFromArticle(qint64 pageId, const QString &title, double lat, double lon,
-                                     const QUrl &wikipedia)
-{
-    KelvoSpot spot;
-    spot.id = QStringLiteral("wiki-") + QString::number(pageId);
-    spot.name = title;
-    spot.subtitle = QStringLiteral("维基百科 · 附近地点");
-    spot.description = QStringLiteral("查看公开资料和地图位置。");
-    spot.lat = lat;
-    spot.lon = lon;
-    const QUrl article = Http::url(wikipedia, QStringLiteral("/"),
-                                   {{QStringLiteral("curid"), QString::number(pageId)}});
-    if (!article.isEmpty())
-        spot.source = article;
-    return spot;
-}
 
 QCoro::Task<KelvoData::SpotsResult> KelvoData::nearbySpots(KelvoCity city, CancelToken token)
 {
@@ -64,24 +32,26 @@ QCoro::Task<KelvoData::SpotsResult> KelvoData::nearbySpots(KelvoCity city, Cance
 
 QCoro::Task<KelvoData::SpotsResult> KelvoData::mapPlaces(KelvoCity city, CancelToken token)
 {
-    OverpassMapService overpass(m_deps.endpoints);
-    MapService &maps = m_deps.mapService ? *m_deps.mapService : overpass;
+    const std::shared_ptr<MapService> maps = m_deps.mapService; // kept while the search runs
     const QUrl appleMaps = m_deps.endpoints.appleMaps;
     // Named, not braced in the co_await: GCC 12 mishandles such temporaries.
     PointsOfInterestRequest request{city.lat, city.lon, nearbyRadiusMeters, attractionCategories};
-    const MapItemsResult items = co_await maps.pointsOfInterest(std::move(request), token);
+    const MapItemsResult items = co_await maps->pointsOfInterest(std::move(request), token);
     if (!items)
         co_return std::unexpected(items.error());
     QList<KelvoSpot> spots;
     for (const MapItem &item : items->first(std::min<qsizetype>(nearbyLimit, items->size())))
         if (!item.name.trimmed().isEmpty())
-            spots.append(spotFromMapItem(item, appleMaps));
+            spots.append(NearbySpot::fromMapItem(item, appleMaps));
     co_return spots;
 }
 
 QCoro::Task<KelvoData::SpotsResult> KelvoData::wikiPlaces(KelvoCity city, CancelToken token)
 {
-    const QList<QPair<QString, QString>> query{
+    JsonRequest request;
+    request.base = m_deps.endpoints.wikipediaApi;
+    request.path = QStringLiteral("/w/api.php");
+    request.query = {
         {QStringLiteral("action"), QStringLiteral("query")},
         {QStringLiteral("list"), QStringLiteral("geosearch")},
         {QStringLiteral("gscoord"), DisplayText::real(city.lat) + u'|' + DisplayText::real(city.lon)},
@@ -90,15 +60,18 @@ QCoro::Task<KelvoData::SpotsResult> KelvoData::wikiPlaces(KelvoCity city, Cancel
         {QStringLiteral("gsnamespace"), QStringLiteral("0")},
         {QStringLiteral("format"), QStringLiteral("json")},
     };
-    const QUrl wikipedia = m_deps.endpoints.wikipediaApi;
-    const QString path = QStringLiteral("/w/api.php");
-    const Decoder<QList<WikiPlace>> decode = &WikiGeosearch::read;
-    const auto found = co_await get<QList<WikiPlace>>(wikipedia, path, query, 6, decode, token);
+    request.userAgent = m_deps.endpoints.userAgent();
+    request.timeoutMs = m_deps.lookupTimeoutMs;
+    const HttpResult reply = co_await Http::json(request, token);
+    if (!reply)
+        co_return std::unexpected(reply.error());
+    const auto found = Http::readObject(reply->body, &WikiGeosearch::read);
     if (!found)
         co_return std::unexpected(found.error());
     QList<KelvoSpot> spots;
     for (const WikiPlace &place : found->first(std::min<qsizetype>(nearbyLimit, found->size())))
-        spots.append(spotFromArticle(place.pageid, place.title, place.lat, place.lon, wikipedia));
+        spots.append(NearbySpot::fromArticle(place.pageid, place.title, place.lat, place.lon,
+                                                 request.base));
     // Even an empty list is kept: the area has no articles for a while either.
     m_placesByCity.store(city.id, spots, m_deps.clock->now(), placesLifetime);
     co_return spots;

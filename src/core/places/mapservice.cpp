@@ -1,7 +1,5 @@
 #include "places/mapservice.h"
 
-#include <QUrlQuery>
-
 namespace {
 
 // The OpenStreetMap tag that stands for each category.
@@ -18,12 +16,12 @@ QString osmFilter(PoiCategory category)
     return {};
 }
 
-// Server-side time-outs and memory limits arrive as status 200 with a remark.
-constexpr int timeoutSeconds = 20;
-
 } // namespace
 
-OverpassMapService::OverpassMapService(Endpoints endpoints) : m_endpoints(std::move(endpoints)) {}
+OverpassMapService::OverpassMapService(Endpoints endpoints, int timeoutMs)
+    : m_endpoints(std::move(endpoints)), m_timeoutMs(timeoutMs)
+{
+}
 
 QString OverpassMapService::query(const PointsOfInterestRequest &request)
 {
@@ -31,7 +29,7 @@ QString OverpassMapService::query(const PointsOfInterestRequest &request)
                                .arg(QString::number(request.radiusMeters, 'f', 0),
                                     QString::number(request.lat, 'f', 7),
                                     QString::number(request.lon, 'f', 7));
-    QString ql = QStringLiteral("[out:json][timeout:%1];\n(\n").arg(timeoutSeconds);
+    QString ql = QStringLiteral("[out:json][timeout:%1];\n(\n").arg(serverTimeoutSeconds);
     // Unnamed parks and playgrounds crowd out everything else; only named
     // places are worth showing.
     for (const PoiCategory category : request.categories)
@@ -58,22 +56,16 @@ MapItemsResult OverpassMapService::parse(const QByteArray &body, double lat, dou
 QCoro::Task<MapItemsResult> OverpassMapService::pointsOfInterest(PointsOfInterestRequest request,
                                                                  CancelToken token)
 {
-    HttpRequest http;
-    http.url = Http::url(m_endpoints.overpassApi, QStringLiteral("/api/interpreter"), {});
-    if (http.url.isEmpty())
-        co_return std::unexpected(WebError{WebErrorKind::BadUrl, QStringLiteral("/api/interpreter")});
+    JsonRequest http;
     http.method = "POST";
-    http.headers = {{"Accept", "application/json"},
-                    {"Content-Type", "application/x-www-form-urlencoded"},
-                    {"User-Agent", m_endpoints.userAgent()}};
+    http.base = m_endpoints.overpassApi;
+    http.path = QStringLiteral("/api/interpreter");
     http.body = "data=" + QUrl::toPercentEncoding(query(request));
-    http.timeoutMs = (timeoutSeconds + 5) * 1000;
-    http.totalLimitMs = http.timeoutMs;
-    const HttpResult result = co_await Http::send(http, token);
+    http.contentType = "application/x-www-form-urlencoded";
+    http.userAgent = m_endpoints.userAgent();
+    http.timeoutMs = m_timeoutMs;
+    const HttpResult result = co_await Http::json(http, token);
     if (!result)
         co_return std::unexpected(result.error());
-    if (result->status < 200 || result->status > 299)
-        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
-                                           QStringLiteral("status %1").arg(result->status)});
     co_return parse(result->body, request.lat, request.lon);
 }

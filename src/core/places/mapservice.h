@@ -31,7 +31,13 @@ public:
 // Points of interest from OpenStreetMap through the Overpass API, nearest first.
 class OverpassMapService : public MapService {
 public:
-    explicit OverpassMapService(Endpoints endpoints = Endpoints::defaults());
+    // The time the server may spend on a query (its time-outs arrive as status
+    // 200 with a remark), and ours to wait for progress.
+    static constexpr int serverTimeoutSeconds = 20;
+    static constexpr int defaultTimeoutMs = (serverTimeoutSeconds + 5) * 1000;
+
+    explicit OverpassMapService(Endpoints endpoints = Endpoints::defaults(),
+                                int timeoutMs = defaultTimeoutMs);
 
     QCoro::Task<MapItemsResult> pointsOfInterest(PointsOfInterestRequest request,
                                                  CancelToken token) override;
@@ -43,4 +49,5 @@ public:
 
 private:
     Endpoints m_endpoints;
+    int m_timeoutMs;
 };

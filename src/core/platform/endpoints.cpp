@@ -19,8 +19,16 @@ const Endpoints &Endpoints::defaults()
     return endpoints;
 }
 
-QByteArray Endpoints::userAgent() const
+QByteArray Endpoints::userAgent(Client client) const
 {
+    switch (client) {
+    case Client::Kelvo:
+        break;
+    case Client::Anitabi:
+        return "kelvo-mac/0.2 (Anitabi public API; noncommercial)";
+    case Client::Bangumi:
+        return "kelvo/kelvo-macOS (0.2.1)";
+    }
     return "kelvo-mac/1.0 (" + contactUrl.toEncoded() + ')';
 }
 

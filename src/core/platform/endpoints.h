@@ -26,9 +26,13 @@ struct Endpoints {
     QStringList anitabiWebHosts;
     QStringList bangumiWebHosts;
 
+    // Who a request introduces itself as; each service has its own value.
+    enum class Client { Kelvo, Anitabi, Bangumi };
+
     static const Endpoints &defaults();
-    // "kelvo-mac/1.0 (<contact>)", sent to the JSON services.
-    QByteArray userAgent() const;
+    // Kelvo: "kelvo-mac/1.0 (<contact>)", for Open-Meteo, Wikipedia, Overpass and
+    // OSRM; the anime services get the fixed values they know the app by.
+    QByteArray userAgent(Client client = Client::Kelvo) const;
     // Every endpoint pointed at one base, for tests against a loopback fake.
     static Endpoints allAt(const QUrl &base);
 };

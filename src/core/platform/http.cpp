@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -89,18 +90,53 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     if (overTime)
         co_return std::unexpected(WebError{WebErrorKind::Transport, QStringLiteral("timed out")});
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
+    // A connection lost or silent after the head is as much a transport
+    // failure as one lost before it: the body is not all there.
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool connectionFailed = error != QNetworkReply::NoError
+                                  && error <= QNetworkReply::UnknownProxyError;
+    if (!status.isValid() || connectionFailed)
         co_return std::unexpected(WebError{WebErrorKind::Transport, reply->errorString()});
     HttpResponse response;
     response.status = status.toInt();
     response.finalUrl = reply->url();
-    if (reply->error() == QNetworkReply::NoError
-        || reply->error() > QNetworkReply::UnknownProxyError) // HTTP-level errors keep a body
-        response.body = reply->readAll();
+    response.body = reply->readAll(); // HTTP-level errors keep their body
     if (response.body.size() > maxBodyBytes)
         co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
                                            QStringLiteral("body over 16 MiB")});
     co_return response;
+}
+
+QCoro::Task<HttpResult> json(JsonRequest request, CancelToken token)
+{
+    HttpRequest http;
+    http.url = url(request.base, request.path, request.query);
+    if (http.url.isEmpty())
+        co_return std::unexpected(WebError{WebErrorKind::BadUrl, request.path});
+    http.method = request.method;
+    http.headers = {{"Accept", "application/json"}, {"User-Agent", request.userAgent}};
+    if (!request.contentType.isEmpty())
+        http.headers.append({"Content-Type", request.contentType});
+    http.body = request.body;
+    http.timeoutMs = request.timeoutMs;
+    http.totalLimitMs = request.totalLimitMs;
+    http.bypassCache = request.bypassCache;
+    http.manager = request.manager;
+    HttpResult result = co_await send(http, token);
+    if (result && (result->status < 200 || result->status > 299)
+        && !request.alsoAccepted.contains(result->status))
+        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
+                                           QStringLiteral("status %1").arg(result->status)});
+    co_return result;
+}
+
+std::expected<QJsonObject, WebError> object(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::unexpected(WebError{WebErrorKind::Decoding, error.errorString()});
+    return doc.object();
 }
 
 } // namespace Http

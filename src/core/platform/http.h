@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/canceltoken.h"
+#include "platform/strictjson.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,7 +23,7 @@ enum class WebErrorKind {
 
 struct WebError {
     WebErrorKind kind;
-    QString detail;
+    QString detail; // for developers: the status, the parser's complaint
     bool isCancelled() const { return kind == WebErrorKind::Cancelled; }
 };
 
@@ -45,6 +46,24 @@ struct HttpResponse {
 
 using HttpResult = std::expected<HttpResponse, WebError>;
 
+// A request to a JSON service. It always asks for "application/json".
+struct JsonRequest {
+    QByteArray method = "GET";
+    QUrl base; // scheme, host and port
+    QString path;
+    QList<QPair<QString, QString>> query; // in this order
+    QByteArray body;
+    QByteArray contentType; // of the body
+    QByteArray userAgent;   // the service's, from Endpoints::userAgent
+    // Statuses besides 200-299 that the caller reads itself; any other is a
+    // bad server response.
+    QList<int> alsoAccepted;
+    int timeoutMs = 30'000; // without any progress
+    int totalLimitMs = 0;   // whole exchange, only where a service sets one
+    bool bypassCache = false;
+    QNetworkAccessManager *manager = nullptr; // null: the shared one
+};
+
 namespace Http {
 // Larger bodies are refused, not buffered.
 inline constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
@@ -55,6 +74,26 @@ QNetworkAccessManager *shared();
 // The one way requests are sent. Any HTTP status is a response; the caller
 // judges it. Cancelling the token aborts the request.
 QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token);
+
+// The one request routine of the JSON services: the response of an accepted
+// status, body undecoded, so each caller reads it as strictly as its service needs.
+QCoro::Task<HttpResult> json(JsonRequest request, CancelToken token);
+
+// The body as one JSON object read with `read`; a decoding error when it is
+// not an object or a member `read` needs is missing or mistyped.
+std::expected<QJsonObject, WebError> object(const QByteArray &body);
+template<typename T>
+std::expected<T, WebError> readObject(const QByteArray &body, T (*read)(StrictJson &, const QJsonObject &))
+{
+    const auto o = object(body);
+    if (!o)
+        return std::unexpected(o.error());
+    StrictJson json;
+    T value = read(json, *o);
+    if (!json.ok)
+        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("missing or mistyped member")});
+    return value;
+}
 
 // base (scheme, host, port) + path + query items in order, percent-encoded.
 QUrl url(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &query);

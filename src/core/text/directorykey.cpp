@@ -1,9 +1,11 @@
 #include "text/directorykey.h"
+#include "text/searchtext.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <array>
 #include <cstring>
@@ -165,18 +167,29 @@ char32_t nextUtf8(const uchar *&p, const uchar *end)
 
 namespace DirectoryKey {
 
-void ofUtf8(const char *data, size_t size, std::u16string &scratch, std::u16string &out)
+void appendOfUtf8(const char *data, size_t size, Scratch &scratch, std::string &out)
 {
-    scratch.clear();
+    scratch.folded.clear();
+    scratch.key.clear();
     auto p = reinterpret_cast<const uchar *>(data);
     const auto end = p + size;
     bool ascii = true;
     while (p < end) {
         const char32_t c = nextUtf8(p, end);
         ascii = ascii && c < 0x80;
-        foldInto(c, scratch);
+        foldInto(c, scratch.folded);
     }
-    finishKey(scratch, ascii, out);
+    finishKey(scratch.folded, ascii, scratch.key);
+    // Keys hold no lone surrogates: finishKey keeps letters, numbers and marks only.
+    const std::u16string &key = scratch.key;
+    for (size_t i = 0; i < key.size();) {
+        UChar32 c;
+        U16_NEXT_UNSAFE(key.data(), i, c);
+        char bytes[U8_MAX_LENGTH];
+        int32_t length = 0;
+        U8_APPEND_UNSAFE(bytes, length, c);
+        out.append(bytes, size_t(length));
+    }
 }
 
 QString of(const QString &text)
@@ -195,6 +208,37 @@ QString of(const QString &text)
     }
     finishKey(scratch, ascii, out);
     return QString(reinterpret_cast<const QChar *>(out.data()), qsizetype(out.size()));
+}
+
+QStringList queryForms(const QString &query)
+{
+    const QString key = of(query);
+    if (key.isEmpty())
+        return {};
+    QStringList forms{key};
+    if (hasIdeographs(key)) {
+        const QString simplified = SearchText::key(query);
+        if (!simplified.isEmpty()) {
+            forms.append(simplified);
+            forms.append(SearchText::transform(simplified, "Hans-Hant"));
+        }
+        forms.removeDuplicates();
+        forms.removeAll(QString());
+    }
+    return forms;
+}
+
+bool hasIdeographs(const QString &text)
+{
+    const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        UChar32 c;
+        U16_NEXT(s, i, n, c);
+        if (c >= 0x2E80 && u_hasBinaryProperty(c, UCHAR_IDEOGRAPHIC))
+            return true;
+    }
+    return false;
 }
 
 } // namespace DirectoryKey

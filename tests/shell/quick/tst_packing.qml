@@ -16,8 +16,7 @@ Item {
     }
     Component {
         id: reopenedComponent
-        // A store of its own reads the user's settings anew, as the next launch does.
-        PackingView { anchors.fill: parent; city: rootModel.city; month: 4; ownStore: true }
+        PackingView { anchors.fill: parent; city: rootModel.city; month: 4 }
     }
 
     TestCase {
@@ -50,6 +49,18 @@ Item {
         }
 
         function shoes(page) { return findNamed(page, "packingItem:舒适步行鞋") }
+
+        function firstRow(item) {
+            if (item.objectName.startsWith("packingItem:"))
+                return item
+            const children = item.data !== undefined ? item.data : []
+            for (let i = 0; i < children.length; ++i) {
+                const found = firstRow(children[i])
+                if (found)
+                    return found
+            }
+            return null
+        }
 
         // Scrolls the row into view and clicks it, as a person would.
         function clickRow(page, row) {
@@ -113,15 +124,49 @@ Item {
             compare(findNamed(p.page, "resetButton").enabled, false)
             p.root.destroy()
 
-            const reopened = createTemporaryObject(reopenedComponent, top)
-            tryVerify(() => shoes(reopened) !== null)
-            waitForRendering(reopened)
-            compare(shoes(reopened).checked, true)
+            compare(shoes(reopened()).checked, true)
+        }
+
+        // The page as the next launch shows it: the settings read anew.
+        function reopened() {
+            launcher.relaunch()
+            const page = createTemporaryObject(reopenedComponent, top)
+            tryVerify(() => shoes(page) !== null)
+            waitForRendering(page)
+            return page
+        }
+
+        function test_keyboardTicksKeepTheFocus() {
+            const p = packingPage(4)
+            const first = firstRow(findNamed(p.page, "clothingCard"))
+            verify(first)
+            findNamed(p.page, "monthPicker").forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(first.activeFocus)
+            keyClick(Qt.Key_Space)
+            tryCompare(first, "checked", true)
+            verify(first.activeFocus) // the same row, not a new one
+            keyClick(Qt.Key_Tab)
+            const second = p.page.Window.activeFocusItem
+            verify(second !== first)
+            verify(second.objectName.startsWith("packingItem:"))
+            keyClick(Qt.Key_Space)
+            tryCompare(second, "checked", true)
+            verify(second.activeFocus)
+            verify(first.checked)
+            compare(p.page.model.done, 2)
+            const firstName = first.objectName
+            const secondName = second.objectName
+            p.root.destroy()
+
+            const page = reopened()
+            compare(findNamed(page, firstName).checked, true)
+            compare(findNamed(page, secondName).checked, true)
         }
 
         function test_resetClearsOnlyTheCurrentMonth() {
             const p = packingPage(5)
-            const first = p.page.model.clothing[0].name
+            const first = firstRow(findNamed(p.page, "clothingCard")).text
             p.page.model.setChecked("clothing", first, true)
             p.root.model.month = 4
             clickRow(p.page, shoes(p.page))

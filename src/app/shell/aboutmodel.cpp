@@ -1,24 +1,25 @@
-#include "shell/appinfo.h"
+#include "shell/aboutmodel.h"
 #include "platform/endpoints.h"
-#include "catalog/photosource.h"
 #include "platform/resources.h"
-#include "platform/urlopener.h"
+#include "services/appservices.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStringDecoder>
 
-QString AppInfo::version() const
+AboutModel::AboutModel(QObject *parent) : QObject(parent), m_endpoints(AppServices::current().endpoints) {}
+
+QString AboutModel::version() const
 {
     return QCoreApplication::applicationVersion();
 }
 
-QString AppInfo::aboutTitle() const
+QString AboutModel::aboutTitle() const
 {
     const QString v = version();
     return v.isEmpty() ? QStringLiteral("关于 kelvo") : QStringLiteral("关于 kelvo ") + v;
 }
 
-QString AppInfo::credits() const
+QString AboutModel::credits() const
 {
     const auto bytes = Resources::shared().read(QStringLiteral("credits"), QStringLiteral("txt"));
     if (!bytes)
@@ -28,9 +29,9 @@ QString AppInfo::credits() const
     return utf8.hasError() ? QString() : text;
 }
 
-QVariantList AppInfo::aboutLinks() const
+QVariantList AboutModel::aboutLinks() const
 {
-    const Endpoints &e = Endpoints::defaults();
+    const Endpoints &e = m_endpoints;
     auto link = [](const QString &label, const QUrl &url) {
         return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("url"), url}};
     };
@@ -38,20 +39,4 @@ QVariantList AppInfo::aboutLinks() const
             link(QStringLiteral("bangumi-data · 作品名称与编号"), e.bangumiDataHome),
             link(QStringLiteral("Open-Meteo · 城市检索和历史气候"), e.openMeteoSite),
             link(QStringLiteral("Wikimedia · 附近地点与摄影"), e.wikimediaHome)};
-}
-
-QUrl AppInfo::photoUrl(const QString &path) const
-{
-    return PhotoSource::resolve(path.isEmpty() ? std::nullopt : std::optional(path),
-                                Resources::shared());
-}
-
-bool AppInfo::openUrl(const QUrl &url) const
-{
-    return UrlOpener::open(url);
-}
-
-bool AppInfo::controlHeld() const
-{
-    return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
 }

@@ -1,15 +1,11 @@
 #include "catalog/destinationpreferences.h"
-#include "platform/canceltoken.h"
-#include "platform/keyvaluestore.h"
 #include "catalog/photosource.h"
+#include "platform/keyvaluestore.h"
 #include "platform/resources.h"
-#include "platform/urlopener.h"
 
 #include <QJsonDocument>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -27,43 +23,40 @@ KelvoCity city(const QString &id, const QString &name = u"京都"_qs, double lat
     return c;
 }
 
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject fileObject(const QString &name)
+{
+    return QJsonDocument::fromJson(readFile(name)).object();
+}
+
 } // namespace
 
-class PlatformTest : public QObject {
+// The stored destination and the packaged pictures a place names.
+class DestinationTest : public QObject {
     Q_OBJECT
+
 private slots:
-    void storeWritesThroughToFile()
-    {
-        QTemporaryDir dir;
-        const QString file = dir.filePath(u"kelvo.ini"_qs);
-        {
-            SettingsStore store(file);
-            QVERIFY(store.setValue(u"a.b.v1"_qs, QByteArray("{\"x\":1}")));
-        }
-        SettingsStore reopened(file);
-        QCOMPARE(reopened.value(u"a.b.v1"_qs).toByteArray(), QByteArray("{\"x\":1}"));
-        QVERIFY(reopened.remove(u"a.b.v1"_qs));
-        QVERIFY(!SettingsStore(file).value(u"a.b.v1"_qs).isValid());
-    }
-
-    void storeReportsFailedWrite()
-    {
-        SettingsStore store(u"/proc/kelvo-cannot-write-here/kelvo.ini"_qs);
-        QVERIFY(!store.setValue(u"k"_qs, 1));
-    }
-
     void restoreDestination_data()
     {
-        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QJsonValue>("stored");
         QTest::addColumn<QString>("restoredId");
         QTest::addColumn<QString>("restoredDescription");
-        auto json = [](const KelvoCity &c) {
-            return QVariant(QJsonDocument(c.toJson()).toJson());
-        };
+        auto json = [](const KelvoCity &c) { return QJsonValue(c.toJson()); };
         const QString catalogText = u"catalog record"_qs;
-        QTest::newRow("nothing stored") << QVariant() << QString() << QString();
-        QTest::newRow("not json") << QVariant(QByteArray("{oops")) << QString() << QString();
-        QTest::newRow("not data") << QVariant(42) << QString() << QString();
+        QTest::newRow("nothing stored") << QJsonValue(QJsonValue::Undefined) << QString() << QString();
+        QTest::newRow("a text") << QJsonValue(u"{oops"_qs) << QString() << QString();
+        QTest::newRow("a city as JSON text")
+            << QJsonValue(QString::fromUtf8(QJsonDocument(city(u"geo-5"_qs).toJson()).toJson()))
+            << QString() << QString();
+        QTest::newRow("a number") << QJsonValue(42) << QString() << QString();
+        QTest::newRow("a city missing its name")
+            << QJsonValue([&] { QJsonObject o = city(u"geo-5"_qs).toJson(); o.remove(u"name"_qs); return o; }())
+            << QString() << QString();
         QTest::newRow("catalog city takes catalog record") << json(city(u"kyoto"_qs)) << u"kyoto"_qs << catalogText;
         QTest::newRow("searched city kept") << json(city(u"geo-1850147"_qs)) << u"geo-1850147"_qs << u"stored copy"_qs;
         QTest::newRow("plus sign accepted") << json(city(u"geo-+12"_qs)) << u"geo-+12"_qs << u"stored copy"_qs;
@@ -80,13 +73,13 @@ private slots:
     }
     void restoreDestination()
     {
-        QFETCH(QVariant, stored);
+        QFETCH(QJsonValue, stored);
         QFETCH(QString, restoredId);
         QFETCH(QString, restoredDescription);
         QTemporaryDir dir;
-        SettingsStore store(dir.filePath(u"kelvo.ini"_qs));
-        if (stored.isValid())
-            store.setValue(DestinationPreferences::key, stored);
+        SettingsStore store(dir.filePath(u"kelvo.json"_qs));
+        if (!stored.isUndefined())
+            QVERIFY(store.setValue(DestinationPreferences::key, stored));
         KelvoCity kyoto = city(u"kyoto"_qs);
         kyoto.description = u"catalog record"_qs;
         const auto restored = DestinationPreferences(store).restore({city(u"uji"_qs), kyoto});
@@ -100,11 +93,14 @@ private slots:
     void savedDestinationRestoresEqual()
     {
         QTemporaryDir dir;
-        SettingsStore store(dir.filePath(u"kelvo.ini"_qs));
+        const QString file = dir.filePath(u"kelvo.json"_qs);
+        SettingsStore store(file);
         KelvoCity oslo = city(u"geo-3143244"_qs, u"奥斯陆"_qs, 59.91273, 10.74609);
         oslo.image = u"https://example.org/oslo.jpg"_qs;
-        DestinationPreferences(store).save(oslo);
-        QCOMPARE(DestinationPreferences(store).restore({}), oslo);
+        QVERIFY(DestinationPreferences(store).save(oslo));
+        SettingsStore reopened(file);
+        QCOMPARE(DestinationPreferences(reopened).restore({}), oslo);
+        QCOMPARE(fileObject(file).value(DestinationPreferences::key), QJsonValue(oslo.toJson()));
     }
 
     void photoSource_data()
@@ -140,55 +136,7 @@ private slots:
         else
             QCOMPARE(url, QUrl::fromLocalFile(dir.filePath(expected)));
     }
-
-    void urlOpenerAcceptsOnlyWebLinks_data()
-    {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("openable");
-        QTest::newRow("https") << u"https://anitabi.cn/map?bangumiId=115908"_qs << true;
-        QTest::newRow("http") << u"http://example.org/"_qs << true;
-        QTest::newRow("file") << u"file:///etc/passwd"_qs << false;
-        QTest::newRow("javascript") << u"javascript:alert(1)"_qs << false;
-        QTest::newRow("no host") << u"https:///path"_qs << false;
-    }
-    void urlOpenerAcceptsOnlyWebLinks()
-    {
-        QFETCH(QString, url);
-        QFETCH(bool, openable);
-        QCOMPARE(UrlOpener::isOpenable(QUrl(url)), openable);
-    }
-
-    void sleepEndsEarlyOnCancel()
-    {
-        CancelToken token;
-        bool finished = false;
-        bool completed = true;
-        auto task = [&]() -> QCoro::Task<> {
-            completed = co_await sleepFor(std::chrono::seconds(30), token);
-            finished = true;
-        };
-        task();
-        QTimer::singleShot(10, [&] { token.cancel(); });
-        QTRY_VERIFY_WITH_TIMEOUT(finished, 2000);
-        QVERIFY(!completed);
-    }
-
-    void viewTaskRestartsOnlyOnNewIdentity()
-    {
-        QList<CancelToken> started;
-        {
-            ViewTask task;
-            auto start = [&](CancelToken t) { started.append(t); };
-            QVERIFY(task.restart(u"kyoto-0"_qs, start));
-            QVERIFY(!task.restart(u"kyoto-0"_qs, start));
-            QVERIFY(task.restart(u"uji-0"_qs, start));
-            QCOMPARE(started.size(), 2);
-            QVERIFY(started[0].isCancelled());
-            QVERIFY(!started[1].isCancelled());
-        }
-        QVERIFY(started[1].isCancelled()); // destroyed with its view
-    }
 };
 
-QTEST_GUILESS_MAIN(PlatformTest)
-#include "tst_platform.moc"
+QTEST_GUILESS_MAIN(DestinationTest)
+#include "tst_destination.moc"

@@ -1,0 +1,32 @@
+// The app's start exactly as main.cpp does it, reporting the first frame and
+// the resident memory once the city directory is loaded.
+#include "firstframe.h"
+#include "shell/enginesetup.h"
+#include "cities/citydirectory.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KelvoPlugin)
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer started;
+    started.start();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("kelvo"));
+    QGuiApplication::setApplicationName(QStringLiteral("kelvo"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
+    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    CityDirectory::preload();
+
+    QQmlApplicationEngine engine;
+    setUpEngine(engine);
+    // Waits for the load that preload() started.
+    reportFirstFrame(engine, started, [] { (void)CityDirectory::shared(); });
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/shell/KelvoApp.qml")));
+    return app.exec();
+}

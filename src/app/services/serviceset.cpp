@@ -1,0 +1,24 @@
+#include "services/serviceset.h"
+#include "places/mapservice.h"
+
+ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const Clock &clock,
+                       const KelvoCatalog &catalog, KelvoData::DirectorySource directory)
+    : m_store(store),
+      m_endpoints(endpoints),
+      m_clock(clock),
+      m_catalog(catalog),
+      m_checklists(store),
+      m_data({.endpoints = endpoints,
+              .clock = &clock,
+              .catalog = &catalog,
+              .directory = std::move(directory),
+              .mapService = std::make_shared<OverpassMapService>(endpoints)}),
+      m_anitabi({.endpoints = endpoints, .clock = &clock}),
+      m_animeSearch({.endpoints = endpoints, .clock = &clock})
+{
+}
+
+AppServices ServiceSet::services()
+{
+    return {m_data, m_anitabi, m_animeSearch, m_checklists, m_store, m_endpoints, m_clock, m_catalog};
+}

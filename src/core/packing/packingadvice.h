@@ -1,0 +1,26 @@
+#pragma once
+#include "catalog/kelvocatalog.h"
+#include "catalog/kelvocity.h"
+#include "packing/kelvopacking.h"
+
+#include <optional>
+
+// The rules that turn a month's climate into packing advice. They read only
+// their arguments and the immutable catalog, so any thread may call them.
+namespace PackingAdvice {
+// The label of advice without any known climate.
+QString genericSource();
+// The label of advice from the archive's climate.
+QString archiveSource();
+
+// Advice from packaged data only.
+KelvoPacking localPacking(const KelvoCity &city, int month,
+                          const KelvoCatalog &catalog = KelvoCatalog::shared());
+// The band's advice for a sample, or the generic advice without one.
+KelvoPacking pack(const std::optional<KelvoCatalog::Sample> &sample, const QString &source,
+                  const std::optional<QUrl> &url, const KelvoCatalog &catalog = KelvoCatalog::shared());
+// The band key for a sample's mean of low and high.
+QString bandKey(const KelvoCatalog::Sample &sample);
+// Months below 1 count as 1, above 12 as 12.
+int clampMonth(int month);
+}
