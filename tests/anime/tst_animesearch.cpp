@@ -1,4 +1,5 @@
 #include "anime/animesearch.h"
+#include "awaittask.h"
 #include "bangumibodies.h"
 #include "fakeweb.h"
 
@@ -63,12 +64,7 @@ class AnimeSearchTest : public QObject {
 
     static AnimeSearch::Outcome search(AnimeSearch &s, const QString &query, CancelToken token = {})
     {
-        std::optional<AnimeSearch::Outcome> out;
-        auto run = [&]() -> QCoro::Task<> { out = co_await s.search(query, token); };
-        run();
-        if (!QTest::qWaitFor([&] { return out.has_value(); }, 10000))
-            qFatal("search did not finish");
-        return *out;
+        return awaitTask(s.search(query, token));
     }
 
 private slots:

@@ -1,4 +1,5 @@
 #include "anime/anitabidata.h"
+#include "awaittask.h"
 #include "anitabibodies.h"
 #include "fakeweb.h"
 
@@ -57,10 +58,7 @@ class AnitabiDataTest : public QObject {
 
     static AnitabiData::Result load(AnitabiData &data, qint64 id, bool refresh = false)
     {
-        const auto out = start(data, id, refresh);
-        if (!QTest::qWaitFor([&] { return out->has_value(); }, 10000))
-            qFatal("load did not finish");
-        return **out;
+        return awaitTask(data.load(id, refresh, CancelToken()));
     }
 
 private slots:

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "awaittask.h"
 #include "cities/citydirectory.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
@@ -56,12 +57,7 @@ class CitySearchTest : public QObject {
     KelvoData::CitiesResult search(KelvoData &data, const QString &query, const QList<KelvoCity> &including,
                                    CancelToken token = {})
     {
-        std::optional<KelvoData::CitiesResult> result;
-        auto run = [&]() -> QCoro::Task<> { result = co_await data.searchCities(query, including, token); };
-        run();
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
-            return std::unexpected(WebError{WebErrorKind::Transport, u"test gave up"_qs});
-        return *result;
+        return awaitTask(data.searchCities(query, including, token));
     }
 
 private slots:

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "awaittask.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
 #include "packing/packingadvice.h"
@@ -84,12 +85,7 @@ class ClimateTest : public QObject {
 
     static KelvoPacking packing(KelvoData &data, const KelvoCity &c, int m)
     {
-        std::optional<KelvoPacking> out;
-        auto run = [&]() -> QCoro::Task<> { out = co_await data.packing(c, m); };
-        run(); // a named lambda: its captures outlive the coroutine's waits
-        if (!QTest::qWaitFor([&] { return out.has_value(); }, 15000))
-            qFatal("packing never finished");
-        return *out;
+        return awaitTask(data.packing(c, m));
     }
 
     static KelvoPacking archiveAdvice(const KelvoData &data, const KelvoCatalog::Sample &s)

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "awaittask.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
 #include "catalog/maplinks.h"
@@ -39,17 +40,6 @@ QList<std::pair<QString, QString>> items(const QUrl &url)
     for (const auto &[name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
         out.append({name, value});
     return out;
-}
-
-template<typename T>
-T wait(QCoro::Task<T> task)
-{
-    std::optional<T> result;
-    auto run = [&]() -> QCoro::Task<> { result = co_await std::move(task); };
-    run();
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
-        qFatal("the coroutine did not finish");
-    return std::move(*result);
 }
 
 // Twelve parks north of (35, 139.5), nearest first, the second one without a name.
@@ -160,7 +150,7 @@ private slots:
         FakeWeb web;
         web.on(overpassPath, FakeWeb::Reply::json(sampleReply(u"overpass/ueno.json")));
         OverpassMapService maps(Endpoints::allAt(web.base()));
-        const MapItemsResult result = wait(maps.pointsOfInterest(
+        const MapItemsResult result = awaitTask(maps.pointsOfInterest(
             {35.7, 139.77, 7000, {PoiCategory::Museum, PoiCategory::NationalPark, PoiCategory::Park,
                                   PoiCategory::Aquarium, PoiCategory::Zoo, PoiCategory::AmusementPark}},
             {}));
@@ -228,7 +218,7 @@ private slots:
         web.on(overpassPath, reply);
         OverpassMapService maps(Endpoints::allAt(web.base()), 1000);
         const MapItemsResult result =
-            wait(maps.pointsOfInterest({35.7148, 139.7734, 7000, {PoiCategory::Park}}, {}));
+            awaitTask(maps.pointsOfInterest({35.7148, 139.7734, 7000, {PoiCategory::Park}}, {}));
         if (error) {
             QVERIFY(!result);
             QCOMPARE(result.error().kind, *error);
@@ -288,7 +278,7 @@ private slots:
             spot.name = u"景点 %1"_qs.arg(i);
             city.spots.append(spot);
         }
-        const auto result = wait(data.nearbySpots(city, {}));
+        const auto result = awaitTask(data.nearbySpots(city, {}));
         QVERIFY(result);
         QCOMPARE(*result, city.spots);
         QVERIFY(web.requests().isEmpty());
@@ -300,7 +290,7 @@ private slots:
         web.on(overpassPath, FakeWeb::Reply::json(twelveParks()));
         KelvoData data(deps(web));
         const KelvoCity city = searchedCity(u"geo-1"_qs, 35, 139.5);
-        const auto result = wait(data.nearbySpots(city, {}));
+        const auto result = awaitTask(data.nearbySpots(city, {}));
         QVERIFY(result);
         // The first 8 items less the unnamed second one.
         QStringList names;
@@ -319,7 +309,7 @@ private slots:
         QCOMPARE(*first.source, *MapLinks::place(first, web.base()));
 
         // Not cached: the next call searches again.
-        QVERIFY(wait(data.nearbySpots(city, {})));
+        QVERIFY(awaitTask(data.nearbySpots(city, {})));
         QCOMPARE(web.count(overpassPath), 2);
     }
 
@@ -383,7 +373,7 @@ private slots:
         web.on(overpassPath, overpassReply);
         web.on(wikiPath, wikiReply);
         KelvoData data(deps(web));
-        const auto result = wait(data.nearbySpots(sanFrancisco, {}));
+        const auto result = awaitTask(data.nearbySpots(sanFrancisco, {}));
         if (error) {
             QVERIFY(!result);
             QCOMPARE(result.error().kind, *error);
@@ -398,12 +388,12 @@ private slots:
 
         // A stored list is reused for 30 minutes without any search; a failure is not stored.
         m_clock.advance(KelvoData::placesLifetime - 1);
-        const auto again = wait(data.nearbySpots(sanFrancisco, {}));
+        const auto again = awaitTask(data.nearbySpots(sanFrancisco, {}));
         QCOMPARE(bool(again), bool(result));
         QCOMPARE(web.count(overpassPath), cached ? 1 : 2);
         QCOMPARE(web.count(wikiPath), cached ? 1 : 2);
         m_clock.advance(1);
-        QVERIFY(bool(wait(data.nearbySpots(sanFrancisco, {}))) != error.has_value());
+        QVERIFY(bool(awaitTask(data.nearbySpots(sanFrancisco, {}))) != error.has_value());
         QCOMPARE(web.count(wikiPath), cached ? 2 : 3);
     }
 
@@ -416,7 +406,7 @@ private slots:
             ten.append({12345 + i, u"Article %1"_qs.arg(i), 37.78 + i * 0.001, -122.4});
         web.on(wikiPath, FakeWeb::Reply::json(geosearch(ten)));
         KelvoData data(deps(web));
-        const auto result = wait(data.nearbySpots(sanFrancisco, {}));
+        const auto result = awaitTask(data.nearbySpots(sanFrancisco, {}));
         QVERIFY(result);
         QCOMPARE(result->size(), 8);
 
@@ -455,7 +445,7 @@ private slots:
         KelvoData data(deps(web));
         CancelToken token;
         QTimer::singleShot(100, [&] { token.cancel(); });
-        const auto result = wait(data.nearbySpots(sanFrancisco, token));
+        const auto result = awaitTask(data.nearbySpots(sanFrancisco, token));
         QVERIFY(!result);
         QVERIFY(result.error().isCancelled());
         QCOMPARE(web.count(wikiPath), 0);

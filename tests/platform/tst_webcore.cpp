@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "awaittask.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
 
@@ -35,18 +36,10 @@ class WebCoreTest : public QObject {
         request.query = {{u"name"_qs, u"東京 & +|"_qs}, {u"count"_qs, u"15"_qs}};
         request.userAgent = "kelvo-test/1.0";
         request.timeoutMs = 1000;
-        std::optional<ProbeResult> result;
-        auto run = [&]() -> QCoro::Task<> {
-            const HttpResult reply = co_await Http::json(request, token);
-            if (reply)
-                result = Http::readObject(reply->body, &readProbe);
-            else
-                result = std::unexpected(reply.error());
-        };
-        run();
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
-            return std::unexpected(WebError{WebErrorKind::Transport, u"test gave up"_qs});
-        return *result;
+        const HttpResult reply = awaitTask(Http::json(request, token));
+        if (!reply)
+            return std::unexpected(reply.error());
+        return Http::readObject(reply->body, &readProbe);
     }
 
 private slots:
