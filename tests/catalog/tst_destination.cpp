@@ -1,4 +1,5 @@
 #include "catalog/destinationpreferences.h"
+#include "testcity.h"
 #include "catalog/photosource.h"
 #include "platform/keyvaluestore.h"
 #include "platform/resources.h"
@@ -11,14 +12,10 @@ namespace {
 
 KelvoCity city(const QString &id, const QString &name = u"京都"_qs, double lat = 35.0, double lon = 135.7)
 {
-    KelvoCity c;
-    c.id = id;
-    c.name = name;
+    KelvoCity c = testCity(id, lat, lon, name);
     c.native = name;
     c.country = u"日本"_qs;
     c.countryCode = u"JP"_qs;
-    c.lat = lat;
-    c.lon = lon;
     c.description = u"stored copy"_qs;
     return c;
 }

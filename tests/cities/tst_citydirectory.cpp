@@ -1,4 +1,5 @@
 #include "cities/citydirectory.h"
+#include "testcity.h"
 #include "cities/sameplace.h"
 #include "kelvodata.h"
 #include "catalog/kelvocatalog.h"
@@ -27,13 +28,9 @@ QStringList ids(const QList<KelvoCity> &cities)
 
 KelvoCity city(const QString &id, const QString &native, const QString &cc, double lat, double lon)
 {
-    KelvoCity c;
-    c.id = id;
-    c.name = native;
+    KelvoCity c = testCity(id, lat, lon, native);
     c.native = native;
     c.countryCode = cc;
-    c.lat = lat;
-    c.lon = lon;
     return c;
 }
 

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "testcity.h"
 #include "explore/placelinks.h"
 #include "explore/exploremodel.h"
 #include "fakeweb.h"
@@ -28,11 +29,7 @@ KelvoSpot spot(const QString &id, const QString &name, double lat = 35, double l
 
 KelvoCity city(const QString &id, double lat, double lon, QList<KelvoSpot> spots = {})
 {
-    KelvoCity c;
-    c.id = id;
-    c.name = id;
-    c.lat = lat;
-    c.lon = lon;
+    KelvoCity c = testCity(id, lat, lon);
     c.spots = std::move(spots);
     return c;
 }

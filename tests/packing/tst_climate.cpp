@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "testcity.h"
 #include "awaittask.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
@@ -14,15 +15,6 @@ namespace {
 
 const QString archivePath = QStringLiteral("/v1/archive");
 
-KelvoCity city(const QString &id, double lat = 35.6895, double lon = 139.6917)
-{
-    KelvoCity c;
-    c.id = id;
-    c.name = id;
-    c.lat = lat;
-    c.lon = lon;
-    return c;
-}
 
 KelvoCatalog::Sample sample(qint64 low, qint64 high, std::optional<qint64> rain = std::nullopt)
 {
@@ -205,7 +197,7 @@ private slots:
         QVERIFY(catalog.climate.contains(u"kyoto"_qs));
         const KelvoCatalog::Season kyoto = catalog.climate.value(u"kyoto"_qs);
         QCOMPARE(kyoto.samples.size(), 12);
-        const KelvoPacking p = PackingAdvice::localPacking(city(u"kyoto"_qs), month);
+        const KelvoPacking p = PackingAdvice::localPacking(testCity(u"kyoto"_qs), month);
         QCOMPARE(p, PackingAdvice::pack(kyoto.samples[sampleMonth - 1], kyoto.source, kyoto.sourceUrl));
         QCOMPARE(p.low, kyoto.samples[sampleMonth - 1].low);
     }
@@ -220,7 +212,7 @@ private slots:
         season.sourceUrl = QUrl(u"https://example.org/six"_qs);
         catalog.climate.insert(u"six"_qs, season);
         for (int m = 1; m <= 12; ++m) {
-            const KelvoPacking p = PackingAdvice::localPacking(city(u"six"_qs), m, catalog);
+            const KelvoPacking p = PackingAdvice::localPacking(testCity(u"six"_qs), m, catalog);
             QCOMPARE(p.source, u"six months"_qs);
             QCOMPARE(p.sourceUrl, season.sourceUrl);
             QCOMPARE(p.low.has_value(), m <= 6);
@@ -231,7 +223,7 @@ private slots:
 
     void unknownCityGetsGenericAdvice()
     {
-        const KelvoPacking p = PackingAdvice::localPacking(city(u"geo-1850147"_qs), 4);
+        const KelvoPacking p = PackingAdvice::localPacking(testCity(u"geo-1850147"_qs), 4);
         QCOMPARE(p.source, u"通用建议 · 正在等待当地气候资料"_qs);
         QCOMPARE(p.sourceUrl, std::nullopt);
         QCOMPARE(p.low, std::nullopt);
@@ -319,7 +311,7 @@ private slots:
         FakeWeb web;
         web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
-        const KelvoCity c = city(id);
+        const KelvoCity c = testCity(id);
         QCOMPARE(packing(data, c, 4), PackingAdvice::localPacking(c, 4));
         QCOMPARE(web.requests().size(), 0);
     }
@@ -329,7 +321,7 @@ private slots:
         FakeWeb web;
         web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
-        const KelvoCity searched = city(u"geo-1850147"_qs, 35.6895, 139.6917);
+        const KelvoCity searched = testCity(u"geo-1850147"_qs, 35.6895, 139.6917);
         QCOMPARE(PackingAdvice::localPacking(searched, 4).source, PackingAdvice::genericSource());
 
         const KelvoPacking april = packing(data, searched, 4);
@@ -370,7 +362,7 @@ private slots:
         KelvoData::Dependencies d = deps(web);
         d.archiveTimeoutMs = 1000;
         KelvoData data(d);
-        QCOMPARE(packing(data, city(u"tokyo"_qs), 4), archiveAdvice(data, expectedMonths()[4]));
+        QCOMPARE(packing(data, testCity(u"tokyo"_qs), 4), archiveAdvice(data, expectedMonths()[4]));
     }
 
     void wholeDegreesInTheQuery()
@@ -378,7 +370,7 @@ private slots:
         FakeWeb web;
         web.on(archivePath, FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json")));
         KelvoData data(deps(web));
-        packing(data, city(u"geo-1"_qs, 35, -0.5), 4);
+        packing(data, testCity(u"geo-1"_qs, 35, -0.5), 4);
         QCOMPARE(web.requests().first().query.queryItemValue(u"latitude"_qs), u"35.0"_qs);
         QCOMPARE(web.requests().first().query.queryItemValue(u"longitude"_qs), u"-0.5"_qs);
     }
@@ -390,7 +382,7 @@ private slots:
         reply.delayMs = 200;
         web.on(archivePath, reply);
         KelvoData data(deps(web));
-        const KelvoCity tokyo = city(u"tokyo"_qs);
+        const KelvoCity tokyo = testCity(u"tokyo"_qs);
         std::optional<KelvoPacking> a, b, other;
         auto run = [&](std::optional<KelvoPacking> &out, int month) -> QCoro::Task<> {
             out = co_await data.packing(tokyo, month);
@@ -421,7 +413,7 @@ private slots:
         FakeWeb web;
         web.on(archivePath, reply);
         KelvoData data(deps(web));
-        const KelvoCity tokyo = city(u"tokyo"_qs);
+        const KelvoCity tokyo = testCity(u"tokyo"_qs);
         const KelvoPacking local = PackingAdvice::localPacking(tokyo, 4);
         QCOMPARE(packing(data, tokyo, 4), local);
         QCOMPARE(web.count(archivePath), 1);
@@ -441,7 +433,7 @@ private slots:
         web.on(archivePath, FakeWeb::Reply::json(
                    R"({"daily":{"time":["2020-04-01","2020-05-01"],"temperature_2m_min":[8,null],"temperature_2m_max":[18,20],"precipitation_sum":[0,0]}})"));
         KelvoData data(deps(web));
-        const KelvoCity tokyo = city(u"tokyo"_qs);
+        const KelvoCity tokyo = testCity(u"tokyo"_qs);
         QCOMPARE(packing(data, tokyo, 5), PackingAdvice::localPacking(tokyo, 5));
         QCOMPARE(packing(data, tokyo, 4), archiveAdvice(data, sample(8, 18)));
         QCOMPARE(web.count(archivePath), 1);
@@ -454,7 +446,7 @@ private slots:
         reply.delayMs = 150;
         web.on(archivePath, reply);
         KelvoData data(deps(web));
-        const KelvoCity tokyo = city(u"tokyo"_qs);
+        const KelvoCity tokyo = testCity(u"tokyo"_qs);
         CancelToken token;
         bool wrote = false;
         bool ended = false;

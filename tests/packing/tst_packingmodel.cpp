@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "testcity.h"
 #include "packing/packingmodel.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
@@ -15,12 +16,7 @@ namespace {
 
 KelvoCity city(const QString &id, const QString &name)
 {
-    KelvoCity c;
-    c.id = id;
-    c.name = name;
-    c.lat = 35.6895;
-    c.lon = 139.6917;
-    return c;
+    return testCity(id, 35.6895, 139.6917, name);
 }
 
 const QString archivePath = QStringLiteral("/v1/archive");

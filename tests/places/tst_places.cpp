@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "testcity.h"
 #include "awaittask.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
@@ -21,18 +22,9 @@ namespace {
 const QString overpassPath = QStringLiteral("/api/interpreter");
 const QString wikiPath = QStringLiteral("/w/api.php");
 
-KelvoCity searchedCity(const QString &id, double lat, double lon)
-{
-    KelvoCity city;
-    city.id = id;
-    city.name = id;
-    city.lat = lat;
-    city.lon = lon;
-    return city;
-}
 
-const KelvoCity tokyo = searchedCity(u"geo-1850147"_qs, 35.6895, 139.69171);
-const KelvoCity sanFrancisco = searchedCity(u"geo-5391959"_qs, 37.786971, -122.399677);
+const KelvoCity tokyo = testCity(u"geo-1850147"_qs, 35.6895, 139.69171);
+const KelvoCity sanFrancisco = testCity(u"geo-5391959"_qs, 37.786971, -122.399677);
 
 QList<std::pair<QString, QString>> items(const QUrl &url)
 {
@@ -289,7 +281,7 @@ private slots:
         FakeWeb web;
         web.on(overpassPath, FakeWeb::Reply::json(twelveParks()));
         KelvoData data(deps(web));
-        const KelvoCity city = searchedCity(u"geo-1"_qs, 35, 139.5);
+        const KelvoCity city = testCity(u"geo-1"_qs, 35, 139.5);
         const auto result = awaitTask(data.nearbySpots(city, {}));
         QVERIFY(result);
         // The first 8 items less the unnamed second one.

@@ -1,4 +1,5 @@
 #include "shell/kelvorootmodel.h"
+#include "testcity.h"
 #include "catalog/destinationpreferences.h"
 #include "catalog/kelvocatalog.h"
 #include "platform/keyvaluestore.h"
@@ -11,12 +12,8 @@
 namespace {
 KelvoCity city(const QString &id, const QString &name)
 {
-    KelvoCity c;
-    c.id = id;
-    c.name = name;
+    KelvoCity c = testCity(id, 35, 135, name);
     c.native = name;
-    c.lat = 35;
-    c.lon = 135;
     return c;
 }
 } // namespace
