@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -59,30 +58,27 @@ public:
 
 private:
     struct Form;
+    class PlaceList;
     class Candidates;
-    std::string_view label(quint32 name) const;
-    std::string_view key(quint32 name) const;
-    int rankOf(quint32 name, const std::vector<Form> &forms, bool containsRank) const;
+    // Calls visit(label, key) for the names of `place` in order while it returns true.
+    template<typename Visit>
+    void forEachName(quint32 place, Visit visit) const;
     void buildIndex();
     // The places with a name holding `term`, in file order.
-    std::span<const quint32> placesWith(quint64 term) const;
+    PlaceList placesWith(quint64 term) const;
 
-    // Texts as UTF-8 in one buffer each, sliced by offsets (one per entry, plus
-    // the end), so that the directory stays a few large blocks.
-    std::string m_ids;
-    std::vector<quint32> m_idStart{0};
-    std::string m_labels;
-    std::vector<quint32> m_labelStart{0};
-    std::string m_keys; // per name, folded as DirectoryKey folds
-    std::vector<quint32> m_keyStart{0};
-    // Per place.
-    std::vector<quint32> m_firstName{0}; // plus one past the end
+    // Per place one record: its ID, then per name the label and the key (a key
+    // equal to its label is not repeated), each text after its length as a
+    // varint. Most names are short, so this is far smaller than offsets.
+    std::string m_records;
+    std::vector<quint32> m_recordStart{0}; // plus one past the end
     std::vector<std::array<double, 2>> m_coordinates;
     std::vector<quint32> m_country;
     QList<QString> m_countryCodes;
     // Places by term: a key's first code point, or a pair of neighbouring code
-    // points anywhere in it. Terms sorted; each term's places in file order.
+    // points anywhere in it. Terms sorted; each term's places in file order as
+    // varint gaps, read in order while intersecting.
     std::vector<quint64> m_terms;
     std::vector<quint32> m_termStart{0};
-    std::vector<quint32> m_termPlaces;
+    std::string m_termPlaces;
 };
