@@ -57,7 +57,7 @@ class AnimeSearchTest : public QObject {
 
     AnimeSearch::Dependencies deps(const FakeWeb &web, const AnimeTitleCatalog *catalog = nullptr)
     {
-        return {Endpoints::allAt(web.base()), &m_clock, catalog};
+        return {Endpoints::allAt(web.base()), &m_clock, [catalog] { return catalog; }};
     }
 
     static AnimeSearch::Outcome search(AnimeSearch &s, const QString &query, CancelToken token = {})

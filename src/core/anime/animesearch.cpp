@@ -123,7 +123,7 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::search(QString query, CancelToken
     const QString key = SearchText::key(text);
     if (key.isEmpty())
         co_return QList<Result>();
-    const QList<Result> local = localResults(text, m_deps.catalog);
+    const QList<Result> local = localResults(text, m_deps.catalog());
     if (!local.isEmpty() || characterCount(key) < 2)
         co_return local;
 

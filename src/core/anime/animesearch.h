@@ -37,7 +37,7 @@ public:
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
         const Clock *clock = &Clock::system();
-        const AnimeTitleCatalog *catalog = AnimeTitleCatalog::shared(); // may be null
+        std::function<const AnimeTitleCatalog *()> catalog = &AnimeTitleCatalog::shared; // read at the first search; may give null
     };
 
     static constexpr int queryLimit = 120;     // characters kept of a query
