@@ -5,7 +5,7 @@
 #include "text/countryname.h"
 #include "text/directorykey.h"
 
-#include <QHash>
+#include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -15,6 +15,10 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -244,25 +248,27 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
     CityDirectory d;
     const char *base = tsv.constData();
     const size_t size = size_t(tsv.size());
-    d.m_records.reserve(size);
+    d.m_file = tsv;
+    d.m_records.reserve(size / 2);
 
-    QHash<QByteArray, quint32> countries;
     DirectoryKey::Scratch scratch;
-    std::string key;
-    auto addText = [&](std::string_view text) {
-        appendVarint(d.m_records, quint32(text.size()));
-        d.m_records.append(text);
-    };
+    const char *previousEnd = base;
+    // Labels stay in the file: their place, as the distance from the end of the
+    // one before and the size.
     auto addName = [&](const char *begin, const char *end) {
-        const std::string_view label(begin, size_t(end - begin));
-        addText(label);
-        key.clear();
-        DirectoryKey::appendOfUtf8(begin, label.size(), scratch, key);
-        if (key == label) {
-            d.m_records.push_back(0);
-        } else {
-            appendVarint(d.m_records, quint32(key.size()) + 1);
-            d.m_records.append(key);
+        appendVarint(d.m_records, quint32(begin - previousEnd));
+        appendVarint(d.m_records, quint32(end - begin));
+        previousEnd = end;
+        const size_t keyAt = d.m_records.size();
+        d.m_records.push_back(0);
+        DirectoryKey::appendOfUtf8(begin, size_t(end - begin), scratch, d.m_records);
+        const size_t keySize = d.m_records.size() - keyAt - 1;
+        if (keySize < 0x80) {
+            d.m_records[keyAt] = char(keySize);
+        } else { // rare: make room for a longer varint
+            std::string length;
+            appendVarint(length, quint32(keySize));
+            d.m_records.replace(keyAt, 1, length);
         }
     };
 
@@ -286,21 +292,12 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
         if (count != 6)
             continue;
         auto fieldEnd = [&](int i) { return i + 1 < 6 ? fields[i + 1] - 1 : lineEnd; };
-        const auto latitude = decimal(fields[3], fieldEnd(3));
-        const auto longitude = decimal(fields[4], fieldEnd(4));
-        if (!latitude || !longitude)
+        if (!decimal(fields[3], fieldEnd(3)) || !decimal(fields[4], fieldEnd(4)))
             continue;
 
-        const QByteArray code(fields[2], fieldEnd(2) - fields[2]);
-        auto known = countries.constFind(code);
-        if (known == countries.constEnd()) {
-            known = countries.insert(code, quint32(d.m_countryCodes.size()));
-            d.m_countryCodes.append(QString::fromUtf8(code));
-        }
-        d.m_country.push_back(*known);
-        d.m_coordinates.push_back({*latitude, *longitude});
-
-        addText(std::string_view(fields[0], size_t(fieldEnd(0) - fields[0])));
+        appendVarint(d.m_records, quint32(line - base));
+        appendVarint(d.m_records, quint32(fieldEnd(0) - line)); // the ID
+        previousEnd = fieldEnd(0);
         addName(fields[1], fieldEnd(1));
         const char *alt = fields[5];
         while (alt <= lineEnd) {
@@ -315,27 +312,29 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
     // Reserved for the worst case; the directory stays in memory for good.
     d.m_records.shrink_to_fit();
     d.m_recordStart.shrink_to_fit();
-    d.m_coordinates.shrink_to_fit();
-    d.m_country.shrink_to_fit();
     d.buildIndex();
     return d;
+}
+
+std::string_view CityDirectory::id(quint32 place, const char *&record) const
+{
+    record = m_records.data() + m_recordStart[place];
+    const quint32 line = readVarint(record);
+    return std::string_view(m_file.constData() + line, readVarint(record));
 }
 
 template<typename Visit>
 void CityDirectory::forEachName(quint32 place, Visit visit) const
 {
-    const char *p = m_records.data() + m_recordStart[place];
+    const char *p = nullptr;
+    const std::string_view placeId = id(place, p);
     const char *end = m_records.data() + m_recordStart[place + 1];
-    readText(p); // the ID
+    const char *previousEnd = placeId.data() + placeId.size();
     while (p < end) {
-        const std::string_view label = readText(p);
-        const quint32 keySize = readVarint(p);
-        std::string_view key = label;
-        if (keySize > 0) {
-            key = std::string_view(p, keySize - 1);
-            p += key.size();
-        }
-        if (!visit(label, key))
+        const char *labelStart = previousEnd + readVarint(p);
+        const std::string_view label(labelStart, readVarint(p));
+        previousEnd = labelStart + label.size();
+        if (!visit(label, readText(p)))
             return;
     }
 }
@@ -401,8 +400,30 @@ CityDirectory::PlaceList CityDirectory::placesWith(quint64 term) const
 
 CityDirectory CityDirectory::load(const Resources &resources)
 {
-    const auto bytes = resources.read(u"cities-geonames"_qs, u"tsv"_qs);
-    return bytes ? parse(*bytes) : CityDirectory();
+    const auto path = resources.find(u"cities-geonames"_qs, u"tsv"_qs);
+    if (!path)
+        return {};
+    auto file = std::make_shared<QFile>(*path);
+    if (!file->open(QIODevice::ReadOnly))
+        return {};
+    // Mapped rather than read: the packaged file lies uncompressed in the binary,
+    // so the labels need no copy of their own.
+    const qint64 size = file->size();
+    uchar *mapped = size > 0 ? file->map(0, size) : nullptr;
+    if (!mapped)
+        return parse(file->readAll());
+    CityDirectory d = parse(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size));
+    d.m_mapping = std::move(file);
+#ifdef Q_OS_LINUX
+    // The parse read every page; only those of places shown later need to come
+    // back, from the file, when they are read.
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(mapped) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(mapped) + quintptr(size)) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#endif
+    return d;
 }
 
 const CityDirectory &CityDirectory::shared()
@@ -426,12 +447,24 @@ void CityDirectory::preload()
 
 CityDirectory::Place CityDirectory::place(qsizetype index) const
 {
-    const auto p = size_t(index);
-    const char *record = m_records.data() + m_recordStart[p];
-    const std::string_view id = readText(record);
-    const std::string_view name = readText(record);
-    return {u"geo-"_qs + fromUtf8(id), fromUtf8(name), m_countryCodes[m_country[p]], m_coordinates[p][0],
-            m_coordinates[p][1]};
+    const char *record = nullptr;
+    const std::string_view placeId = id(quint32(index), record);
+    const char *nameStart = placeId.data() + placeId.size() + readVarint(record);
+    const std::string_view name(nameStart, readVarint(record));
+    // Country code, latitude and longitude follow the name, each after a tab;
+    // the parse found a tab after each of them.
+    std::array<std::string_view, 3> fields;
+    const char *fieldStart = name.data() + name.size() + 1;
+    for (std::string_view &field : fields) {
+        const auto *tab = static_cast<const char *>(std::memchr(fieldStart, '\t', size_t(m_file.constEnd() - fieldStart)));
+        field = std::string_view(fieldStart, size_t(tab - fieldStart));
+        fieldStart = tab + 1;
+    }
+    auto coordinate = [](std::string_view text) {
+        return decimal(text.data(), text.data() + text.size()).value_or(0);
+    };
+    return {u"geo-"_qs + fromUtf8(placeId), fromUtf8(name), fromUtf8(fields[0]), coordinate(fields[1]),
+            coordinate(fields[2])};
 }
 
 QList<CityDirectory::Name> CityDirectory::names(qsizetype index) const

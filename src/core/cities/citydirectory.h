@@ -6,9 +6,11 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QFile;
 class Resources;
 
 // The packaged directory of the world's cities, searched locally by every name
@@ -47,7 +49,7 @@ public:
     // Starts loading shared() on a worker thread so the first search finds it ready.
     static void preload();
 
-    qsizetype size() const { return qsizetype(m_coordinates.size()); }
+    qsizetype size() const { return qsizetype(m_recordStart.size()) - 1; }
     Place place(qsizetype index) const;
     // The standard name, then the alternate names in file order, with their keys.
     QList<Name> names(qsizetype index) const;
@@ -60,6 +62,8 @@ private:
     struct Form;
     class PlaceList;
     class Candidates;
+    // The ID of `place`; `record` is left at its first name.
+    std::string_view id(quint32 place, const char *&record) const;
     // Calls visit(label, key) for the names of `place` in order while it returns true.
     template<typename Visit>
     void forEachName(quint32 place, Visit visit) const;
@@ -67,14 +71,14 @@ private:
     // The places with a name holding `term`, in file order.
     PlaceList placesWith(quint64 term) const;
 
-    // Per place one record: its ID, then per name the label and the key (a key
-    // equal to its label is not repeated), each text after its length as a
-    // varint. Most names are short, so this is far smaller than offsets.
+    // The file as given (for the packaged one, its mapping); IDs, labels, country
+    // codes and coordinates are read from it, and only when a place is shown.
+    QByteArray m_file;
+    std::shared_ptr<QFile> m_mapping;
+    // Per place one record of varints: where its line and ID lie in the file,
+    // then per name where its label lies and its key (size, then the bytes).
     std::string m_records;
     std::vector<quint32> m_recordStart{0}; // plus one past the end
-    std::vector<std::array<double, 2>> m_coordinates;
-    std::vector<quint32> m_country;
-    QList<QString> m_countryCodes;
     // Places by term: a key's first code point, or a pair of neighbouring code
     // points anywhere in it. Terms sorted; each term's places in file order as
     // varint gaps, read in order while intersecting.
