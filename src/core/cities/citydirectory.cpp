@@ -5,13 +5,21 @@
 #include "text/countryname.h"
 #include "text/directorykey.h"
 
-#include <QHash>
+#include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -118,6 +126,55 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Seven bits a byte, low first; the high bit says another byte follows.
+void appendVarint(std::string &out, quint32 value)
+{
+    for (; value >= 0x80; value >>= 7)
+        out.push_back(char(value | 0x80));
+    out.push_back(char(value));
+}
+int varintSize(quint32 value)
+{
+    int size = 1;
+    for (; value >= 0x80; value >>= 7)
+        ++size;
+    return size;
+}
+// Only ever reads what appendVarint wrote.
+quint32 readVarint(const char *&p)
+{
+    quint32 value = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = uchar(*p++);
+        value |= quint32(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return value;
+    }
+}
+std::string_view readText(const char *&p)
+{
+    const quint32 size = readVarint(p);
+    const std::string_view text(p, size);
+    p += size;
+    return text;
+}
+
+// 0 exact, 1 prefix, 2 contains (when asked for), 3 no match of any form.
+template<typename Forms>
+int rankOf(std::string_view key, const Forms &forms, bool containsRank)
+{
+    int rank = 3;
+    for (const auto &f : forms) {
+        if (key == f.text)
+            return 0;
+        if (rank > 1 && key.starts_with(f.text))
+            rank = 1;
+        else if (rank > 2 && containsRank && key.find(f.text) != std::string_view::npos)
+            rank = 2;
+    }
+    return rank;
+}
+
 } // namespace
 
 struct CityDirectory::Form {
@@ -125,41 +182,65 @@ struct CityDirectory::Form {
     std::vector<quint64> terms; // first term, then pair terms
 };
 
+// One term's places in file order, decoded while walking.
+class CityDirectory::PlaceList {
+public:
+    PlaceList() = default;
+    PlaceList(const char *begin, const char *end) : m_next(begin), m_end(end) { advance(); }
+    // ~0u past the end.
+    quint32 current() const { return m_current; }
+    size_t bytesLeft() const { return size_t(m_end - m_next); }
+    void advance()
+    {
+        if (m_next == m_end)
+            m_current = ~0u;
+        else
+            m_current = (m_current == ~0u ? 0 : m_current) + readVarint(m_next);
+    }
+    void skipTo(quint32 place)
+    {
+        while (m_current < place)
+            advance();
+    }
+
+private:
+    const char *m_next = nullptr;
+    const char *m_end = nullptr;
+    quint32 m_current = ~0u;
+};
+
 // The places that may match one form, in file order: those in its rarest term's
 // list that are also in the lists of its other terms.
 class CityDirectory::Candidates {
 public:
-    explicit Candidates(std::vector<std::span<const quint32>> lists) : m_lists(std::move(lists))
+    explicit Candidates(std::vector<PlaceList> lists) : m_lists(std::move(lists))
     {
-        std::sort(m_lists.begin(), m_lists.end(), [](auto a, auto b) { return a.size() < b.size(); });
+        std::ranges::sort(m_lists, {}, &PlaceList::bytesLeft);
         settle();
     }
-    // ~0u past the end.
-    quint32 current() const { return m_lists.front().empty() ? ~0u : m_lists.front().front(); }
+    quint32 current() const { return m_lists.front().current(); }
     void advance()
     {
-        m_lists.front() = m_lists.front().subspan(1);
+        m_lists.front().advance();
         settle();
     }
 
 private:
     void settle()
     {
-        std::span<const quint32> &lead = m_lists.front();
-        for (size_t i = 1; i < m_lists.size() && !lead.empty();) {
-            std::span<const quint32> &other = m_lists[i];
-            other = other.subspan(size_t(std::ranges::lower_bound(other, lead.front()) - other.begin()));
-            if (other.empty()) {
-                lead = {};
-            } else if (other.front() == lead.front()) {
+        PlaceList &lead = m_lists.front();
+        for (size_t i = 1; i < m_lists.size() && lead.current() != ~0u;) {
+            PlaceList &other = m_lists[i];
+            other.skipTo(lead.current());
+            if (other.current() == lead.current()) {
                 ++i;
             } else {
-                lead = lead.subspan(size_t(std::ranges::lower_bound(lead, other.front()) - lead.begin()));
+                lead.skipTo(other.current()); // past the end with `other`
                 i = 1;
             }
         }
     }
-    std::vector<std::span<const quint32>> m_lists;
+    std::vector<PlaceList> m_lists;
 };
 
 CityDirectory CityDirectory::parse(const QByteArray &tsv)
@@ -167,18 +248,28 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
     CityDirectory d;
     const char *base = tsv.constData();
     const size_t size = size_t(tsv.size());
-    d.m_labels.reserve(size);
-    d.m_keys.reserve(size);
-    d.m_labelStart.reserve(size / 16);
-    d.m_keyStart.reserve(size / 16);
+    d.m_file = tsv;
+    d.m_records.reserve(size / 2);
 
-    QHash<QByteArray, quint32> countries;
     DirectoryKey::Scratch scratch;
+    const char *previousEnd = base;
+    // Labels stay in the file: their place, as the distance from the end of the
+    // one before and the size.
     auto addName = [&](const char *begin, const char *end) {
-        d.m_labels.append(begin, end);
-        d.m_labelStart.push_back(quint32(d.m_labels.size()));
-        DirectoryKey::appendOfUtf8(begin, size_t(end - begin), scratch, d.m_keys);
-        d.m_keyStart.push_back(quint32(d.m_keys.size()));
+        appendVarint(d.m_records, quint32(begin - previousEnd));
+        appendVarint(d.m_records, quint32(end - begin));
+        previousEnd = end;
+        const size_t keyAt = d.m_records.size();
+        d.m_records.push_back(0);
+        DirectoryKey::appendOfUtf8(begin, size_t(end - begin), scratch, d.m_records);
+        const size_t keySize = d.m_records.size() - keyAt - 1;
+        if (keySize < 0x80) {
+            d.m_records[keyAt] = char(keySize);
+        } else { // rare: make room for a longer varint
+            std::string length;
+            appendVarint(length, quint32(keySize));
+            d.m_records.replace(keyAt, 1, length);
+        }
     };
 
     size_t pos = 0;
@@ -201,22 +292,12 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
         if (count != 6)
             continue;
         auto fieldEnd = [&](int i) { return i + 1 < 6 ? fields[i + 1] - 1 : lineEnd; };
-        const auto latitude = decimal(fields[3], fieldEnd(3));
-        const auto longitude = decimal(fields[4], fieldEnd(4));
-        if (!latitude || !longitude)
+        if (!decimal(fields[3], fieldEnd(3)) || !decimal(fields[4], fieldEnd(4)))
             continue;
 
-        d.m_ids.append(fields[0], fieldEnd(0));
-        d.m_idStart.push_back(quint32(d.m_ids.size()));
-        const QByteArray code(fields[2], fieldEnd(2) - fields[2]);
-        auto known = countries.constFind(code);
-        if (known == countries.constEnd()) {
-            known = countries.insert(code, quint32(d.m_countryCodes.size()));
-            d.m_countryCodes.append(QString::fromUtf8(code));
-        }
-        d.m_country.push_back(*known);
-        d.m_coordinates.push_back({*latitude, *longitude});
-
+        appendVarint(d.m_records, quint32(line - base));
+        appendVarint(d.m_records, quint32(fieldEnd(0) - line)); // the ID
+        previousEnd = fieldEnd(0);
         addName(fields[1], fieldEnd(1));
         const char *alt = fields[5];
         while (alt <= lineEnd) {
@@ -226,75 +307,136 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
                 addName(alt, altEnd);
             alt = altEnd + 1;
         }
-        d.m_firstName.push_back(quint32(d.m_labelStart.size() - 1));
+        d.m_recordStart.push_back(quint32(d.m_records.size()));
     }
     // Reserved for the worst case; the directory stays in memory for good.
-    d.m_ids.shrink_to_fit();
-    d.m_idStart.shrink_to_fit();
-    d.m_labels.shrink_to_fit();
-    d.m_labelStart.shrink_to_fit();
-    d.m_keys.shrink_to_fit();
-    d.m_keyStart.shrink_to_fit();
-    d.m_firstName.shrink_to_fit();
-    d.m_coordinates.shrink_to_fit();
-    d.m_country.shrink_to_fit();
+    d.m_records.shrink_to_fit();
+    d.m_recordStart.shrink_to_fit();
     d.buildIndex();
     return d;
 }
 
+std::string_view CityDirectory::id(quint32 place, const char *&record) const
+{
+    record = m_records.data() + m_recordStart[place];
+    const quint32 line = readVarint(record);
+    return std::string_view(m_file.constData() + line, readVarint(record));
+}
+
+template<typename Visit>
+void CityDirectory::forEachName(quint32 place, Visit visit) const
+{
+    const char *p = nullptr;
+    const std::string_view placeId = id(place, p);
+    const char *end = m_records.data() + m_recordStart[place + 1];
+    const char *previousEnd = placeId.data() + placeId.size();
+    while (p < end) {
+        const char *labelStart = previousEnd + readVarint(p);
+        const std::string_view label(labelStart, readVarint(p));
+        previousEnd = labelStart + label.size();
+        if (!visit(label, readText(p)))
+            return;
+    }
+}
+
 void CityDirectory::buildIndex()
 {
-    // Every term of a place once, in two passes: count, then fill.
+    // Every term of a place once, in two passes: size the lists, then fill them.
     std::vector<quint64> terms;
     auto termsOf = [&](quint32 place) {
         terms.clear();
-        for (quint32 n = m_firstName[place]; n < m_firstName[place + 1]; ++n)
-            forEachTerm(key(n), [&](quint64 t) { terms.push_back(t); });
+        forEachName(place, [&](std::string_view, std::string_view key) {
+            forEachTerm(key, [&](quint64 t) { terms.push_back(t); });
+            return true;
+        });
         std::ranges::sort(terms);
         terms.erase(std::unique(terms.begin(), terms.end()), terms.end());
     };
     const quint32 places = quint32(size());
-    TermTable table;
+    // Per term: the bytes of its list, then its position; and the place before.
+    TermTable bytes;
+    TermTable previous;
     for (quint32 p = 0; p < places; ++p) {
         termsOf(p);
-        for (quint64 t : terms)
-            ++table[t];
+        for (quint64 t : terms) {
+            quint32 &last = previous[t];
+            bytes[t] += quint32(varintSize(p - last));
+            last = p;
+        }
     }
-    m_terms = table.terms();
+    m_terms = bytes.terms();
     std::ranges::sort(m_terms);
     m_termStart.assign(m_terms.size() + 1, 0);
     for (size_t i = 0; i < m_terms.size(); ++i) {
-        quint32 &value = table[m_terms[i]];
+        quint32 &value = bytes[m_terms[i]];
         m_termStart[i + 1] = m_termStart[i] + value;
-        value = quint32(i); // from here on, the term's position
+        value = quint32(i);
     }
     m_termPlaces.resize(m_termStart.back());
     std::vector<quint32> fill(m_termStart.begin(), m_termStart.end() - 1);
+    std::vector<quint32> last(m_terms.size(), 0);
+    std::string gap;
     for (quint32 p = 0; p < places; ++p) {
         termsOf(p);
-        for (quint64 t : terms)
-            m_termPlaces[fill[table[t]]++] = p;
+        for (quint64 t : terms) {
+            const quint32 i = bytes[t];
+            gap.clear();
+            appendVarint(gap, p - last[i]);
+            std::memcpy(m_termPlaces.data() + fill[i], gap.data(), gap.size());
+            fill[i] += quint32(gap.size());
+            last[i] = p;
+        }
     }
 }
 
-std::span<const quint32> CityDirectory::placesWith(quint64 term) const
+CityDirectory::PlaceList CityDirectory::placesWith(quint64 term) const
 {
     const auto it = std::ranges::lower_bound(m_terms, term);
     if (it == m_terms.end() || *it != term)
         return {};
     const size_t i = size_t(it - m_terms.begin());
-    return {m_termPlaces.data() + m_termStart[i], m_termStart[i + 1] - m_termStart[i]};
+    return {m_termPlaces.data() + m_termStart[i], m_termPlaces.data() + m_termStart[i + 1]};
 }
 
 CityDirectory CityDirectory::load(const Resources &resources)
 {
-    const auto bytes = resources.read(u"cities-geonames"_qs, u"tsv"_qs);
-    return bytes ? parse(*bytes) : CityDirectory();
+    const auto path = resources.find(u"cities-geonames"_qs, u"tsv"_qs);
+    if (!path)
+        return {};
+    auto file = std::make_shared<QFile>(*path);
+    if (!file->open(QIODevice::ReadOnly))
+        return {};
+    // Mapped rather than read: the packaged file lies uncompressed in the binary,
+    // so the labels need no copy of their own.
+    const qint64 size = file->size();
+    uchar *mapped = size > 0 ? file->map(0, size) : nullptr;
+    if (!mapped)
+        return parse(file->readAll());
+    CityDirectory d = parse(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size));
+    d.m_mapping = std::move(file);
+#ifdef Q_OS_LINUX
+    // The parse read every page; only those of places shown later need to come
+    // back, from the file, when they are read.
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr begin = (quintptr(mapped) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(mapped) + quintptr(size)) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#endif
+    return d;
 }
 
 const CityDirectory &CityDirectory::shared()
 {
-    static const CityDirectory directory = load(Resources::shared());
+    static const CityDirectory directory = [] {
+        CityDirectory d = load(Resources::shared());
+#ifdef __GLIBC__
+        // The file and the load's scratch were freed in the middle of the heap,
+        // where the allocator keeps them resident; hand those pages back.
+        malloc_trim(0);
+#endif
+        return d;
+    }();
     return directory;
 }
 
@@ -303,45 +445,36 @@ void CityDirectory::preload()
     (void)QtConcurrent::run([] { shared(); });
 }
 
-std::string_view CityDirectory::label(quint32 name) const
-{
-    return std::string_view(m_labels).substr(m_labelStart[name], m_labelStart[name + 1] - m_labelStart[name]);
-}
-
-std::string_view CityDirectory::key(quint32 name) const
-{
-    return std::string_view(m_keys).substr(m_keyStart[name], m_keyStart[name + 1] - m_keyStart[name]);
-}
-
 CityDirectory::Place CityDirectory::place(qsizetype index) const
 {
-    const auto p = size_t(index);
-    return {u"geo-"_qs + fromUtf8(std::string_view(m_ids).substr(m_idStart[p], m_idStart[p + 1] - m_idStart[p])),
-            fromUtf8(label(m_firstName[p])), m_countryCodes[m_country[p]], m_coordinates[p][0],
-            m_coordinates[p][1]};
+    const char *record = nullptr;
+    const std::string_view placeId = id(quint32(index), record);
+    const char *nameStart = placeId.data() + placeId.size() + readVarint(record);
+    const std::string_view name(nameStart, readVarint(record));
+    // Country code, latitude and longitude follow the name, each after a tab;
+    // the parse found a tab after each of them.
+    std::array<std::string_view, 3> fields;
+    const char *fieldStart = name.data() + name.size() + 1;
+    for (std::string_view &field : fields) {
+        const auto *tab = static_cast<const char *>(std::memchr(fieldStart, '\t', size_t(m_file.constEnd() - fieldStart)));
+        field = std::string_view(fieldStart, size_t(tab - fieldStart));
+        fieldStart = tab + 1;
+    }
+    auto coordinate = [](std::string_view text) {
+        return decimal(text.data(), text.data() + text.size()).value_or(0);
+    };
+    return {u"geo-"_qs + fromUtf8(placeId), fromUtf8(name), fromUtf8(fields[0]), coordinate(fields[1]),
+            coordinate(fields[2])};
 }
 
 QList<CityDirectory::Name> CityDirectory::names(qsizetype index) const
 {
     QList<Name> out;
-    for (quint32 n = m_firstName[size_t(index)]; n < m_firstName[size_t(index) + 1]; ++n)
-        out.append({fromUtf8(label(n)), fromUtf8(key(n))});
+    forEachName(quint32(index), [&](std::string_view label, std::string_view key) {
+        out.append({fromUtf8(label), fromUtf8(key)});
+        return true;
+    });
     return out;
-}
-
-int CityDirectory::rankOf(quint32 name, const std::vector<Form> &forms, bool containsRank) const
-{
-    const std::string_view k = key(name);
-    int rank = 3;
-    for (const Form &f : forms) {
-        if (k == f.text)
-            return 0;
-        if (rank > 1 && k.starts_with(f.text))
-            rank = 1;
-        else if (rank > 2 && containsRank && k.find(f.text) != std::string_view::npos)
-            rank = 2;
-    }
-    return rank;
 }
 
 QList<KelvoCity> CityDirectory::matches(const QString &query, const QList<KelvoCity> &excluding) const
@@ -362,7 +495,7 @@ QList<KelvoCity> CityDirectory::matches(const QString &query, const QList<KelvoC
     std::vector<Candidates> candidates;
     bool indexed = true;
     for (const Form &f : forms) {
-        std::vector<std::span<const quint32>> lists;
+        std::vector<PlaceList> lists;
         if (f.terms.size() >= 2) {
             for (size_t i = 1; i < f.terms.size(); ++i)
                 lists.push_back(placesWith(f.terms[i]));
@@ -378,17 +511,18 @@ QList<KelvoCity> CityDirectory::matches(const QString &query, const QList<KelvoC
     std::array<QList<KelvoCity>, 3> buckets; // exact, prefix, contains
     auto visit = [&](quint32 p) {
         int best = 3;
-        quint32 bestName = 0;
-        for (quint32 n = m_firstName[p]; n < m_firstName[p + 1] && best > 0; ++n) {
-            const int rank = rankOf(n, forms, containsRank);
+        std::string_view bestLabel;
+        forEachName(p, [&](std::string_view label, std::string_view key) {
+            const int rank = rankOf(key, forms, containsRank);
             if (rank < best) {
                 best = rank;
-                bestName = n;
+                bestLabel = label;
             }
-        }
+            return best > 0;
+        });
         if (best == 3 || buckets[size_t(best)].size() >= matchLimit)
             return;
-        KelvoCity city = place(p).city(fromUtf8(label(bestName)));
+        KelvoCity city = place(p).city(fromUtf8(bestLabel));
         if (!isDuplicate(city, excluding))
             buckets[size_t(best)].append(std::move(city));
     };

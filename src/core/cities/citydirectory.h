@@ -6,10 +6,11 @@
 #include <QString>
 
 #include <array>
-#include <span>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QFile;
 class Resources;
 
 // The packaged directory of the world's cities, searched locally by every name
@@ -48,7 +49,7 @@ public:
     // Starts loading shared() on a worker thread so the first search finds it ready.
     static void preload();
 
-    qsizetype size() const { return qsizetype(m_coordinates.size()); }
+    qsizetype size() const { return qsizetype(m_recordStart.size()) - 1; }
     Place place(qsizetype index) const;
     // The standard name, then the alternate names in file order, with their keys.
     QList<Name> names(qsizetype index) const;
@@ -59,30 +60,29 @@ public:
 
 private:
     struct Form;
+    class PlaceList;
     class Candidates;
-    std::string_view label(quint32 name) const;
-    std::string_view key(quint32 name) const;
-    int rankOf(quint32 name, const std::vector<Form> &forms, bool containsRank) const;
+    // The ID of `place`; `record` is left at its first name.
+    std::string_view id(quint32 place, const char *&record) const;
+    // Calls visit(label, key) for the names of `place` in order while it returns true.
+    template<typename Visit>
+    void forEachName(quint32 place, Visit visit) const;
     void buildIndex();
     // The places with a name holding `term`, in file order.
-    std::span<const quint32> placesWith(quint64 term) const;
+    PlaceList placesWith(quint64 term) const;
 
-    // Texts as UTF-8 in one buffer each, sliced by offsets (one per entry, plus
-    // the end), so that the directory stays a few large blocks.
-    std::string m_ids;
-    std::vector<quint32> m_idStart{0};
-    std::string m_labels;
-    std::vector<quint32> m_labelStart{0};
-    std::string m_keys; // per name, folded as DirectoryKey folds
-    std::vector<quint32> m_keyStart{0};
-    // Per place.
-    std::vector<quint32> m_firstName{0}; // plus one past the end
-    std::vector<std::array<double, 2>> m_coordinates;
-    std::vector<quint32> m_country;
-    QList<QString> m_countryCodes;
+    // The file as given (for the packaged one, its mapping); IDs, labels, country
+    // codes and coordinates are read from it, and only when a place is shown.
+    QByteArray m_file;
+    std::shared_ptr<QFile> m_mapping;
+    // Per place one record of varints: where its line and ID lie in the file,
+    // then per name where its label lies and its key (size, then the bytes).
+    std::string m_records;
+    std::vector<quint32> m_recordStart{0}; // plus one past the end
     // Places by term: a key's first code point, or a pair of neighbouring code
-    // points anywhere in it. Terms sorted; each term's places in file order.
+    // points anywhere in it. Terms sorted; each term's places in file order as
+    // varint gaps, read in order while intersecting.
     std::vector<quint64> m_terms;
     std::vector<quint32> m_termStart{0};
-    std::vector<quint32> m_termPlaces;
+    std::string m_termPlaces;
 };
