@@ -4,9 +4,7 @@
 #include "shell/enginesetup.h"
 #include "cities/citydirectory.h"
 
-#include <QFont>
 #include <QGuiApplication>
-#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KelvoPlugin)
@@ -16,17 +14,13 @@ int main(int argc, char *argv[])
     QElapsedTimer started;
     started.start();
     QGuiApplication app(argc, argv);
-    QGuiApplication::setOrganizationName(QStringLiteral("kelvo"));
-    QGuiApplication::setApplicationName(QStringLiteral("kelvo"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
-    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    setUpApplication();
     CityDirectory::preload();
 
     QQmlApplicationEngine engine;
     setUpEngine(engine);
     // Waits for the load that preload() started.
     reportFirstFrame(engine, started, [] { (void)CityDirectory::shared(); });
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/shell/KelvoApp.qml")));
+    engine.load(appWindowUrl());
     return app.exec();
 }

@@ -88,19 +88,17 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QTemporaryDir folder; // start like a first launch, and leave no trace
-    SettingsStore settings(folder.filePath(QStringLiteral("settings.ini")));
+    SettingsStore settings(folder.filePath(QStringLiteral("kelvo.json")));
     ServiceSet services(settings, Endpoints::defaults(), Clock::system(), KelvoCatalog::shared(),
                         &CityDirectory::shared);
     AppServices::install(services.services());
-    QGuiApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
-    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    setUpApplication();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots"));
     QDir().mkpath(out.path());
 
     QQmlApplicationEngine engine;
     setUpEngine(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/shell/KelvoApp.qml")));
+    engine.load(appWindowUrl());
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

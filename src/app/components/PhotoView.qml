@@ -41,6 +41,9 @@ Item {
         source: photo.resolved
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
+        // Decoded at the size shown, not the file's: a large picture costs its pixels.
+        sourceSize: Qt.size(Math.ceil(photo.width * Screen.devicePixelRatio),
+                            Math.ceil(photo.height * Screen.devicePixelRatio))
         visible: photo.showingImage
     }
 }
