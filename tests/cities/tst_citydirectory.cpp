@@ -124,6 +124,50 @@ private slots:
             QCOMPARE(d.matches(query, {}), QList<KelvoCity>());
     }
 
+    // A file loaded from disk is mapped and its places are read back from it
+    // when shown; they must be exactly those a parse of the same bytes gives,
+    // with every name keyed as DirectoryKey keys it.
+    void loadedFileAgreesWithParse_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("line feeds") << tsv(rankingLines);
+        QTest::newRow("carriage returns, last line unended")
+            << QByteArray("1\tOslo\tNO\t59.9\t10.7\t奥斯陆|\r\n2\tBergen\tNO\t60.4\t5.3\tBjørgvin\r\n"
+                          "3\tTromsø\tNO\t69.6\t18.9\t特罗姆瑟||Romsa\r");
+        QTest::newRow("a name longer than one varint byte")
+            << ("7\t" + QByteArray(300, 'a') + "\tXX\t1.5\t-2.25\t" + QByteArray(200, 'b') + "|c");
+        QFile shipped(QStringLiteral(KELVO_RESOURCES_DIR "/cities-geonames.tsv"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QTest::newRow("packaged") << shipped.readAll();
+    }
+    void loadedFileAgreesWithParse()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        {
+            QFile out(dir.filePath(u"cities-geonames.tsv"_qs));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+        }
+        const CityDirectory loaded = CityDirectory::load(Resources(dir.path()));
+        const CityDirectory parsed = CityDirectory::parse(bytes);
+        QVERIFY(parsed.size() > 0);
+        QCOMPARE(loaded.size(), parsed.size());
+        for (qsizetype p = 0; p < parsed.size(); ++p) {
+            const CityDirectory::Place a = loaded.place(p);
+            const CityDirectory::Place b = parsed.place(p);
+            QCOMPARE(std::tie(a.id, a.name, a.countryCode, a.latitude, a.longitude),
+                     std::tie(b.id, b.name, b.countryCode, b.latitude, b.longitude));
+            const QList<CityDirectory::Name> names = loaded.names(p);
+            QCOMPARE(names, parsed.names(p));
+            for (const CityDirectory::Name &n : names)
+                QCOMPARE(n.searchKey, DirectoryKey::of(n.label));
+        }
+        for (const QString &query : {u"o"_qs, u"oslo"_qs, u"奥斯陆"_qs, u"romsa"_qs, u"bbb"_qs})
+            QCOMPARE(loaded.matches(query, {}), parsed.matches(query, {}));
+    }
+
     void ranking_data()
     {
         QTest::addColumn<QString>("query");
