@@ -35,7 +35,19 @@ class PackingModelTest : public QObject {
     ManualClock m_clock;
 
     KelvoData::Dependencies deps(const FakeWeb &web) { return fakeDependencies(web, m_clock); }
-    QString freshFile() { return m_dir.filePath(QString::number(++m_files) + u".ini"_qs); }
+    QString freshFile() { return m_dir.filePath(QString::number(++m_files) + u".json"_qs); }
+
+    // A packing page with its data service and its own settings file.
+    struct Page {
+        Page(KelvoData::Dependencies deps, const QString &settingsFile)
+            : data(std::move(deps)), settings(settingsFile), store(settings), model(data, store)
+        {
+        }
+        KelvoData data;
+        SettingsStore settings;
+        PackingChecklistStore store;
+        PackingModel model;
+    };
 
 private slots:
     void searchedCityShowsGenericThenArchiveAdvice()
@@ -44,10 +56,8 @@ private slots:
         FakeWeb::Reply reply = FakeWeb::Reply::json(sampleReply(u"archive/tokyo-2015-2024.json"));
         reply.delayMs = 100;
         web.on(archivePath, reply);
-        KelvoData data(deps(web));
-        SettingsStore settings(freshFile());
-        PackingChecklistStore store(settings);
-        PackingModel model(data, store);
+        Page page(deps(web), freshFile());
+        PackingModel &model = page.model;
         model.setMonth(4);
         model.setCity(city(u"geo-1850147"_qs, u"东京都"_qs));
 
@@ -84,10 +94,8 @@ private slots:
                 reply.delayMs = 600;
             return reply;
         });
-        KelvoData data(deps(web));
-        SettingsStore settings(freshFile());
-        PackingChecklistStore store(settings);
-        PackingModel model(data, store);
+        Page page(deps(web), freshFile());
+        PackingModel &model = page.model;
         model.setMonth(4);
         KelvoCity slow = city(u"geo-1"_qs, u"慢城"_qs);
         slow.lat = 10;
@@ -116,10 +124,9 @@ private slots:
     void ticksFollowTheScope()
     {
         FakeWeb web;
-        KelvoData data(deps(web));
-        SettingsStore settings(freshFile());
-        PackingChecklistStore store(settings);
-        PackingModel model(data, store);
+        Page page(deps(web), freshFile());
+        PackingModel &model = page.model;
+        PackingChecklistStore &store = page.store;
         model.setMonth(4);
         model.setCity(city(u"kyoto"_qs, u"京都"_qs));
         QSignalSpy changed(&model, &PackingModel::checklistChanged);
@@ -147,12 +154,10 @@ private slots:
     void unsavedTickChangesNothingAndSaysSo()
     {
         FakeWeb web;
-        KelvoData data(deps(web));
         QFile blocker(m_dir.filePath(u"blocker"_qs));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
-        SettingsStore settings(blocker.fileName() + u"/kelvo.json"_qs);
-        PackingChecklistStore store(settings);
-        PackingModel model(data, store);
+        Page page(deps(web), blocker.fileName() + u"/kelvo.json"_qs);
+        PackingModel &model = page.model;
         model.setMonth(4);
         model.setCity(city(u"kyoto"_qs, u"京都"_qs));
         QSignalSpy failure(&model, &PackingModel::saveFailureChanged);
@@ -171,10 +176,8 @@ private slots:
     void tickChangesOnlyItsRow()
     {
         FakeWeb web;
-        KelvoData data(deps(web));
-        SettingsStore settings(freshFile());
-        PackingChecklistStore store(settings);
-        PackingModel model(data, store);
+        Page page(deps(web), freshFile());
+        PackingModel &model = page.model;
         model.setMonth(4);
         model.setCity(city(u"kyoto"_qs, u"京都"_qs));
         PackingChecklistModel &clothing = *model.clothing();
@@ -218,10 +221,8 @@ private slots:
         for (auto &band : bare.packingByBand)
             band = {};
         d.catalog = &bare;
-        KelvoData data(d);
-        SettingsStore settings(freshFile());
-        PackingChecklistStore store(settings);
-        PackingModel model(data, store);
+        Page page(d, freshFile());
+        PackingModel &model = page.model;
         model.setCity(city(u"kyoto"_qs, u"京都"_qs));
         QCOMPARE(model.total(), 0);
         QCOMPARE(model.progressText(), u"已准备 0 / 0 项"_qs);
