@@ -20,3 +20,4 @@ set(KELVO_CREATIVE_COMMONS   "https://creativecommons.org"          CACHE STRING
 set(KELVO_BANGUMI_DATA_HOME  "https://github.com/bangumi-data/bangumi-data" CACHE STRING "bangumi-data project page")
 set(KELVO_WIKIMEDIA_HOME     "https://commons.wikimedia.org"        CACHE STRING "Wikimedia Commons home page")
 set(KELVO_CONTACT_URL        "https://github.com/kelvo-app/kelvo"   CACHE STRING "Contact URL sent in the User-Agent")
+set(KELVO_ANITABI_FULL_MAP   "https://www.anitabi.cn/map"           CACHE STRING "Anitabi web map of all works")

@@ -13,7 +13,8 @@ AbstractButton {
     padding: 0
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    Accessible.role: Accessible.Link
+    // Without a URL it is a button drawn as a link; the owner handles clicked().
+    Accessible.role: url.toString().length > 0 ? Accessible.Link : Accessible.Button
     Accessible.name: text
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     contentItem: RowLayout {
@@ -31,5 +32,5 @@ AbstractButton {
             font.underline: link.hovered
         }
     }
-    onClicked: Desktop.openUrl(url)
+    onClicked: if (url.toString().length > 0) Desktop.openUrl(url)
 }

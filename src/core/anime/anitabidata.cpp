@@ -146,9 +146,9 @@ QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependen
     }
 }
 
-std::optional<AnitabiWork> AnitabiData::bundled(qint64 id)
+std::optional<AnitabiWork> AnitabiData::bundled(qint64 id) const
 {
-    const Works &works = bundledWorks();
+    const Works &works = *m_deps.bundledWorks;
     const auto it = works.constFind(id);
     if (it == works.constEnd())
         return std::nullopt;

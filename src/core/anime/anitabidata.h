@@ -48,7 +48,7 @@ public:
     QCoro::Task<Result> load(qint64 id, bool refresh, CancelToken token);
 
     // The packaged work, at once.
-    static std::optional<AnitabiWork> bundled(qint64 id);
+    std::optional<AnitabiWork> bundled(qint64 id) const;
     // Packaged works of the app, built once.
     static const Works &bundledWorks();
     // Works of a snapshot document; empty when it is unreadable.

@@ -12,7 +12,7 @@ const Endpoints &Endpoints::defaults()
         QUrl(QStringLiteral(KELVO_BANGUMI_API)),     QUrl(QStringLiteral(KELVO_BANGUMI_WEB)),
         QUrl(QStringLiteral(KELVO_APPLE_MAPS)),      QUrl(QStringLiteral(KELVO_CREATIVE_COMMONS)),
         QUrl(QStringLiteral(KELVO_BANGUMI_DATA_HOME)), QUrl(QStringLiteral(KELVO_WIKIMEDIA_HOME)),
-        QUrl(QStringLiteral(KELVO_CONTACT_URL)),
+        QUrl(QStringLiteral(KELVO_CONTACT_URL)),     QUrl(QStringLiteral(KELVO_ANITABI_FULL_MAP)),
         QStringLiteral(KELVO_ANITABI_WEB_HOSTS).split(u';', Qt::SkipEmptyParts),
         QStringLiteral(KELVO_BANGUMI_WEB_HOSTS).split(u';', Qt::SkipEmptyParts),
     };

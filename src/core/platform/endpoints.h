@@ -22,6 +22,7 @@ struct Endpoints {
     QUrl bangumiDataHome;
     QUrl wikimediaHome;
     QUrl contactUrl;
+    QUrl anitabiFullMap; // the whole web map, linked from the pilgrimage page
     // Web hosts whose links name a work (lower case, bare and "www." forms).
     QStringList anitabiWebHosts;
     QStringList bangumiWebHosts;

@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelvo
+
+// The sheet of one landmark: the walking-plan action on top, then the scene
+// still with its credit, the landmark's facts and its map links.
+SheetLayout {
+    id: sheet
+    required property AnitabiWorkModel model
+    readonly property var point: model.point
+
+    title: point.name ?? ""
+
+    RowLayout {
+        objectName: "routeActions"
+        visible: sheet.point.canAdd === true
+        spacing: 10
+        Button {
+            objectName: "addToPlan"
+            visible: !sheet.point.added
+            text: "加入我的路线"
+            highlighted: true
+            icon.source: "image://symbol/plus?" + palette.highlightedText
+            onClicked: sheet.model.addToPlan(sheet.point.id)
+        }
+        RowLayout {
+            visible: sheet.point.added === true
+            spacing: 6
+            Symbol { name: "checkmark.circle.fill"; color: Theme.accent; size: 16 }
+            Label { objectName: "addedLabel"; text: "已加入路线" }
+        }
+        Button {
+            objectName: "showPlan"
+            visible: sheet.point.added === true
+            text: "查看路线"
+            onClicked: sheet.model.showItinerary()
+        }
+    }
+
+    Item {
+        id: still
+        objectName: "sceneStill"
+        visible: sheet.point.still !== undefined
+        Layout.fillWidth: true
+        implicitHeight: stillImage.status === Image.Ready
+                        ? Math.min(225, width * stillImage.implicitHeight / Math.max(1, stillImage.implicitWidth))
+                        : stillImage.status === Image.Error ? stillFailed.implicitHeight : 150
+        Image {
+            id: stillImage
+            anchors.fill: parent
+            source: sheet.point.still ?? ""
+            asynchronous: true
+            fillMode: Image.PreserveAspectFit
+            visible: status === Image.Ready
+            Accessible.name: "动画取景剧照"
+            Accessible.role: Accessible.Graphic
+        }
+        CornerMask {
+            visible: stillImage.status === Image.Ready
+            anchors.fill: parent
+            radius: 12
+            color: Theme.paper
+        }
+        RowLayout {
+            visible: stillImage.status === Image.Loading
+            anchors.centerIn: parent
+            spacing: 8
+            BusyIndicator { implicitWidth: 20; implicitHeight: 20; padding: 0; running: parent.visible }
+            Label { text: "正在载入剧照…"; color: Theme.secondaryText }
+        }
+        Label {
+            id: stillFailed
+            objectName: "stillFailed"
+            visible: stillImage.status === Image.Error
+            text: "当前无法载入剧照。"
+            color: Theme.secondaryText
+        }
+    }
+    LinkButton {
+        objectName: "stillCredit"
+        visible: sheet.point.credit !== undefined && sheet.point.creditUrl !== undefined
+        text: sheet.point.credit ?? ""
+        url: sheet.point.creditUrl ?? ""
+        pixelSize: 12
+    }
+    Label {
+        objectName: "plainCredit"
+        visible: sheet.point.credit !== undefined && sheet.point.creditUrl === undefined
+        text: sheet.point.credit ?? ""
+        font.pixelSize: 12
+    }
+    Label {
+        visible: text.length > 0
+        text: sheet.point.originalName ?? ""
+        color: Theme.secondaryText
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+    }
+    RowLayout {
+        visible: (sheet.point.sceneLabel ?? "").length > 0
+        spacing: 6
+        Symbol { name: "film"; color: Theme.secondaryText; size: 14 }
+        Label { text: sheet.point.sceneLabel ?? "" }
+    }
+    TextEdit {
+        objectName: "pointCoordinate"
+        visible: sheet.point.coordinate !== undefined
+        text: sheet.point.coordinate ?? ""
+        readOnly: true
+        selectByMouse: true
+        font.family: Theme.digitFamily
+        font.pixelSize: 14
+        color: Theme.text
+        selectionColor: Theme.accent
+    }
+    LinkButton {
+        objectName: "pointPlaceLink"
+        visible: sheet.point.placeUrl !== undefined
+        text: "在 Apple 地图中查看"
+        symbol: "map"
+        url: sheet.point.placeUrl ?? ""
+    }
+    LinkButton {
+        objectName: "pointDestinationLink"
+        visible: sheet.point.destinationUrl !== undefined
+        text: "规划前往路线"
+        symbol: "point.topleft.down.to.point.bottomright.curvepath"
+        url: sheet.point.destinationUrl ?? ""
+    }
+    LinkButton {
+        objectName: "pointAnitabiLink"
+        text: "在 Anitabi 查看取景点"
+        url: sheet.point.anitabiUrl ?? ""
+    }
+    LinkButton {
+        text: "CC BY-NC-SA 4.0"
+        pixelSize: 12
+        url: sheet.model.licenseUrl
+    }
+}

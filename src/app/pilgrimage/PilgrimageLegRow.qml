@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelvo
+
+// The walk from one stop to the next: directions link, the estimate buttons
+// by state, and the estimate or its failure below.
+ColumnLayout {
+    id: leg
+    property bool samePlace
+    property var mapsUrl
+    property string mapsLabel
+    property int estimateState
+    property string text
+    signal estimate()
+    signal cancel()
+
+    objectName: "legRow"
+    spacing: 5
+
+    RowLayout {
+        visible: leg.samePlace
+        spacing: 6
+        Symbol { name: "mappin"; color: Theme.secondaryText; size: 14 }
+        Label { objectName: "legSamePlace"; text: "两站坐标相同"; color: Theme.secondaryText }
+    }
+
+    RowLayout {
+        visible: !leg.samePlace
+        spacing: 12
+        LinkButton {
+            objectName: "legMapsLink"
+            visible: leg.mapsUrl.toString().length > 0
+            text: "用 Apple 地图导航"
+            symbol: "figure.walk"
+            pixelSize: 14
+            url: leg.mapsUrl
+            Accessible.name: leg.mapsLabel
+        }
+        LinkButton {
+            objectName: "estimateButton"
+            visible: leg.estimateState === PilgrimageItineraryModel.Idle
+            text: "估算步行时间"
+            pixelSize: 14
+            onClicked: leg.estimate()
+        }
+        BusyIndicator {
+            objectName: "estimateProgress"
+            visible: leg.estimateState === PilgrimageItineraryModel.Loading
+            running: visible
+            implicitWidth: 16
+            implicitHeight: 16
+            padding: 0
+            Accessible.name: "正在估算步行时间"
+        }
+        LinkButton {
+            objectName: "cancelEstimate"
+            visible: leg.estimateState === PilgrimageItineraryModel.Loading
+            text: "取消"
+            pixelSize: 14
+            onClicked: leg.cancel()
+        }
+        LinkButton {
+            objectName: "retryEstimate"
+            visible: leg.estimateState === PilgrimageItineraryModel.Unavailable
+            text: "重试估算"
+            pixelSize: 14
+            onClicked: leg.estimate()
+        }
+    }
+
+    Label {
+        objectName: "legEstimate"
+        visible: !leg.samePlace && leg.text.length > 0
+        text: leg.text
+        color: Theme.secondaryText
+        font.pixelSize: 14
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelvo
+
+// A work's landmarks: search bar, then count, map, status lines, the list
+// (built lazily) and the data credits.
+ColumnLayout {
+    id: section
+    required property AnitabiWorkModel model
+    spacing: 0
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+        Layout.topMargin: 12
+        Layout.bottomMargin: 4
+        spacing: 9
+        TextField {
+            objectName: "pilgrimage-point-search"
+            Layout.fillWidth: true
+            placeholderText: "搜索这部作品的地标"
+            Accessible.name: "搜索这部作品的地标"
+            text: section.model.query
+            onTextEdited: section.model.query = text
+        }
+        ToolButton {
+            objectName: "clearPointSearch"
+            visible: section.model.query.length > 0
+            padding: 2
+            Accessible.name: "清除地标搜索"
+            ToolTip.text: "清除地标搜索"
+            ToolTip.visible: hovered
+            contentItem: Symbol { name: "xmark.circle.fill"; color: Theme.secondaryText; size: 16 }
+            onClicked: section.model.query = ""
+        }
+        CheckBox {
+            objectName: "nearbyToggle"
+            visible: section.model.nearbyToggleShown
+            text: section.model.nearbyToggleText
+            checked: section.model.nearbyOnly
+            onToggled: section.model.nearbyOnly = checked
+        }
+        ToolButton {
+            objectName: "refreshLandmarks"
+            enabled: !section.model.loading
+            padding: 4
+            Accessible.name: "刷新 Anitabi 地标"
+            ToolTip.text: "从 Anitabi 刷新"
+            ToolTip.visible: hovered
+            contentItem: Symbol {
+                name: "arrow.clockwise"
+                color: parent.enabled ? Theme.accent : Theme.secondaryText
+                size: 16
+            }
+            onClicked: section.model.refresh()
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "landmarkList"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        spacing: 5
+        model: section.model.landmarks
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        // Keep the map and the header in place while rows come and go.
+        reuseItems: true
+
+        header: ColumnLayout {
+            width: list.width - 40
+            x: 20
+            spacing: 12
+            Item { implicitHeight: 8 }
+            Label {
+                objectName: "landmarkCount"
+                Layout.fillWidth: true
+                text: section.model.countLine
+                color: Theme.secondaryText
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+            AnitabiPins {
+                objectName: "landmarkMap"
+                visible: section.model.pinPoints.length > 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: 235
+                points: section.model.pinPoints
+                onSelected: pointId => section.model.openPoint(pointId)
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Label {
+                    objectName: "partialLine"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: section.model.partialLine
+                    color: Theme.secondaryText
+                    wrapMode: Text.Wrap
+                }
+                Label {
+                    objectName: "bundledLine"
+                    visible: section.model.bundledLineShown
+                    text: "当前显示随应用附带的 Anitabi 数据。"
+                    color: Theme.secondaryText
+                }
+                Label {
+                    objectName: "loadingLine"
+                    visible: section.model.loading
+                    text: "正在向 Anitabi 查询最新地标…"
+                    color: Theme.secondaryText
+                }
+            }
+            Label {
+                objectName: "landmarksEmpty"
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: section.model.emptyText
+                color: Theme.secondaryText
+                wrapMode: Text.Wrap
+            }
+            Item { implicitHeight: 0 }
+        }
+
+        delegate: LandmarkRow {
+            width: list.width - 40
+            x: 20
+            onOpened: section.model.openPoint(pointId)
+            onAddRequested: section.model.addToPlan(pointId)
+        }
+
+        footer: RowLayout {
+            x: 20
+            height: 52
+            spacing: 16
+            LinkButton {
+                objectName: "landmarkSourceLink"
+                text: "数据来源 · Anitabi"
+                pixelSize: 12
+                url: section.model.originalMapUrl
+            }
+            LinkButton {
+                text: "CC BY-NC-SA 4.0"
+                pixelSize: 12
+                url: section.model.licenseUrl
+            }
+        }
+    }
+}

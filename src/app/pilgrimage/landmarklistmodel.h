@@ -1,0 +1,38 @@
+#pragma once
+#include "anime/landmarkfilter.h"
+
+#include <QAbstractListModel>
+#include <QQmlEngine>
+#include <functional>
+#include <memory>
+
+// The landmarks a work's page lists. A new list with the same landmarks keeps
+// the rows (and the scroll position); a change of the plan only updates the
+// rows' "added" state.
+class LandmarkListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    enum Role { PointIdRole = Qt::UserRole + 1, NameRole, SceneLabelRole, CanAddRole, AddedRole };
+    // Whether the plan holds a stop with this landmark's ID.
+    using Added = std::function<bool(const QString &pointId)>;
+
+    explicit LandmarkListModel(Added added, QObject *parent = nullptr);
+
+    // The landmarks of `filter` at `shown`; a new filter (another work) always resets.
+    void setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown);
+    const QList<AnitabiPoint> &points() const { return m_points; }
+    // The plan changed: refresh the rows whose state differs.
+    void refreshAdded();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    Added m_added;
+    std::shared_ptr<const LandmarkFilter> m_filter;
+    QList<qsizetype> m_shown;
+    QList<AnitabiPoint> m_points;
+    QList<bool> m_addedState;
+};

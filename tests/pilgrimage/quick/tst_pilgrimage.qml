@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Kelvo
+
+Item {
+    id: top
+    width: 1160
+    height: 790
+
+    property kelvoCity uji
+    property kelvoCity oslo
+
+    Component {
+        id: browserComponent
+        AnitabiPilgrimageView { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "Pilgrimage"
+        when: windowShown
+
+        function initTestCase() {
+            uji.id = "uji"; uji.name = "宇治"; uji.lat = 34.884; uji.lon = 135.8
+            oslo.id = "oslo"; oslo.name = "奥斯陆"; oslo.lat = 59.91; oslo.lon = 10.75
+        }
+
+        function findAll(item, name, found) {
+            if (!item)
+                return found
+            if (item.objectName === name)
+                found.push(item)
+            const children = item.children !== undefined ? item.children : []
+            for (let i = 0; i < children.length; ++i)
+                findAll(children[i], name, found)
+            if (item.contentItem !== undefined && item.contentItem !== null && children.indexOf(item.contentItem) < 0)
+                findAll(item.contentItem, name, found)
+            return found
+        }
+        function named(item, name) {
+            const found = findAll(item, name, [])
+            return found.length > 0 ? found[0] : null
+        }
+        function visibleNamed(item, name) {
+            const found = findAll(item, name, []).filter(i => i.visible)
+            return found.length > 0 ? found[0] : null
+        }
+        function browser(city) {
+            return createTemporaryObject(browserComponent, top, { city: city })
+        }
+        function sheet() { return named(Overlay.overlay, "landmarkSheet") }
+
+        function test_1_worksOfTheCityAndPackagedLandmarks() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "workRow-115908") !== null)
+            verify(named(page, "workRow-115908").selected)
+            tryVerify(() => visibleNamed(page, "bundledLine") !== null)
+            verify(visibleNamed(page, "loadingLine") !== null)
+            // The live work replaces the packaged one.
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            tryCompare(named(page, "bundledLine"), "visible", false)
+            compare(named(page, "loadingLine").visible, false)
+            verify(named(page, "landmarkMap").visible)
+            compare(named(page, "landmarkMap").Accessible.name, "Anitabi 取景地地图")
+        }
+
+        function test_2_aCityWithoutWorks() {
+            const page = browser(oslo)
+            tryCompare(named(page, "workStatusText"), "text", "奥斯陆 暂无已索引的巡礼作品。")
+            verify(named(page, "workPlaceholder").visible)
+            mouseClick(named(page, "browseAllRegions"))
+            tryVerify(() => named(page, "workRow-115908") !== null)
+            compare(named(page, "workPlaceholder").visible, false)
+        }
+
+        function test_3_subjectNumber() {
+            const page = browser(uji)
+            const field = named(page, "pilgrimage-work-search")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_1); keyClick(Qt.Key_4); keyClick(Qt.Key_2); keyClick(Qt.Key_4)
+            tryCompare(named(page, "workStatusText"), "text", "按回车或点击搜索，查询 Bangumi #1424。")
+            compare(named(page, "workList").visible, false)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => named(page, "workRow-1424") !== null)
+            verify(named(page, "workRow-1424").selected)
+            // Nothing packaged and the service failing: the reason and a retry.
+            tryVerify(() => visibleNamed(page, "workRetry") !== null, 3000)
+            verify(named(page, "workFailure").text.length > 0)
+            mouseClick(named(page, "clearWorkSearch"))
+            compare(field.text, "")
+        }
+
+        function test_4_titleSearch() {
+            const page = browser(uji)
+            named(page, "pilgrimage-work-search").forceActiveFocus()
+            keyClick(Qt.Key_Z); keyClick(Qt.Key_Z); keyClick(Qt.Key_Q); keyClick(Qt.Key_X)
+            tryVerify(() => named(page, "workRow-777") !== null, 3000)
+            verify(!named(page, "workRow-777").selected)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => named(page, "workRow-777").selected)
+        }
+
+        function test_5_landmarkSheetAddsToThePlan() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            const row = named(page, "landmarkRow-p1")
+            mouseClick(named(row, "openLandmark"))
+            tryVerify(() => sheet() !== null && sheet().opened)
+            compare(sheet().title, "地点1")
+            verify(visibleNamed(sheet(), "pointCoordinate") !== null)
+            mouseClick(named(sheet(), "addToPlan"))
+            tryVerify(() => visibleNamed(sheet(), "addedLabel") !== null)
+            compare(named(row, "addSymbol").name, "checkmark.circle.fill")
+            compare(named(page, "sectionPlan").text, "我的路线 · 1")
+            mouseClick(visibleNamed(sheet(), "showPlan"))
+            tryVerify(() => !sheet().opened)
+            tryVerify(() => named(page, "planStop-p1") !== null)
+            compare(named(page, "planStopCount").text, "1 站")
+        }
+
+        function test_6_walkingEstimates() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p2") !== null, 3000)
+            mouseClick(named(named(page, "landmarkRow-p2"), "addLandmark"))
+            mouseClick(named(page, "sectionPlan"))
+            tryVerify(() => named(page, "planStop-p2") !== null)
+            const first = named(page, "planStop-p1")
+            const leg = named(first, "legRow")
+            verify(leg.visible)
+            compare(named(named(page, "planStop-p2"), "legRow").visible, false)
+            mouseClick(named(leg, "estimateButton"))
+            tryVerify(() => named(leg, "cancelEstimate").visible)
+            verify(named(leg, "estimateProgress").visible)
+            mouseClick(named(leg, "cancelEstimate"))
+            tryVerify(() => named(leg, "estimateButton").visible)
+            wait(600)
+            compare(named(leg, "legEstimate").visible, false)
+            mouseClick(named(leg, "estimateButton"))
+            tryCompare(named(leg, "legEstimate"), "text", "OpenStreetMap 步行预估 · 850 米 · 约 11 分钟", 3000)
+            // Moving a stop starts its legs afresh.
+            mouseClick(named(named(page, "planStop-p2"), "moveUp"))
+            tryVerify(() => named(named(page, "planStop-p2"), "estimateButton").visible)
+            mouseClick(named(named(page, "planStop-p1"), "removeStop"))
+            mouseClick(named(named(page, "planStop-p2"), "removeStop"))
+            tryVerify(() => named(page, "emptyPlan").visible)
+        }
+    }
+}

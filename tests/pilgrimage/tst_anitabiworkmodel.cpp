@@ -1,0 +1,277 @@
+#include "anitabibodies.h"
+#include "fakeweb.h"
+#include "testcity.h"
+#include "anime/anitabidata.h"
+#include "catalog/kelvocatalog.h"
+#include "pilgrimage/anitabiworkmodel.h"
+#include "plans/pilgrimageitineraries.h"
+#include "platform/keyvaluestore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(AnitabiPoint)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+namespace {
+constexpr qint64 workId = 115908;
+using R = FakeWeb::Reply;
+
+AnitabiPoint landmark(const QString &id, std::optional<double> lat, std::optional<double> lon,
+                      const QString &name = {})
+{
+    AnitabiPoint p;
+    p.id = id;
+    p.name = name.isEmpty() ? u"地标 "_qs + id : name;
+    p.latitude = lat;
+    p.longitude = lon;
+    return p;
+}
+
+AnitabiWork packagedWork(QList<AnitabiPoint> points, std::optional<qint64> reported = std::nullopt)
+{
+    AnitabiWork w;
+    w.id = workId;
+    w.title = u"吹响吧！上低音号"_qs;
+    w.city = u"宇治市"_qs;
+    w.points = std::move(points);
+    w.reportedPointCount = reported;
+    w.source = AnitabiWork::Source::Bundled;
+    return w;
+}
+
+QStringList ids(const LandmarkListModel &list)
+{
+    QStringList out;
+    for (const AnitabiPoint &p : list.points())
+        out.append(p.id);
+    return out;
+}
+} // namespace
+
+// One work's page state over a loopback Anitabi, a packaged snapshot of the
+// test's own and plans in a temporary settings file.
+class AnitabiWorkModelTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeWeb> m_web;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<PilgrimageItineraries> m_plans;
+    std::unique_ptr<AnitabiData> m_anitabi;
+    AnitabiData::Works m_packaged;
+    Endpoints m_hosts;
+
+    std::unique_ptr<AnitabiWorkModel> page(std::optional<KelvoCity> nearby = std::nullopt, qint64 id = workId)
+    {
+        m_anitabi = std::make_unique<AnitabiData>(AnitabiData::Dependencies{m_hosts, &Clock::system(), &m_packaged});
+        auto model = std::make_unique<AnitabiWorkModel>(*m_anitabi, *m_plans, KelvoCatalog::shared(), m_hosts);
+        model->setWorkId(double(id));
+        model->setEntry(u"条目标题"_qs, u"京都府宇治市"_qs, true);
+        model->setNearbyCity(nearby);
+        model->start();
+        return model;
+    }
+
+private slots:
+    void init()
+    {
+        m_web = std::make_unique<FakeWeb>();
+        m_hosts = Endpoints::allAt(m_web->base());
+        m_settings = std::make_unique<SettingsStore>(m_dir.filePath(u"settings.json"_qs));
+        m_plans = std::make_unique<PilgrimageItineraries>(*m_settings);
+        m_packaged = {{workId, packagedWork({landmark(u"near"_qs, 34.89, 135.80),
+                                             landmark(u"far"_qs, 35.68, 139.76),
+                                             landmark(u"nowhere"_qs, {}, {}, u"未命名地标"_qs)}, 3)}};
+    }
+    void cleanup()
+    {
+        m_plans.reset();
+        m_settings.reset();
+        QFile::remove(m_dir.filePath(u"settings.json"_qs));
+    }
+
+    void packagedAtOnceThenLive()
+    {
+        R lite = R::json(AnitabiBodies::lite(workId, 2, 2));
+        lite.delayMs = 300;
+        AnitabiBodies::serve(*m_web, workId, lite, R::json(AnitabiBodies::detail(workId, 2)));
+        auto model = page();
+        QVERIFY(model->hasWork());
+        QVERIFY(model->bundledLineShown());
+        QVERIFY(model->loading());
+        QCOMPARE(ids(*model->landmarks()), (QStringList{u"near"_qs, u"far"_qs, u"nowhere"_qs}));
+        QTRY_VERIFY(!model->loading());
+        QVERIFY(!model->bundledLineShown());
+        QCOMPARE(ids(*model->landmarks()), (QStringList{u"p1"_qs, u"p2"_qs}));
+        QCOMPARE(model->subtitle(), u"宇治市 · Bangumi #115908"_qs);
+    }
+
+    void failedLoadKeepsPackagedWork()
+    {
+        AnitabiBodies::serve(*m_web, workId, R::json("{}", 500), R::json("[]", 500));
+        auto model = page();
+        QTRY_VERIFY(!model->loading());
+        QVERIFY(model->hasWork());
+        QVERIFY(model->failure().isEmpty());
+        QVERIFY(model->bundledLineShown());
+    }
+
+    void failedLoadWithoutWorkOffersRetry()
+    {
+        AnitabiBodies::serve(*m_web, 42, R::json("{}", 500), R::json("[]", 500));
+        auto model = page(std::nullopt, 42);
+        QVERIFY(!model->hasWork());
+        QCOMPARE(model->subtitle(), u"京都府宇治市 · Bangumi #42"_qs);
+        QTRY_VERIFY(!model->loading());
+        QVERIFY(!model->failure().isEmpty());
+        AnitabiBodies::serve(*m_web, 42, R::json(AnitabiBodies::lite(42, 1, 1)),
+                             R::json(AnitabiBodies::detail(42, 1)));
+        model->refresh();
+        QVERIFY(model->loading());
+        QTRY_VERIFY(model->hasWork());
+        QVERIFY(model->failure().isEmpty());
+    }
+
+    void shownLandmarks_data()
+    {
+        QTest::addColumn<bool>("nearby");
+        QTest::addColumn<bool>("nearbyOnly");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("toggle");
+        QTest::addColumn<QString>("count");
+        const QStringList all{u"near"_qs, u"far"_qs, u"nowhere"_qs};
+        QTest::newRow("no city: all") << false << true << u""_qs << all << false << u"显示 3 个地标 · 已载入 3 个"_qs;
+        QTest::newRow("near the city") << true << true << u""_qs << QStringList{u"near"_qs} << true
+                                       << u"显示 1 个地标 · 已载入 3 个"_qs;
+        QTest::newRow("filter off") << true << false << u""_qs << all << true << u"显示 3 个地标 · 已载入 3 个"_qs;
+        QTest::newRow("a search covers all") << true << true << u"far"_qs << QStringList{u"far"_qs} << false
+                                             << u"全部已载入地标中，找到 1 个匹配"_qs;
+        QTest::newRow("blanks are no search") << true << true << u"   "_qs << QStringList{u"near"_qs} << true
+                                              << u"显示 1 个地标 · 已载入 3 个"_qs;
+    }
+    void shownLandmarks()
+    {
+        QFETCH(bool, nearby);
+        QFETCH(bool, nearbyOnly);
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page(nearby ? std::optional(testCity(u"uji"_qs, 34.884, 135.8)) : std::nullopt);
+        model->setNearbyOnly(nearbyOnly);
+        QFETCH(QString, query);
+        model->setQuery(query);
+        QTEST(ids(*model->landmarks()), "shown");
+        QTEST(model->nearbyToggleShown(), "toggle");
+        QTEST(model->countLine(), "count");
+    }
+
+    void nothingNearby()
+    {
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page(testCity(u"paris"_qs, 48.85, 2.35));
+        QVERIFY(model->landmarks()->points().isEmpty());
+        QVERIFY(model->pinPoints().isEmpty());
+        QCOMPARE(model->emptyText(), u"附近没有匹配地标，可取消区域筛选查看这部作品的全部已载入地标。"_qs);
+        QCOMPARE(model->countLine(), u"显示 0 个地标 · 已载入 3 个"_qs);
+        model->setQuery(u"zzz"_qs);
+        QCOMPARE(model->emptyText(), u"没有匹配的地标。"_qs);
+        model->setQuery({});
+        QVERIFY(model->nearbyEnabled()); // the filter comes back as it was
+    }
+
+    void partialLineOnlyWhenMoreExist_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("reported");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("more on the map") << std::optional<qint64>(40) << u"Anitabi 原地图标记 40 个地标，开放接口只返回其中一部分。"_qs;
+        QTest::newRow("all loaded") << std::optional<qint64>(3) << u""_qs;
+        QTest::newRow("no count") << std::optional<qint64>() << u""_qs;
+    }
+    void partialLineOnlyWhenMoreExist()
+    {
+        QFETCH(std::optional<qint64>, reported);
+        m_packaged[workId].reportedPointCount = reported;
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page();
+        QTEST(model->partialLine(), "line");
+    }
+
+    void addingFromListAndSheet()
+    {
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page();
+        QCOMPARE(model->planSegmentText(), u"我的路线"_qs);
+        LandmarkListModel &list = *model->landmarks();
+        QCOMPARE(list.data(list.index(2), LandmarkListModel::CanAddRole).toBool(), false);
+        QSignalSpy rowChanges(&list, &QAbstractItemModel::dataChanged);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        model->addToPlan(u"far"_qs);
+        QCOMPARE(model->planSegmentText(), u"我的路线 · 1"_qs);
+        QCOMPARE(list.data(list.index(1), LandmarkListModel::AddedRole).toBool(), true);
+        QCOMPARE(rowChanges.count(), 1);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(m_plans->stops(workId).first().name, u"地标 far"_qs);
+
+        model->openPoint(u"near"_qs);
+        QCOMPARE(model->point().value(u"added"_qs).toBool(), false);
+        model->addToPlan(u"near"_qs);
+        QCOMPARE(model->point().value(u"added"_qs).toBool(), true);
+        model->showItinerary();
+        QVERIFY(!model->pointShown());
+        QCOMPARE(model->section(), AnitabiWorkModel::Section::Itinerary);
+        QCOMPARE(model->planSegmentText(), u"我的路线 · 2"_qs);
+    }
+
+    void landmarkDetail_data()
+    {
+        QTest::addColumn<AnitabiPoint>("point");
+        QTest::addColumn<QVariantMap>("expected");
+        const QUrl image(u"https://image.anitabi.cn/p.jpg?plan=h160"_qs);
+        const QUrl origin(u"https://example.org/source"_qs);
+        AnitabiPoint full = landmark(u"a"_qs, 34.889444, 135.807778, u"宇治桥"_qs);
+        full.imageURL = image;
+        full.origin = u"Google Maps"_qs;
+        full.originURL = origin;
+        QTest::newRow("still with linked credit")
+            << full << QVariantMap{{u"still"_qs, image}, {u"credit"_qs, u"剧照来源 · Google Maps"_qs},
+                                   {u"creditUrl"_qs, origin}, {u"coordinate"_qs, u"34.88944, 135.80778"_qs}};
+        AnitabiPoint unlinked = full;
+        unlinked.originURL.reset();
+        QTest::newRow("credit without link, no still")
+            << unlinked << QVariantMap{{u"credit"_qs, u"地标来源 · Google Maps"_qs}};
+        AnitabiPoint bare = landmark(u"b"_qs, {}, {});
+        QTest::newRow("no coordinate") << bare << QVariantMap{};
+    }
+    void landmarkDetail()
+    {
+        QFETCH(AnitabiPoint, point);
+        QFETCH(QVariantMap, expected);
+        m_packaged = {{workId, packagedWork({point})}};
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page();
+        model->openPoint(point.id);
+        QVERIFY(model->pointShown());
+        const QVariantMap shown = model->point();
+        for (const QString &key : {u"still"_qs, u"credit"_qs, u"creditUrl"_qs, u"coordinate"_qs})
+            QCOMPARE(shown.value(key), expected.value(key));
+        QCOMPARE(shown.contains(u"placeUrl"_qs), point.latitude.has_value());
+        QCOMPARE(shown.contains(u"destinationUrl"_qs), point.latitude.has_value());
+        QCOMPARE(shown.value(u"anitabiUrl"_qs).toUrl().host(), m_hosts.anitabiWeb.host());
+    }
+
+    void curatedWalkOfTheWork()
+    {
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page();
+        QVERIFY(model->hasWalk());
+        model->setSection(AnitabiWorkModel::Section::CuratedWalk);
+        QCOMPARE(model->section(), AnitabiWorkModel::Section::CuratedWalk);
+        auto other = page(std::nullopt, 42);
+        QVERIFY(!other->hasWalk());
+        other->setSection(AnitabiWorkModel::Section::CuratedWalk);
+        QCOMPARE(other->section(), AnitabiWorkModel::Section::Landmarks);
+    }
+};
+
+QTEST_MAIN(AnitabiWorkModelTest)
+#include "tst_anitabiworkmodel.moc"

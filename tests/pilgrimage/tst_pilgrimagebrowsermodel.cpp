@@ -1,0 +1,187 @@
+#include "bangumibodies.h"
+#include "loopbackservices.h"
+#include "testcity.h"
+#include "pilgrimage/pilgrimagebrowsermodel.h"
+#include "services/appservices.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QString searchPath = u"/v0/search/subjects"_qs;
+using Status = PilgrimageBrowserModel::Status;
+
+QStringList titles(const PilgrimageBrowserModel &model)
+{
+    QStringList out;
+    for (const QVariant &v : model.works())
+        out.append(v.toMap().value(u"title"_qs).toString());
+    return out;
+}
+} // namespace
+
+// The browser's state against the packaged index and a loopback Bangumi.
+class PilgrimageBrowserModelTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<LoopbackServices> m_services;
+
+    std::unique_ptr<PilgrimageBrowserModel> browser(const QString &cityId = u"uji"_qs)
+    {
+        auto model = std::make_unique<PilgrimageBrowserModel>();
+        model->setCity(testCity(cityId, 34.88, 135.8));
+        return model;
+    }
+
+private slots:
+    void init()
+    {
+        m_services = std::make_unique<LoopbackServices>();
+        m_services->web.on(searchPath, FakeWeb::Reply::json(BangumiBodies::search({{777, 2, u"Zzqx Remote"_qs, u"远端作品"_qs}})));
+    }
+    void cleanup() { m_services.reset(); }
+
+    void statusByQuery_data()
+    {
+        QTest::addColumn<QString>("cityId");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("searchEnabled");
+        QTest::addColumn<bool>("pickerShown");
+        QTest::newRow("city with works") << u"uji"_qs << u""_qs << Status::None << u""_qs << false << true;
+        QTest::newRow("city without works")
+            << u"oslo"_qs << u""_qs << Status::EmptyRegion << u"oslo 暂无已索引的巡礼作品。"_qs << false << true;
+        QTest::newRow("only spaces") << u"uji"_qs << u"   "_qs << Status::None << u""_qs << false << true;
+        QTest::newRow("subject number")
+            << u"uji"_qs << u"1424"_qs << Status::SubmitPrompt << u"按回车或点击搜索，查询 Bangumi #1424。"_qs << true << false;
+        QTest::newRow("link of another site")
+            << u"uji"_qs << u"https://example.com/work/12"_qs << Status::AskForTitle
+            << u"请输入作品名、Bangumi 编号，或粘贴带作品编号的链接。"_qs << true << false;
+        QTest::newRow("no letters") << u"uji"_qs << u"!!"_qs << Status::AskForTitle
+                                    << u"请输入作品名、Bangumi 编号，或粘贴带作品编号的链接。"_qs << true << false;
+        QTest::newRow("title") << u"uji"_qs << u"上低音号"_qs << Status::TitleSearch << u""_qs << true << false;
+    }
+    void statusByQuery()
+    {
+        QFETCH(QString, cityId);
+        QFETCH(QString, query);
+        auto model = browser(cityId);
+        model->setQuery(query);
+        QTEST(model->status(), "status");
+        QTEST(model->statusText(), "text");
+        QTEST(model->searchEnabled(), "searchEnabled");
+        QTEST(model->regionPickerShown(), "pickerShown");
+    }
+
+    void emptyRegionOffersAllRegions()
+    {
+        auto model = browser(u"oslo"_qs);
+        QVERIFY(model->works().isEmpty());
+        QVERIFY(!model->hasSelection());
+        model->setCurrentRegionOnly(false);
+        QCOMPARE(model->works().size(), AnitabiIndexEntry::bundled().size());
+        QVERIFY(model->hasSelection());
+        QCOMPARE(model->selectedWorkID(), double(AnitabiIndexEntry::bundled().first().id));
+    }
+
+    void submittedNumber_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("region");
+        QTest::newRow("indexed") << u"1424"_qs << u"轻音少女"_qs << u""_qs;
+        QTest::newRow("not indexed") << u"#987654321"_qs << u"作品 #987654321"_qs << u"按作品编号查询"_qs;
+    }
+    void submittedNumber()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, title);
+        auto model = browser();
+        model->setQuery(query);
+        QVERIFY(model->works().isEmpty());
+        model->submitSearch();
+        QCOMPARE(model->status(), Status::None);
+        QCOMPARE(titles(*model), QStringList{title});
+        QVERIFY(model->hasSelection());
+        QCOMPARE(model->selectedTitle(), title);
+        QFETCH(QString, region);
+        if (!region.isEmpty()) {
+            QCOMPARE(model->selectedRegion(), region);
+            QVERIFY(!model->isKnownAnime());
+        }
+        QVERIFY(!model->hasNearbyCity());
+        QCOMPARE(m_services->web.count(searchPath), 0);
+    }
+
+    void titleSearchWaitsForTypingToStop()
+    {
+        auto model = browser();
+        model->setQuery(u"zz"_qs);
+        model->setQuery(u"zzq"_qs);
+        model->setQuery(u"zzqx"_qs);
+        QVERIFY(model->searchingShown());
+        QTRY_COMPARE(titles(*model), QStringList{u"Zzqx Remote"_qs});
+        QCOMPARE(m_services->web.count(searchPath), 1);
+        QCOMPARE(m_services->web.requests().first().body.contains("zzqx"), true);
+        QVERIFY(!model->searchingShown());
+        // Return on a loaded text selects the first work and asks nothing more.
+        model->submitSearch();
+        QCOMPARE(model->selectedWorkID(), 777.0);
+        QTest::qWait(400);
+        QCOMPARE(m_services->web.count(searchPath), 1);
+    }
+
+    void localMatchesShowAtOnce()
+    {
+        auto model = browser();
+        model->setQuery(u"上低音号"_qs);
+        QVERIFY(titles(*model).contains(u"吹响！上低音号"_qs));
+        QVERIFY(!model->searchingShown());
+        QVERIFY(!model->hasSelection()); // a query selects only on Return or a click
+        model->submitSearch();
+        QCOMPARE(model->selectedTitle(), titles(*model).first());
+    }
+
+    void failedSearchOffersRetry()
+    {
+        m_services->web.on(searchPath, FakeWeb::Reply::json("{}", 503));
+        auto model = browser();
+        model->setQuery(u"zzqx"_qs);
+        QTRY_VERIFY(model->retryShown());
+        QCOMPARE(model->statusText(), u"本地目录没有匹配作品，暂时无法联网补查。"_qs);
+        m_services->web.on(searchPath, FakeWeb::Reply::json(BangumiBodies::search({{5, 2, u"Zzqx"_qs, {}}})));
+        model->retryTitleSearch();
+        QTRY_COMPARE(titles(*model), QStringList{u"Zzqx"_qs});
+        QCOMPARE(m_services->web.count(searchPath), 2);
+    }
+
+    void clearingCancelsTheWait()
+    {
+        auto model = browser();
+        model->setQuery(u"zzqx"_qs);
+        model->clearSearch();
+        QTest::qWait(450);
+        QCOMPARE(m_services->web.count(searchPath), 0);
+        QCOMPARE(model->titleSearch().kind, PilgrimageBrowserModel::TitleSearch::Idle);
+    }
+
+    void otherCityResetsTheBrowser()
+    {
+        auto model = browser();
+        model->setCurrentRegionOnly(false);
+        model->setQuery(u"1424"_qs);
+        model->submitSearch();
+        QSignalSpy queryChanges(model.get(), &PilgrimageBrowserModel::queryChanged);
+        model->setCity(testCity(u"kyoto"_qs, 35.0, 135.76));
+        QVERIFY(model->query().isEmpty());
+        QVERIFY(model->currentRegionOnly());
+        QCOMPARE(queryChanges.count(), 1);
+        // Back to the city's works, the first one selected.
+        QVERIFY(titles(*model).contains(u"轻音少女"_qs));
+        QCOMPARE(model->selectedTitle(), titles(*model).first());
+        QVERIFY(model->hasNearbyCity());
+    }
+};
+
+QTEST_MAIN(PilgrimageBrowserModelTest)
+#include "tst_pilgrimagebrowsermodel.moc"
