@@ -75,38 +75,43 @@ private slots:
         const QList<std::pair<QString, QString>> expected{{u"ll"_qs, u"35.0,139.5"_qs},
                                                           {u"q"_qs, spot.name}};
         QCOMPARE(items(*url), expected);
-        // Spaces are %20 and the Chinese name is UTF-8 percent-encoded.
-        const QByteArray encoded = url->toEncoded();
-        QVERIFY2(encoded.contains("q=%E4%BA%AC%E9%83%BD%20%E5%A1%94%20Tower%20%26%20Co%2B"), encoded);
     }
 
-    void walkAndDestinationLinks_data()
+    // The exact query text: the comma of a coordinate stays literal, while
+    // anything in a name that could end or split a value is encoded.
+    void linkQueries_data()
     {
         QTest::addColumn<QUrl>("url");
-        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("query");
         KelvoSpot from;
         from.lat = 34.889;
         from.lon = 135.8077;
+        from.name = u"京都 塔 Tower & Co+"_qs;
         KelvoSpot to;
         to.lat = -33.25;
         to.lon = 1e-05;
-        QTest::newRow("walk")
-            << *MapLinks::walk(from, to)
-            << QStringList{u"saddr=34.889,135.8077"_qs, u"daddr=-33.25,1e-05"_qs, u"dirflg=w"_qs};
-        QTest::newRow("destination") << *MapLinks::destination(35, -0.25)
-                                     << QStringList{u"daddr=35.0,-0.25"_qs};
+        to.name = u"a=b,c#d"_qs;
+        QTest::newRow("place")
+            << *MapLinks::place(from)
+            << u"ll=34.889,135.8077&q=%E4%BA%AC%E9%83%BD%20%E5%A1%94%20Tower%20%26%20Co%2B"_qs;
+        QTest::newRow("place, a comma in the name stays a comma")
+            << *MapLinks::place(to) << u"ll=-33.25,1e-05&q=a%3Db,c%23d"_qs;
+        QTest::newRow("walk") << *MapLinks::walk(from, to)
+                              << u"saddr=34.889,135.8077&daddr=-33.25,1e-05&dirflg=w"_qs;
+        QTest::newRow("walk between coordinates")
+            << *MapLinks::walk(35, 139.5, 35.25, 139.75)
+            << u"saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs;
+        QTest::newRow("destination") << *MapLinks::destination(35, -0.25) << u"daddr=35.0,-0.25"_qs;
         QTest::newRow("tiny values in exponent form")
-            << *MapLinks::destination(0.00001, 120) << QStringList{u"daddr=1e-05,120.0"_qs};
+            << *MapLinks::destination(0.00001, 120) << u"daddr=1e-05,120.0"_qs;
     }
-    void walkAndDestinationLinks()
+    void linkQueries()
     {
         QFETCH(QUrl, url);
-        QFETCH(QStringList, expected);
+        QFETCH(QString, query);
         QCOMPARE(url.host(), u"maps.apple.com"_qs);
-        QStringList got;
-        for (const auto &[name, value] : items(url))
-            got.append(name + u'=' + value);
-        QCOMPARE(got, expected);
+        QCOMPARE(url.query(QUrl::FullyEncoded), query);
+        QCOMPARE(QString::fromLatin1(url.toEncoded()), u"https://maps.apple.com/?"_qs + query);
     }
 
     // --- great-circle distance ---

@@ -6,6 +6,8 @@ class Clock;
 class KelvoData;
 class KeyValueStore;
 class PackingChecklistStore;
+class PilgrimageItineraries;
+class WalkingRoutes;
 struct Endpoints;
 struct KelvoCatalog;
 
@@ -18,6 +20,8 @@ struct AppServices {
     AnitabiData &anitabi;
     AnimeSearch &animeSearch;
     PackingChecklistStore &checklists;
+    PilgrimageItineraries &itineraries;
+    WalkingRoutes &walkingRoutes;
     KeyValueStore &store;
     const Endpoints &endpoints;
     const Clock &clock;

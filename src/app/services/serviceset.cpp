@@ -8,6 +8,8 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
       m_clock(clock),
       m_catalog(catalog),
       m_checklists(store),
+      m_itineraries(store),
+      m_walkingRoutes(endpoints),
       m_data({.endpoints = endpoints,
               .clock = &clock,
               .catalog = &catalog,
@@ -20,5 +22,6 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
 
 AppServices ServiceSet::services()
 {
-    return {m_data, m_anitabi, m_animeSearch, m_checklists, m_store, m_endpoints, m_clock, m_catalog};
+    return {m_data,          m_anitabi, m_animeSearch, m_checklists, m_itineraries,
+            m_walkingRoutes, m_store,   m_endpoints,   m_clock,      m_catalog};
 }

@@ -4,6 +4,8 @@
 #include "anime/anitabidata.h"
 #include "kelvodata.h"
 #include "packing/packingchecklist.h"
+#include "plans/pilgrimageitineraries.h"
+#include "plans/walkingroutes.h"
 
 // The services of one process, built over one store, one set of hosts and one
 // clock and owned together: the app's default, or a test's over a settings file
@@ -23,6 +25,8 @@ private:
     const Clock &m_clock;
     const KelvoCatalog &m_catalog;
     PackingChecklistStore m_checklists;
+    PilgrimageItineraries m_itineraries;
+    WalkingRoutes m_walkingRoutes;
     KelvoData m_data;
     AnitabiData m_anitabi;
     AnimeSearch m_animeSearch;

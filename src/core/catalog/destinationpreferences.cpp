@@ -1,4 +1,5 @@
 #include "catalog/destinationpreferences.h"
+#include "platform/geo.h"
 #include "platform/keyvaluestore.h"
 
 bool DestinationPreferences::isSearchedCityId(const QString &id)
@@ -28,7 +29,7 @@ std::optional<KelvoCity> DestinationPreferences::restore(const QList<KelvoCity> 
             return c;
     if (!isSearchedCityId(city->id) || city->name.trimmed().isEmpty())
         return std::nullopt;
-    if (!(city->lat >= -90 && city->lat <= 90 && city->lon >= -180 && city->lon <= 180))
+    if (!Geo::isValid(city->lat, city->lon))
         return std::nullopt;
     return city;
 }

@@ -7,7 +7,7 @@ namespace {
 
 std::optional<QUrl> link(const QUrl &host, const QList<QPair<QString, QString>> &query)
 {
-    const QUrl url = Http::url(host, QStringLiteral("/"), query);
+    const QUrl url = Http::url(host, QStringLiteral("/"), query, QByteArrayLiteral(","));
     if (url.isEmpty())
         return std::nullopt;
     return url;
@@ -28,8 +28,14 @@ std::optional<QUrl> place(const KelvoSpot &spot, const QUrl &host)
 
 std::optional<QUrl> walk(const KelvoSpot &from, const KelvoSpot &to, const QUrl &host)
 {
-    return link(host, {{QStringLiteral("saddr"), coordinate(from.lat, from.lon)},
-                       {QStringLiteral("daddr"), coordinate(to.lat, to.lon)},
+    return walk(from.lat, from.lon, to.lat, to.lon, host);
+}
+
+std::optional<QUrl> walk(double fromLatitude, double fromLongitude, double toLatitude,
+                         double toLongitude, const QUrl &host)
+{
+    return link(host, {{QStringLiteral("saddr"), coordinate(fromLatitude, fromLongitude)},
+                       {QStringLiteral("daddr"), coordinate(toLatitude, toLongitude)},
                        {QStringLiteral("dirflg"), QStringLiteral("w")}});
 }
 

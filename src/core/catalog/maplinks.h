@@ -7,12 +7,16 @@
 
 // Apple Maps web links, which the desktop opens in its map application.
 // Absent only when the parts cannot form a URL; callers then leave the link out.
+// The comma between latitude and longitude stays literal ("saddr=35.0,139.5");
+// everything else in a value is percent-encoded.
 namespace MapLinks {
 // "ll" = the spot's coordinate, "q" = its name.
 std::optional<QUrl> place(const KelvoSpot &spot, const QUrl &host = Endpoints::defaults().appleMaps);
 // Walking directions: "saddr", "daddr", "dirflg" = "w".
 std::optional<QUrl> walk(const KelvoSpot &from, const KelvoSpot &to,
                          const QUrl &host = Endpoints::defaults().appleMaps);
+std::optional<QUrl> walk(double fromLatitude, double fromLongitude, double toLatitude,
+                         double toLongitude, const QUrl &host = Endpoints::defaults().appleMaps);
 // Directions to a coordinate from wherever the user is: "daddr".
 std::optional<QUrl> destination(double latitude, double longitude,
                                 const QUrl &host = Endpoints::defaults().appleMaps);

@@ -15,7 +15,8 @@ QNetworkAccessManager *shared()
     return manager;
 }
 
-QUrl url(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &query)
+QUrl url(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &query,
+         const QByteArray &literal)
 {
     QUrl u;
     u.setScheme(base.scheme());
@@ -28,7 +29,7 @@ QUrl url(const QUrl &base, const QString &path, const QList<QPair<QString, QStri
             // Encode what QUrlQuery would leave as is, so "+", "&", "=" and
             // "|" survive as data.
             q.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                           QString::fromLatin1(QUrl::toPercentEncoding(value)));
+                           QString::fromLatin1(QUrl::toPercentEncoding(value, literal)));
         }
         u.setQuery(q.query(QUrl::FullyEncoded), QUrl::StrictMode);
     }

@@ -95,6 +95,8 @@ std::expected<T, WebError> readObject(const QByteArray &body, T (*read)(StrictJs
     return value;
 }
 
-// base (scheme, host, port) + path + query items in order, percent-encoded.
-QUrl url(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &query);
+// base (scheme, host, port) + path + query items in order, percent-encoded
+// except for the characters in `literal`, which stay as they are in values.
+QUrl url(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &query,
+         const QByteArray &literal = {});
 }

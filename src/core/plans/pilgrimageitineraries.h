@@ -1,0 +1,67 @@
+#pragma once
+#include "plans/pilgrimagestop.h"
+
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+class KeyValueStore;
+
+// The user's walking plans, one ordered list of stops per work, kept in the
+// key-value store as one document written at every change. One object per
+// process, so every window sees a change at once. A change that cannot be
+// written does not take effect. GUI thread only.
+//
+// Always: work IDs above 0, every stop valid, no stop ID twice in one plan.
+class PilgrimageItineraries : public QObject {
+    Q_OBJECT
+    // The last change could not be saved (KeyValueStore::writeFailedMessage());
+    // cleared by the next change that is saved, or by dismissSaveFailure().
+    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveFailedChanged)
+public:
+    static constexpr QLatin1StringView storageKey{"kelvo.pilgrimage-itineraries"};
+    // Where a stored value that cannot be read is kept before it is replaced.
+    static constexpr QLatin1StringView unreadableKey{"kelvo.pilgrimage-itineraries.unreadable"};
+
+    enum class Movement { Up, Down };
+    Q_ENUM(Movement)
+
+    // Reads the stored plans once; writes nothing.
+    explicit PilgrimageItineraries(KeyValueStore &defaults, QObject *parent = nullptr);
+
+    QList<PilgrimageStop> stops(qint64 workID) const;
+    // Between consecutive stops, in plan order.
+    QList<PilgrimageLeg> legs(qint64 workID) const;
+
+    // Appends a valid stop whose ID the plan does not hold yet.
+    void add(const PilgrimageStop &stop, qint64 workID);
+    void remove(const QString &stopID, qint64 workID);
+    // One place toward the start (Up) or the end (Down); nothing past either end.
+    void move(const QString &stopID, qint64 workID, Movement movement);
+
+    bool saveFailed() const { return m_saveFailed; }
+    void dismissSaveFailure();
+
+    // The stored document: compact JSON of {"<workID>": [stop, ...]}; absent
+    // when the bytes are not that shape. Plans keep their stops as stored.
+    static std::optional<QHash<qint64, QList<PilgrimageStop>>> decode(const QByteArray &json);
+    static QByteArray encode(const QHash<qint64, QList<PilgrimageStop>> &plans);
+
+signals:
+    void changed(qint64 workID);
+    void saveFailedChanged();
+
+private:
+    // Replaces the work's plan and writes every plan; takes effect only when written.
+    void save(const QList<PilgrimageStop> &stops, qint64 workID);
+    void setSaveFailed(bool failed);
+
+    KeyValueStore &m_defaults;
+    QHash<qint64, QList<PilgrimageStop>> m_plans;
+    // The stored value as found when it could not be read, until it is set aside.
+    std::optional<QJsonValue> m_unreadable;
+    bool m_saveFailed = false;
+};

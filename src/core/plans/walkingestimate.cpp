@@ -1,0 +1,19 @@
+#include "plans/walkingestimate.h"
+
+#include <cmath>
+
+// QString::asprintf formats numbers in the C locale whatever the user's is.
+QString walkEstimateText(const PilgrimageWalkEstimate &estimate)
+{
+    // The metre text is rounded after the test: 999.6 m reads "1000 米".
+    const QString distance = estimate.meters < 1000
+                                 ? QString::asprintf("%.0f 米", estimate.meters)
+                                 : QString::asprintf("%.1f 公里", estimate.meters / 1000);
+    const QString time = QString::asprintf("约 %.0f 分钟", std::ceil(estimate.seconds / 60));
+    return QStringLiteral("OpenStreetMap 步行预估 · ") + distance + QStringLiteral(" · ") + time;
+}
+
+QString walkEstimateFailureText()
+{
+    return QStringLiteral("暂未取得步行估算。");
+}

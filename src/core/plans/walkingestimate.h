@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// How far and how long the walk of one leg is, as the routing service gave it.
+struct PilgrimageWalkEstimate {
+    double meters = 0;  // finite, above 0
+    double seconds = 0; // finite, above 0
+    friend bool operator==(const PilgrimageWalkEstimate &, const PilgrimageWalkEstimate &) = default;
+};
+
+// "OpenStreetMap 步行预估 · 850 米 · 约 11 分钟"; from 1000 m on in kilometres with
+// one decimal, minutes rounded up; a full stop as decimal point in every locale.
+QString walkEstimateText(const PilgrimageWalkEstimate &estimate);
+// Shown in place of an estimate when none came.
+QString walkEstimateFailureText();

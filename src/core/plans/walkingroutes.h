@@ -1,0 +1,51 @@
+#pragma once
+#include "plans/pilgrimagestop.h"
+#include "plans/walkingestimate.h"
+#include "platform/canceltoken.h"
+#include "platform/endpoints.h"
+#include "platform/http.h"
+
+#include <QList>
+#include <QObject>
+
+#include <chrono>
+#include <expected>
+
+class QTimer;
+
+using WalkEstimateResult = std::expected<PilgrimageWalkEstimate, WebError>;
+
+// Walking estimates from the OSRM foot profile. The public server takes about
+// one request a second, so requests wait in line and start at least
+// `minInterval` apart, in the order they were made. Nothing is cached.
+// GUI thread only; outlives every request made of it.
+class WalkingRoutes : public QObject {
+    Q_OBJECT
+public:
+    explicit WalkingRoutes(Endpoints endpoints = Endpoints::defaults(),
+                           std::chrono::milliseconds minInterval = std::chrono::seconds(1),
+                           QObject *parent = nullptr);
+
+    // Any answer other than a usable route is a bad server response. Cancelled
+    // before its turn, a request leaves the line and sends nothing; cancelled
+    // while the answer is awaited, the request is aborted.
+    QCoro::Task<WalkEstimateResult> request(PilgrimageLeg leg, CancelToken token);
+
+    // "/routed-foot/route/v1/foot/139.5,35.0;139.75,35.25": longitude first.
+    static QString path(const PilgrimageLeg &leg);
+    // A status and body as OSRM sends them: 200, "code" "Ok", and a first route
+    // with a finite distance and duration above 0.
+    static WalkEstimateResult read(int status, const QByteArray &body);
+
+private:
+    // Waits until this request is first in line and its start is due; false
+    // when cancelled meanwhile.
+    QCoro::Task<bool> awaitTurn(CancelToken token);
+    void wakeFirst();
+
+    Endpoints m_endpoints;
+    std::chrono::milliseconds m_minInterval;
+    // One timer per waiting request, first in line first; firing wakes it.
+    QList<QTimer *> m_line;
+    std::chrono::steady_clock::time_point m_nextStart;
+};

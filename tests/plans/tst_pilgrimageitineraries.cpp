@@ -1,0 +1,408 @@
+#include "anime/anitabipoint.h"
+#include "plans/pilgrimageitineraries.h"
+#include "platform/keyvaluestore.h"
+#include "blockedfolder.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The settings file, with the keys of every write that reached it.
+class CountingStore final : public KeyValueStore {
+public:
+    explicit CountingStore(const QString &file) : m_settings(file) {}
+    QJsonValue value(const QString &key) const override { return m_settings.value(key); }
+    bool setValue(const QString &key, const QJsonValue &value) override
+    {
+        writes.append(key);
+        return m_settings.setValue(key, value);
+    }
+    bool remove(const QString &key) override { return m_settings.remove(key); }
+    QStringList writes;
+
+private:
+    SettingsStore m_settings;
+};
+
+using Movement = PilgrimageItineraries::Movement;
+const QString key = QString(PilgrimageItineraries::storageKey);
+const QString unreadableKey = QString(PilgrimageItineraries::unreadableKey);
+const double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+PilgrimageStop stop(const QString &id, double latitude = 35.5, double longitude = 139.5)
+{
+    return {id, u"地标 "_qs + id, latitude, longitude};
+}
+
+QStringList ids(const QList<PilgrimageStop> &stops)
+{
+    QStringList out;
+    for (const PilgrimageStop &s : stops)
+        out.append(s.id);
+    return out;
+}
+
+// The stored form: a string holding the compact JSON document.
+QJsonValue stored(const QByteArray &json)
+{
+    return QString::fromUtf8(json);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PilgrimageStop)
+Q_DECLARE_METATYPE(std::optional<PilgrimageStop>)
+Q_DECLARE_METATYPE(AnitabiPoint)
+
+class PilgrimageItinerariesTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_file;
+    int m_counter = 0;
+
+    void storeRaw(const QJsonValue &value)
+    {
+        SettingsStore settings(m_file);
+        QVERIFY(settings.setValue(key, value));
+    }
+
+private slots:
+    void init() { m_file = m_dir.filePath(QString::number(m_counter++) + u".json"_qs); }
+
+    // --- values ---
+
+    void stopValidity_data()
+    {
+        QTest::addColumn<PilgrimageStop>("stop");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ordinary") << stop(u"p1"_qs) << true;
+        QTest::newRow("a blank name is a name") << PilgrimageStop{u"p1"_qs, u" "_qs, 0, 0} << true;
+        QTest::newRow("empty id") << PilgrimageStop{{}, u"A"_qs, 0, 0} << false;
+        QTest::newRow("empty name") << PilgrimageStop{u"p1"_qs, {}, 0, 0} << false;
+        QTest::newRow("corners included") << stop(u"p1"_qs, -90, 180) << true;
+        QTest::newRow("other corners") << stop(u"p1"_qs, 90, -180) << true;
+        QTest::newRow("latitude 91") << stop(u"p1"_qs, 91, 0) << false;
+        QTest::newRow("latitude just past -90") << stop(u"p1"_qs, -90.000001, 0) << false;
+        QTest::newRow("longitude 180.5") << stop(u"p1"_qs, 0, 180.5) << false;
+        QTest::newRow("NaN latitude") << stop(u"p1"_qs, notANumber, 0) << false;
+        QTest::newRow("NaN longitude") << stop(u"p1"_qs, 0, notANumber) << false;
+        QTest::newRow("infinite") << stop(u"p1"_qs, 0, std::numeric_limits<double>::infinity()) << false;
+    }
+    void stopValidity()
+    {
+        QFETCH(PilgrimageStop, stop);
+        QFETCH(bool, valid);
+        QCOMPARE(stop.isValid(), valid);
+    }
+
+    void stopJson_data()
+    {
+        QTest::addColumn<QJsonObject>("json");
+        QTest::addColumn<std::optional<PilgrimageStop>>("read");
+        const QJsonObject good{{"id", "p1"}, {"name", "A"}, {"latitude", 35.5}, {"longitude", 139}};
+        const PilgrimageStop a{u"p1"_qs, u"A"_qs, 35.5, 139};
+        auto without = [&](const char *member) { QJsonObject o = good; o.remove(QLatin1StringView(member)); return o; };
+        auto with = [&](const char *member, const QJsonValue &v) { QJsonObject o = good; o.insert(QLatin1StringView(member), v); return o; };
+        QTest::newRow("all four") << good << std::optional(a);
+        QTest::newRow("another member is ignored") << with("note", "x") << std::optional(a);
+        QTest::newRow("an invalid stop still reads") << with("latitude", 91)
+                                                     << std::optional(PilgrimageStop{u"p1"_qs, u"A"_qs, 91, 139});
+        for (const char *member : {"id", "name", "latitude", "longitude"})
+            QTest::addRow("no %s", member) << without(member) << std::optional<PilgrimageStop>();
+        QTest::newRow("id a number") << with("id", 1) << std::optional<PilgrimageStop>();
+        QTest::newRow("name null") << with("name", QJsonValue::Null) << std::optional<PilgrimageStop>();
+        QTest::newRow("latitude a text") << with("latitude", "35.5") << std::optional<PilgrimageStop>();
+        QTest::newRow("longitude an array") << with("longitude", QJsonArray{139}) << std::optional<PilgrimageStop>();
+    }
+    void stopJson()
+    {
+        QFETCH(QJsonObject, json);
+        QFETCH(std::optional<PilgrimageStop>, read);
+        const auto stop = PilgrimageStop::fromJson(json);
+        QCOMPARE(stop, read);
+        if (stop) {
+            QCOMPARE(stop->toJson().keys(), (QStringList{u"id"_qs, u"latitude"_qs, u"longitude"_qs, u"name"_qs}));
+            QCOMPARE(PilgrimageStop::fromJson(stop->toJson()), stop);
+        }
+    }
+
+    void stopFromLandmark_data()
+    {
+        QTest::addColumn<AnitabiPoint>("point");
+        QTest::addColumn<std::optional<PilgrimageStop>>("stop");
+        AnitabiPoint point;
+        point.id = u"p1"_qs;
+        point.name = u"宇治桥"_qs;
+        point.originalName = u"宇治橋"_qs;
+        point.latitude = 34.89;
+        point.longitude = 135.8;
+        QTest::newRow("display name, not the original")
+            << point << std::optional(PilgrimageStop{u"p1"_qs, u"宇治桥"_qs, 34.89, 135.8});
+        AnitabiPoint unnamed = point;
+        unnamed.name = u"未命名地标"_qs;
+        unnamed.originalName.reset();
+        QTest::newRow("unnamed landmark")
+            << unnamed << std::optional(PilgrimageStop{u"p1"_qs, u"未命名地标"_qs, 34.89, 135.8});
+        AnitabiPoint nowhere = point;
+        nowhere.latitude.reset();
+        nowhere.longitude.reset();
+        QTest::newRow("no coordinate") << nowhere << std::optional<PilgrimageStop>();
+        AnitabiPoint noID = point;
+        noID.id.clear();
+        QTest::newRow("no id") << noID << std::optional<PilgrimageStop>();
+        AnitabiPoint offMap = point;
+        offMap.latitude = 95;
+        QTest::newRow("latitude 95") << offMap << std::optional<PilgrimageStop>();
+    }
+    void stopFromLandmark()
+    {
+        QFETCH(AnitabiPoint, point);
+        QFETCH(std::optional<PilgrimageStop>, stop);
+        QCOMPARE(itineraryStop(point), stop);
+    }
+
+    void legLink()
+    {
+        const PilgrimageLeg leg{stop(u"a"_qs, 35.0, 139.5), stop(u"b"_qs, 35.25, 139.75)};
+        const auto url = leg.mapsURL();
+        QVERIFY(url);
+        QCOMPARE(url->toString(QUrl::FullyEncoded),
+                 u"https://maps.apple.com/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs);
+        QCOMPARE(leg.mapsURL(QUrl(u"http://127.0.0.1:8080"_qs))->toString(QUrl::FullyEncoded),
+                 u"http://127.0.0.1:8080/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs);
+    }
+
+    // --- loading ---
+
+    void loading_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QStringList>("plan12"); // stop IDs of work 12 after loading
+        QTest::addColumn<bool>("unreadable");
+        const QByteArray a = R"({"id":"a","name":"A","latitude":35.5,"longitude":139.5})";
+        const QByteArray b = R"({"id":"b","name":"B","latitude":35.25,"longitude":139.75})";
+        QTest::newRow("nothing stored") << QJsonValue(QJsonValue::Undefined) << QStringList{} << false;
+        QTest::newRow("empty object") << stored("{}") << QStringList{} << false;
+        QTest::newRow("a plan") << stored(R"({"12":[)" + a + "," + b + "]}") << QStringList{u"a"_qs, u"b"_qs} << false;
+        QTest::newRow("plans under 0 and -5 dropped")
+            << stored(R"({"0":[)" + a + R"(],"-5":[)" + a + R"(],"12":[)" + b + "]}")
+            << QStringList{u"b"_qs} << false;
+        QTest::newRow("the first stop of an id wins")
+            << stored(R"({"12":[)" + a + "," + b + R"(,{"id":"a","name":"A2","latitude":1,"longitude":2}]})")
+            << QStringList{u"a"_qs, u"b"_qs} << false;
+        QTest::newRow("invalid stops dropped")
+            << stored(R"({"12":[{"id":"x","name":"X","latitude":91,"longitude":0},)" + b
+                      + R"(,{"id":"y","name":"","latitude":1,"longitude":2}]})")
+            << QStringList{u"b"_qs} << false;
+        QTest::newRow("member abc") << stored(R"({"abc":[)" + a + R"(],"12":[)" + b + "]}") << QStringList{} << true;
+        QTest::newRow("member 1.5") << stored(R"({"1.5":[],"12":[)" + b + "]}") << QStringList{} << true;
+        QTest::newRow("member with a blank") << stored(R"({" 12":[)" + b + "]}") << QStringList{} << true;
+        QTest::newRow("one work named twice") << stored(R"({"12":[)" + a + R"(],"+12":[)" + b + "]}") << QStringList{} << true;
+        QTest::newRow("member past 64 bits") << stored(R"({"9223372036854775808":[]})") << QStringList{} << true;
+        QTest::newRow("a stop without latitude")
+            << stored(R"({"12":[{"id":"a","name":"A","longitude":1}]})") << QStringList{} << true;
+        QTest::newRow("a plan that is an object") << stored(R"({"12":{}})") << QStringList{} << true;
+        QTest::newRow("not JSON") << stored("{\"12\":[") << QStringList{} << true;
+        QTest::newRow("a top-level array") << stored("[]") << QStringList{} << true;
+        QTest::newRow("an object, not its text")
+            << QJsonValue(QJsonObject{{"12", QJsonArray{}}}) << QStringList{} << true;
+        QTest::newRow("a number") << QJsonValue(12) << QStringList{} << true;
+    }
+    void loading()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QStringList, plan12);
+        QFETCH(bool, unreadable);
+        if (!value.isUndefined())
+            storeRaw(value);
+        CountingStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        QCOMPARE(ids(store.stops(12)), plan12);
+        QVERIFY(store.stops(0).isEmpty());
+        QVERIFY(store.stops(-5).isEmpty());
+        QVERIFY(settings.writes.isEmpty());
+
+        // The first change keeps an unreadable value aside, once, and writes
+        // only what was read plus the change.
+        store.add(stop(u"n"_qs), 7);
+        store.add(stop(u"m"_qs), 7);
+        QCOMPARE(settings.writes.count(unreadableKey), unreadable ? 1 : 0);
+        QCOMPARE(settings.value(unreadableKey), unreadable ? value : QJsonValue(QJsonValue::Undefined));
+        const QJsonValue written = settings.value(key);
+        QVERIFY(written.isString());
+        const auto plans = PilgrimageItineraries::decode(written.toString().toUtf8());
+        QVERIFY(plans);
+        QList<qint64> works = plans->keys();
+        std::sort(works.begin(), works.end());
+        QCOMPARE(works, (plan12.isEmpty() ? QList<qint64>{7} : QList<qint64>{7, 12}));
+        QCOMPARE(ids(plans->value(12)), plan12);
+    }
+
+    void plansSurviveANewStore()
+    {
+        {
+            SettingsStore settings(m_file);
+            PilgrimageItineraries store(settings);
+            store.add(stop(u"a"_qs), 1424);
+            store.add(stop(u"b"_qs, -12.5, 0.25), 1424);
+        }
+        SettingsStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        QCOMPARE(store.stops(1424), (QList<PilgrimageStop>{stop(u"a"_qs), stop(u"b"_qs, -12.5, 0.25)}));
+    }
+
+    // --- changes ---
+
+    void addWritesTheWholeDocument()
+    {
+        CountingStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        QSignalSpy changed(&store, &PilgrimageItineraries::changed);
+        store.add({u"p1"_qs, u"A"_qs, 35.5, 139.5}, 1424);
+        QCOMPARE(settings.value(key),
+                 QJsonValue(uR"({"1424":[{"id":"p1","latitude":35.5,"longitude":139.5,"name":"A"}]})"_qs));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].toLongLong(), 1424);
+        store.add(stop(u"p2"_qs), 1424);
+        QCOMPARE(ids(store.stops(1424)), (QStringList{u"p1"_qs, u"p2"_qs}));
+        QCOMPARE(store.legs(1424), (QList<PilgrimageLeg>{{store.stops(1424)[0], store.stops(1424)[1]}}));
+    }
+
+    void ignoredAdditions_data()
+    {
+        QTest::addColumn<PilgrimageStop>("stop");
+        QTest::addColumn<qint64>("workID");
+        QTest::newRow("work 0") << stop(u"q"_qs) << qint64(0);
+        QTest::newRow("negative work") << stop(u"q"_qs) << qint64(-1);
+        QTest::newRow("invalid stop") << stop(u"q"_qs, 91) << qint64(5);
+        QTest::newRow("known id, other name and place")
+            << PilgrimageStop{u"p1"_qs, u"别处"_qs, 1, 2} << qint64(5);
+    }
+    void ignoredAdditions()
+    {
+        QFETCH(PilgrimageStop, stop);
+        QFETCH(qint64, workID);
+        CountingStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        store.add(::stop(u"p1"_qs), 5);
+        QSignalSpy changed(&store, &PilgrimageItineraries::changed);
+        store.add(stop, workID);
+        QCOMPARE(settings.writes.size(), 1);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(ids(store.stops(5)), QStringList{u"p1"_qs});
+        QCOMPARE(store.stops(workID).size(), workID == 5 ? 1 : 0);
+    }
+
+    void remove()
+    {
+        CountingStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        store.add(stop(u"a"_qs), 5);
+        store.add(stop(u"b"_qs), 5);
+        store.add(stop(u"c"_qs), 9);
+        QSignalSpy changed(&store, &PilgrimageItineraries::changed);
+
+        store.remove(u"zz"_qs, 5); // unknown: nothing written
+        store.remove(u"c"_qs, 5);  // in another plan
+        QCOMPARE(settings.writes.size(), 3);
+        QCOMPARE(changed.size(), 0);
+
+        store.remove(u"a"_qs, 5);
+        QCOMPARE(ids(store.stops(5)), QStringList{u"b"_qs});
+        QVERIFY(store.legs(5).isEmpty());
+        store.remove(u"c"_qs, 9);
+        QVERIFY(store.stops(9).isEmpty());
+        const auto plans = PilgrimageItineraries::decode(settings.value(key).toString().toUtf8());
+        QCOMPARE(plans->keys(), QList<qint64>{5}); // the emptied plan has no member
+        store.remove(u"b"_qs, 5);
+        QCOMPARE(settings.value(key), QJsonValue(u"{}"_qs));
+        QCOMPARE(changed.size(), 3);
+    }
+
+    void move_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<Movement>("movement");
+        QTest::addColumn<QStringList>("order"); // empty: unchanged, nothing written
+        QTest::newRow("first down") << u"1"_qs << Movement::Down << QStringList{u"2"_qs, u"1"_qs, u"3"_qs};
+        QTest::newRow("last up") << u"3"_qs << Movement::Up << QStringList{u"1"_qs, u"3"_qs, u"2"_qs};
+        QTest::newRow("middle up") << u"2"_qs << Movement::Up << QStringList{u"2"_qs, u"1"_qs, u"3"_qs};
+        QTest::newRow("first up") << u"1"_qs << Movement::Up << QStringList{};
+        QTest::newRow("last down") << u"3"_qs << Movement::Down << QStringList{};
+        QTest::newRow("unknown") << u"9"_qs << Movement::Down << QStringList{};
+    }
+    void move()
+    {
+        QFETCH(QString, id);
+        QFETCH(Movement, movement);
+        QFETCH(QStringList, order);
+        CountingStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        for (const QString &s : {u"1"_qs, u"2"_qs, u"3"_qs})
+            store.add(stop(s), 5);
+        store.move(id, 5, movement);
+        const QStringList expected = order.isEmpty() ? QStringList{u"1"_qs, u"2"_qs, u"3"_qs} : order;
+        QCOMPARE(ids(store.stops(5)), expected);
+        QCOMPARE(settings.writes.size(), order.isEmpty() ? 3 : 4);
+        // Written at once.
+        QCOMPARE(ids(PilgrimageItineraries::decode(settings.value(key).toString().toUtf8())->value(5)), expected);
+    }
+
+    // --- failed writes ---
+
+    // A change that cannot be written leaves the plan as it was and says so; an
+    // unreadable value is set aside only by the write that replaces it.
+    void failedWriteChangesNothing()
+    {
+        const QString folder = m_dir.filePath(u"blocked"_qs);
+        QVERIFY(QDir().mkpath(folder));
+        m_file = folder + u"/kelvo.json"_qs;
+        const QJsonValue broken = stored(R"({"abc":[]})");
+        storeRaw(broken);
+        SettingsStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        QSignalSpy changed(&store, &PilgrimageItineraries::changed);
+        QSignalSpy failed(&store, &PilgrimageItineraries::saveFailedChanged);
+        {
+            BlockedFolder blocked(folder);
+            store.add(stop(u"a"_qs), 5);
+            QVERIFY(store.saveFailed());
+            QVERIFY(store.stops(5).isEmpty());
+        }
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(settings.value(key), broken);
+        QCOMPARE(settings.value(unreadableKey), QJsonValue(QJsonValue::Undefined));
+        store.dismissSaveFailure();
+        QVERIFY(!store.saveFailed());
+        QCOMPARE(failed.size(), 2);
+
+        store.add(stop(u"a"_qs), 5);
+        QCOMPARE(settings.value(unreadableKey), broken);
+        QCOMPARE(ids(store.stops(5)), QStringList{u"a"_qs});
+        {
+            BlockedFolder blocked(folder);
+            store.add(stop(u"b"_qs), 5);
+            store.move(u"a"_qs, 5, Movement::Down);
+            store.remove(u"a"_qs, 5);
+            QVERIFY(store.saveFailed());
+        }
+        QCOMPARE(ids(store.stops(5)), QStringList{u"a"_qs});
+        QCOMPARE(changed.size(), 1);
+        // The next change that is written clears the failure.
+        store.add(stop(u"b"_qs), 5);
+        QVERIFY(!store.saveFailed());
+        QCOMPARE(failed.size(), 4);
+        QCOMPARE(ids(PilgrimageItineraries::decode(settings.value(key).toString().toUtf8())->value(5)),
+                 (QStringList{u"a"_qs, u"b"_qs}));
+    }
+};
+
+QTEST_GUILESS_MAIN(PilgrimageItinerariesTest)
+#include "tst_pilgrimageitineraries.moc"

@@ -1,0 +1,233 @@
+#include "awaittask.h"
+#include "fakeweb.h"
+#include "plans/walkingroutes.h"
+#include "routebodies.h"
+#include "samplereply.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTest>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const PilgrimageLeg leg{{u"a"_qs, u"A"_qs, 35.0, 139.5}, {u"b"_qs, u"B"_qs, 35.25, 139.75}};
+const QString legPath = u"/routed-foot/route/v1/foot/139.5,35.0;139.75,35.25"_qs;
+
+// A leg that starts at (35, i): its own path, so the order of requests shows.
+PilgrimageLeg legNumber(int i)
+{
+    return {{u"a"_qs, u"A"_qs, 35.0, double(i)}, {u"b"_qs, u"B"_qs, 35.25, 139.75}};
+}
+QString pathNumber(int i)
+{
+    return u"/routed-foot/route/v1/foot/%1.0,35.0;139.75,35.25"_qs.arg(i);
+}
+
+// Requests started together; each result arrives in its slot.
+struct Batch {
+    QList<std::optional<WalkEstimateResult>> results;
+    QList<CancelToken> tokens;
+    WalkingRoutes &routes;
+
+    explicit Batch(WalkingRoutes &r, int size) : results(size), tokens(size), routes(r) {}
+    // A member, not a lambda: the arguments live in the coroutine's frame.
+    QCoro::Task<> start(int i, PilgrimageLeg leg)
+    {
+        results[i] = co_await routes.request(std::move(leg), tokens[i]);
+    }
+    bool done() const
+    {
+        return std::all_of(results.cbegin(), results.cend(), [](const auto &r) { return r.has_value(); });
+    }
+};
+
+// When each path reached the server, in milliseconds from the start.
+struct Arrivals {
+    QElapsedTimer clock;
+    QList<std::pair<QString, qint64>> seen;
+    explicit Arrivals(FakeWeb &web)
+    {
+        clock.start();
+        QObject::connect(&web, &FakeWeb::requestReceived, &web,
+                         [this](const QString &path) { seen.append({path, clock.elapsed()}); });
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(PilgrimageWalkEstimate)
+
+class WalkingRoutesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // --- estimate text ---
+
+    void estimateText_data()
+    {
+        QTest::addColumn<PilgrimageWalkEstimate>("estimate");
+        QTest::addColumn<QString>("text");
+        const QString p = u"OpenStreetMap 步行预估 · "_qs;
+        QTest::newRow("metres") << PilgrimageWalkEstimate{850, 610} << p + u"850 米 · 约 11 分钟"_qs;
+        QTest::newRow("kilometres") << PilgrimageWalkEstimate{1234, 900} << p + u"1.2 公里 · 约 15 分钟"_qs;
+        QTest::newRow("999.6 m rounds after the test")
+            << PilgrimageWalkEstimate{999.6, 60} << p + u"1000 米 · 约 1 分钟"_qs;
+        QTest::newRow("1000 m") << PilgrimageWalkEstimate{1000, 61} << p + u"1.0 公里 · 约 2 分钟"_qs;
+        QTest::newRow("half a second") << PilgrimageWalkEstimate{3, 0.5} << p + u"3 米 · 约 1 分钟"_qs;
+        QTest::newRow("long walk") << PilgrimageWalkEstimate{12345.6, 7200} << p + u"12.3 公里 · 约 120 分钟"_qs;
+    }
+    void estimateText()
+    {
+        QFETCH(PilgrimageWalkEstimate, estimate);
+        QFETCH(QString, text);
+        QCOMPARE(walkEstimateText(estimate), text);
+        // A comma-decimal locale changes nothing.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(walkEstimateText(estimate), text);
+        QLocale::setDefault(before);
+    }
+
+    // --- requests ---
+
+    void requestAsksTheFootProfile()
+    {
+        FakeWeb web;
+        web.on(legPath, FakeWeb::Reply::json(sampleReply(u"osrm/ok.json")));
+        WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
+        const auto result = awaitTask(routes.request(leg, CancelToken()));
+        QVERIFY(result);
+        QCOMPARE(*result, (PilgrimageWalkEstimate{850.2, 610.4}));
+        QCOMPARE(web.requests().size(), 1);
+        const FakeWeb::Request &r = web.requests().first();
+        QCOMPARE(r.method, QByteArray("GET"));
+        QCOMPARE(r.path, legPath);
+        QCOMPARE(r.query.query(), u"overview=false"_qs);
+        QCOMPARE(r.headers.value("user-agent"), Endpoints::allAt(web.base()).userAgent(Endpoints::Client::Kelvo));
+        // Nothing is cached: the same leg asks again.
+        QVERIFY(awaitTask(routes.request(leg, CancelToken())));
+        QCOMPARE(web.count(legPath), 2);
+    }
+
+    void unusableAnswersFail_data()
+    {
+        QTest::addColumn<FakeWeb::Reply>("reply");
+        QTest::addColumn<WebErrorKind>("kind");
+        using R = FakeWeb::Reply;
+        const auto bad = WebErrorKind::BadServerResponse;
+        QTest::newRow("no route (400)") << R::json(sampleReply(u"osrm/no-route.json"), 400) << bad;
+        QTest::newRow("no segment (400)") << R::json(sampleReply(u"osrm/no-segment.json"), 400) << bad;
+        QTest::newRow("rate limited (429)") << R::json(sampleReply(u"osrm/rate-limited.json"), 429) << bad;
+        QTest::newRow("a route with status 500") << R::json(RouteBodies::osrmRoute(850, 610), 500) << bad;
+        QTest::newRow("a route with status 203") << R::json(RouteBodies::osrmRoute(850, 610), 203) << bad;
+        QTest::newRow("no route, status 200") << R::json(sampleReply(u"osrm/no-route.json")) << bad;
+        QTest::newRow("zero distance") << R::json(sampleReply(u"osrm/zero-distance.json")) << bad;
+        QTest::newRow("zero duration") << R::json(RouteBodies::osrmRoute(850, 0)) << bad;
+        QTest::newRow("negative distance") << R::json(RouteBodies::osrmRoute(-3, 610)) << bad;
+        QTest::newRow("no routes") << R::json(R"({"code":"Ok","routes":[],"waypoints":[]})") << bad;
+        QTest::newRow("distance a text")
+            << R::json(R"({"code":"Ok","routes":[{"distance":"850","duration":610}]})") << bad;
+        QTest::newRow("a number too large") << R::json(R"({"code":"Ok","routes":[{"distance":1e999,"duration":610}]})") << bad;
+        QTest::newRow("no code") << R::json(R"({"routes":[{"distance":850,"duration":610}]})") << bad;
+        QTest::newRow("not JSON") << R::json("<html>busy</html>") << bad;
+        QTest::newRow("connection reset")
+            << R::cutOff(RouteBodies::osrmRoute(850, 610), R::Cut::Reset, 10) << WebErrorKind::Transport;
+    }
+    void unusableAnswersFail()
+    {
+        QFETCH(FakeWeb::Reply, reply);
+        QFETCH(WebErrorKind, kind);
+        FakeWeb web;
+        web.on(legPath, reply);
+        WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
+        const auto result = awaitTask(routes.request(leg, CancelToken()));
+        QVERIFY(!result);
+        QCOMPARE(result.error().kind, kind);
+    }
+
+    void cancelledBeforeSendingSendsNothing()
+    {
+        FakeWeb web;
+        web.on(legPath, FakeWeb::Reply::json(RouteBodies::osrmRoute(850, 610)));
+        WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
+        CancelToken token;
+        token.cancel();
+        const auto result = awaitTask(routes.request(leg, token));
+        QVERIFY(!result);
+        QVERIFY(result.error().isCancelled());
+        QTest::qWait(50);
+        QVERIFY(web.requests().isEmpty());
+    }
+
+    // The reply never comes: the request can only end by being aborted.
+    void cancelledWhileWaitingIsAborted()
+    {
+        FakeWeb web;
+        web.on(legPath, FakeWeb::Reply::silent());
+        WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
+        CancelToken token;
+        connect(&web, &FakeWeb::requestReceived, this, [token] { token.cancel(); });
+        const auto result = awaitTask(routes.request(leg, token));
+        QVERIFY(!result);
+        QVERIFY(result.error().isCancelled());
+    }
+
+    // --- pacing ---
+
+    void requestsStartApartInOrder()
+    {
+        FakeWeb web;
+        for (int i = 0; i < 3; ++i)
+            web.on(pathNumber(i), FakeWeb::Reply::json(RouteBodies::osrmRoute(100 + i, 60)));
+        const auto interval = 300ms;
+        WalkingRoutes routes(Endpoints::allAt(web.base()), interval);
+        Arrivals arrivals(web);
+        Batch batch(routes, 3);
+        for (int i = 0; i < 3; ++i)
+            batch.start(i, legNumber(i));
+        QTRY_VERIFY_WITH_TIMEOUT(batch.done(), 10000);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(batch.results[i]->value().meters, 100 + i);
+        QCOMPARE(arrivals.seen.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(arrivals.seen[i].first, pathNumber(i));
+        // Starts are spaced by the client; the loopback adds only a little jitter.
+        for (int i = 1; i < 3; ++i)
+            QVERIFY2(arrivals.seen[i].second - arrivals.seen[i - 1].second >= interval.count() - 50,
+                     qPrintable(QString::number(arrivals.seen[i].second - arrivals.seen[i - 1].second)));
+    }
+
+    // A request cancelled in line leaves it at once: it sends nothing and does
+    // not hold up the one behind it.
+    void cancelledInLineLeavesAtOnce()
+    {
+        FakeWeb web;
+        for (int i = 0; i < 3; ++i)
+            web.on(pathNumber(i), FakeWeb::Reply::json(RouteBodies::osrmRoute(100 + i, 60)));
+        const auto interval = 500ms;
+        WalkingRoutes routes(Endpoints::allAt(web.base()), interval);
+        Arrivals arrivals(web);
+        Batch batch(routes, 3);
+        for (int i = 0; i < 3; ++i)
+            batch.start(i, legNumber(i));
+        QTRY_COMPARE(arrivals.seen.size(), 1);
+        batch.tokens[1].cancel();
+        QTRY_VERIFY(batch.results[1].has_value());
+        QVERIFY(batch.results[1]->error().isCancelled());
+        QCOMPARE(arrivals.seen.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(batch.done(), 10000);
+        QVERIFY(batch.results[2]->has_value());
+        QCOMPARE(web.count(pathNumber(1)), 0);
+        QCOMPARE(arrivals.seen.size(), 2);
+        QCOMPARE(arrivals.seen[1].first, pathNumber(2));
+        const qint64 gap = arrivals.seen[1].second - arrivals.seen[0].second;
+        QVERIFY2(gap >= interval.count() - 50 && gap < 2 * interval.count(), qPrintable(QString::number(gap)));
+    }
+};
+
+QTEST_GUILESS_MAIN(WalkingRoutesTest)
+#include "tst_walkingroutes.moc"
