@@ -347,6 +347,7 @@ private slots:
         PilgrimageItineraries store(settings);
         for (const QString &s : {u"1"_qs, u"2"_qs, u"3"_qs})
             store.add(stop(s), 5);
+        QCOMPARE(store.legs(5).size(), 2);
         store.move(id, 5, movement);
         const QStringList expected = order.isEmpty() ? QStringList{u"1"_qs, u"2"_qs, u"3"_qs} : order;
         QCOMPARE(ids(store.stops(5)), expected);

@@ -163,17 +163,28 @@ private slots:
         QVERIFY(web.requests().isEmpty());
     }
 
-    // The reply never comes: the request can only end by being aborted.
+    // A reply that never comes: the request can only end by being aborted. A
+    // reply that comes late: the caller still gets no estimate.
+    void cancelledWhileWaitingIsAborted_data()
+    {
+        QTest::addColumn<FakeWeb::Reply>("reply");
+        QTest::newRow("no answer") << FakeWeb::Reply::silent();
+        FakeWeb::Reply late = FakeWeb::Reply::json(RouteBodies::osrmRoute(850, 610));
+        late.delayMs = 300;
+        QTest::newRow("a late answer") << late;
+    }
     void cancelledWhileWaitingIsAborted()
     {
+        QFETCH(FakeWeb::Reply, reply);
         FakeWeb web;
-        web.on(legPath, FakeWeb::Reply::silent());
+        web.on(legPath, reply);
         WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
         CancelToken token;
         connect(&web, &FakeWeb::requestReceived, this, [token] { token.cancel(); });
         const auto result = awaitTask(routes.request(leg, token));
         QVERIFY(!result);
         QVERIFY(result.error().isCancelled());
+        QTest::qWait(400);
     }
 
     // --- pacing ---

@@ -7,8 +7,8 @@
 
 // Apple Maps web links, which the desktop opens in its map application.
 // Absent only when the parts cannot form a URL; callers then leave the link out.
-// The comma between latitude and longitude stays literal ("saddr=35.0,139.5");
-// everything else in a value is percent-encoded.
+// Commas stay literal ("saddr=35.0,139.5"; in a name one cannot split the
+// query); everything else in a value that could is percent-encoded.
 namespace MapLinks {
 // "ll" = the spot's coordinate, "q" = its name.
 std::optional<QUrl> place(const KelvoSpot &spot, const QUrl &host = Endpoints::defaults().appleMaps);

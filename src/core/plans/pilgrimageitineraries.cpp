@@ -84,8 +84,7 @@ PilgrimageItineraries::PilgrimageItineraries(KeyValueStore &defaults, QObject *p
     const QJsonValue stored = m_defaults.value(QString(storageKey));
     if (stored.isUndefined())
         return;
-    // The settings format holds no bytes, so the document is kept as a JSON
-    // string of its compact UTF-8 text, which gives back exactly those bytes.
+    // A JSON string of the compact UTF-8 text: the settings hold no bytes, and this keeps them exact.
     const auto plans = stored.isString() ? decode(stored.toString().toUtf8()) : std::nullopt;
     if (!plans) {
         m_unreadable = stored;
