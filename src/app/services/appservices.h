@@ -5,6 +5,7 @@ class AnitabiData;
 class Clock;
 class KelvoData;
 class KeyValueStore;
+class MapTiles;
 class PackingChecklistStore;
 struct Endpoints;
 struct KelvoCatalog;
@@ -18,6 +19,7 @@ struct AppServices {
     AnitabiData &anitabi;
     AnimeSearch &animeSearch;
     PackingChecklistStore &checklists;
+    MapTiles &tiles;
     KeyValueStore &store;
     const Endpoints &endpoints;
     const Clock &clock;

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+
+// A map over OpenStreetMap tiles, bound two ways to a region: setting it frames
+// that region, panning and zooming write back what is shown. Pins come from
+// `model` (a list or an item model whose entries have `latitude` and
+// `longitude`), each made from `delegate` and centred on its coordinate; a
+// delegate sees its entry as `modelData`.
+Item {
+    id: map
+    property alias centerLatitude: layer.centerLatitude
+    property alias centerLongitude: layer.centerLongitude
+    property alias latitudeSpan: layer.latitudeSpan
+    property alias longitudeSpan: layer.longitudeSpan
+    readonly property alias zoom: layer.zoom
+    property var model
+    property Component delegate
+
+    // Frames the entries' coordinates; false when there are none.
+    function fit(entries) { return layer.fit(entries) }
+    function pointOf(latitude, longitude) { return layer.pointOf(latitude, longitude) }
+    function coordinateAt(x, y) { return layer.coordinateAt(Qt.point(x, y)) }
+    function zoomBy(levels) { layer.zoomAbout(layer.zoom + levels, Qt.point(width / 2, height / 2)) }
+
+    clip: true
+    activeFocusOnTab: true
+    implicitWidth: 400
+    implicitHeight: 300
+    Accessible.role: Accessible.Graphic
+    Accessible.name: ""
+    Accessible.focusable: true
+
+    Keys.onPressed: event => {
+        const step = 80
+        switch (event.key) {
+        case Qt.Key_Plus: case Qt.Key_Equal: map.zoomBy(1); break
+        case Qt.Key_Minus: case Qt.Key_Underscore: map.zoomBy(-1); break
+        case Qt.Key_Left: layer.panBy(step, 0); break
+        case Qt.Key_Right: layer.panBy(-step, 0); break
+        case Qt.Key_Up: layer.panBy(0, step); break
+        case Qt.Key_Down: layer.panBy(0, -step); break
+        default: return
+        }
+        event.accepted = true
+    }
+
+    TileLayer {
+        id: layer
+        anchors.fill: parent
+    }
+
+    MouseArea {
+        id: pointer
+        property point last
+        anchors.fill: parent
+        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+        onPressed: mouse => { last = Qt.point(mouse.x, mouse.y); map.forceActiveFocus() }
+        onPositionChanged: mouse => {
+            layer.panBy(mouse.x - last.x, mouse.y - last.y)
+            last = Qt.point(mouse.x, mouse.y)
+        }
+        onWheel: wheel => layer.zoomAbout(layer.zoom + wheel.angleDelta.y / 240, Qt.point(wheel.x, wheel.y))
+    }
+
+    PinchHandler {
+        property real startZoom
+        property real startScale
+        target: null
+        onActiveChanged: if (active) { startZoom = layer.zoom; startScale = scale }
+        onScaleChanged: if (active) layer.zoomAbout(startZoom + Math.log2(scale / startScale), centroid.position)
+    }
+
+    // One layer for all pins: panning moves it alone.
+    Item {
+        id: pins
+        x: layer.anchorX - layer.centerX + map.width / 2
+        y: layer.anchorY - layer.centerY + map.height / 2
+
+        Repeater {
+            model: map.model
+            delegate: Item {
+                id: slot
+                required property var model
+                readonly property var entry: model.modelData !== undefined ? model.modelData : model
+                x: layer.worldX(entry.longitude, layer.zoom) - layer.anchorX
+                y: layer.worldY(entry.latitude, layer.zoom) - layer.anchorY
+
+                Loader {
+                    readonly property var modelData: slot.entry
+                    x: -width / 2
+                    y: -height / 2
+                    sourceComponent: map.delegate
+                }
+            }
+        }
+    }
+
+    Column {
+        anchors { top: parent.top; right: parent.right; margins: 8 }
+        spacing: 4
+        Repeater {
+            model: [{ label: "+", name: "放大", levels: 1 }, { label: "−", name: "缩小", levels: -1 }]
+            delegate: Button {
+                required property var modelData
+                width: 28
+                height: 28
+                padding: 0
+                text: modelData.label
+                font.pixelSize: 16
+                focusPolicy: Qt.NoFocus
+                Accessible.name: modelData.name
+                onClicked: map.zoomBy(modelData.levels)
+            }
+        }
+    }
+
+    Rectangle {
+        anchors { right: parent.right; bottom: parent.bottom }
+        width: attribution.implicitWidth + 8
+        height: attribution.implicitHeight + 4
+        color: Qt.rgba(Theme.paper.r, Theme.paper.g, Theme.paper.b, 0.8)
+
+        Row {
+            id: attribution
+            anchors.centerIn: parent
+            spacing: 6
+            LinkButton {
+                objectName: "osmCopyright"
+                text: "© OpenStreetMap 贡献者"
+                url: "https://www.openstreetmap.org/copyright"
+                pixelSize: 10
+            }
+            LinkButton {
+                text: "纠正地图"
+                url: "https://www.openstreetmap.org/fixthemap"
+                pixelSize: 10
+            }
+        }
+    }
+}
