@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Kelvo
 
 // A map over OpenStreetMap tiles, bound two ways to a region: setting it frames
 // that region, panning and zooming write back what is shown. Pins come from
@@ -8,19 +9,19 @@ import QtQuick.Controls
 // delegate sees its entry as `modelData`.
 Item {
     id: map
-    property alias centerLatitude: layer.centerLatitude
-    property alias centerLongitude: layer.centerLongitude
-    property alias latitudeSpan: layer.latitudeSpan
-    property alias longitudeSpan: layer.longitudeSpan
-    readonly property alias zoom: layer.zoom
+    property alias centerLatitude: tileLayer.centerLatitude
+    property alias centerLongitude: tileLayer.centerLongitude
+    property alias latitudeSpan: tileLayer.latitudeSpan
+    property alias longitudeSpan: tileLayer.longitudeSpan
+    readonly property alias zoom: tileLayer.zoom
     property var model
     property Component delegate
 
     // Frames the entries' coordinates; false when there are none.
-    function fit(entries) { return layer.fit(entries) }
-    function pointOf(latitude, longitude) { return layer.pointOf(latitude, longitude) }
-    function coordinateAt(x, y) { return layer.coordinateAt(Qt.point(x, y)) }
-    function zoomBy(levels) { layer.zoomAbout(layer.zoom + levels, Qt.point(width / 2, height / 2)) }
+    function fit(entries) { return tileLayer.fit(entries) }
+    function pointOf(latitude, longitude) { return tileLayer.pointOf(latitude, longitude) }
+    function coordinateAt(x, y) { return tileLayer.coordinateAt(Qt.point(x, y)) }
+    function zoomBy(levels) { tileLayer.zoomAbout(tileLayer.zoom + levels, Qt.point(width / 2, height / 2)) }
 
     clip: true
     activeFocusOnTab: true
@@ -35,17 +36,17 @@ Item {
         switch (event.key) {
         case Qt.Key_Plus: case Qt.Key_Equal: map.zoomBy(1); break
         case Qt.Key_Minus: case Qt.Key_Underscore: map.zoomBy(-1); break
-        case Qt.Key_Left: layer.panBy(step, 0); break
-        case Qt.Key_Right: layer.panBy(-step, 0); break
-        case Qt.Key_Up: layer.panBy(0, step); break
-        case Qt.Key_Down: layer.panBy(0, -step); break
+        case Qt.Key_Left: tileLayer.panBy(step, 0); break
+        case Qt.Key_Right: tileLayer.panBy(-step, 0); break
+        case Qt.Key_Up: tileLayer.panBy(0, step); break
+        case Qt.Key_Down: tileLayer.panBy(0, -step); break
         default: return
         }
         event.accepted = true
     }
 
     TileLayer {
-        id: layer
+        id: tileLayer
         anchors.fill: parent
     }
 
@@ -56,25 +57,25 @@ Item {
         cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
         onPressed: mouse => { last = Qt.point(mouse.x, mouse.y); map.forceActiveFocus() }
         onPositionChanged: mouse => {
-            layer.panBy(mouse.x - last.x, mouse.y - last.y)
+            tileLayer.panBy(mouse.x - last.x, mouse.y - last.y)
             last = Qt.point(mouse.x, mouse.y)
         }
-        onWheel: wheel => layer.zoomAbout(layer.zoom + wheel.angleDelta.y / 240, Qt.point(wheel.x, wheel.y))
+        onWheel: wheel => tileLayer.zoomAbout(tileLayer.zoom + wheel.angleDelta.y / 240, Qt.point(wheel.x, wheel.y))
     }
 
     PinchHandler {
         property real startZoom
         property real startScale
         target: null
-        onActiveChanged: if (active) { startZoom = layer.zoom; startScale = scale }
-        onScaleChanged: if (active) layer.zoomAbout(startZoom + Math.log2(scale / startScale), centroid.position)
+        onActiveChanged: if (active) { startZoom = tileLayer.zoom; startScale = scale }
+        onScaleChanged: if (active) tileLayer.zoomAbout(startZoom + Math.log2(scale / startScale), centroid.position)
     }
 
     // One layer for all pins: panning moves it alone.
     Item {
         id: pins
-        x: layer.anchorX - layer.centerX + map.width / 2
-        y: layer.anchorY - layer.centerY + map.height / 2
+        x: tileLayer.anchorX - tileLayer.centerX + map.width / 2
+        y: tileLayer.anchorY - tileLayer.centerY + map.height / 2
 
         Repeater {
             model: map.model
@@ -82,8 +83,8 @@ Item {
                 id: slot
                 required property var model
                 readonly property var entry: model.modelData !== undefined ? model.modelData : model
-                x: layer.worldX(entry.longitude, layer.zoom) - layer.anchorX
-                y: layer.worldY(entry.latitude, layer.zoom) - layer.anchorY
+                x: tileLayer.worldX(entry.longitude, tileLayer.zoom) - tileLayer.anchorX
+                y: tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY
 
                 Loader {
                     readonly property var modelData: slot.entry

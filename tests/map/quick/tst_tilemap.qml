@@ -128,9 +128,9 @@ Item {
             verify(near(map.centerLatitude, (34.8915 + 34.8950) / 2, 1e-9))
             verify(near(map.centerLongitude, (135.8078 + 135.8170) / 2, 1e-9))
             verify(near(map.latitudeSpan, 0.018, 1e-9))
-            verify(near(map.longitudeSpan, 0.0092 * 1.35, 1e-9))
+            verify(near(map.longitudeSpan, 0.024, 1e-9)) // 0.0092 × 1.35 is below the least
 
-            mouseDrag(map, 300, 200, 80, 40)
+            mouseDrag(map, 40, 340, 80, 40) // away from the pins
             const moved = { lat: map.centerLatitude, lon: map.centerLongitude, zoom: map.zoom }
             verify(moved.lon < (135.8078 + 135.8170) / 2)
 
