@@ -6,7 +6,8 @@ set(KELVO_OPEN_METEO_SITE    "https://open-meteo.com"               CACHE STRING
 set(KELVO_WIKIPEDIA_API      "https://en.wikipedia.org"             CACHE STRING "English-language Wikipedia")
 set(KELVO_OVERPASS_API       "https://overpass-api.de"              CACHE STRING "Overpass API (points of interest)")
 set(KELVO_OSRM_API           "https://routing.openstreetmap.de"     CACHE STRING "OSRM routing server (foot profile)")
-set(KELVO_TILE_SERVER        "https://tile.openstreetmap.org"       CACHE STRING "OpenStreetMap raster tiles")
+# Tile URL template: {z}, {x} and {y} stand for the zoom level, column and row.
+set(KELVO_TILE_URL           "https://tile.openstreetmap.org/{z}/{x}/{y}.png" CACHE STRING "OpenStreetMap raster tiles")
 set(KELVO_ANITABI_API        "https://api.anitabi.cn"               CACHE STRING "Anitabi public API")
 set(KELVO_ANITABI_IMAGES     "https://image.anitabi.cn"             CACHE STRING "Anitabi image host")
 set(KELVO_ANITABI_WEB        "https://anitabi.cn"                   CACHE STRING "Anitabi web site")

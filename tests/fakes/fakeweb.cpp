@@ -28,9 +28,15 @@ void FakeWeb::on(const QString &path, Handler handler)
     m_handlers.insert(path, std::move(handler));
 }
 
+void FakeWeb::onPrefix(const QString &prefix, Handler handler)
+{
+    m_prefixHandlers.append({prefix, std::move(handler)});
+}
+
 void FakeWeb::clear()
 {
     m_handlers.clear();
+    m_prefixHandlers.clear();
     m_requests.clear();
 }
 
@@ -56,8 +62,11 @@ bool FakeWeb::handleRequest(const QHttpServerRequest &request, QTcpSocket *socke
     m_requests.append(logged);
     emit requestReceived(logged.path);
 
-    const auto handler = m_handlers.constFind(logged.path);
-    Reply reply = handler == m_handlers.constEnd() ? Reply::json("{}", 404) : (*handler)(logged);
+    Handler handler = m_handlers.value(logged.path);
+    for (const auto &[prefix, byPrefix] : std::as_const(m_prefixHandlers))
+        if (!handler && logged.path.startsWith(prefix))
+            handler = byPrefix;
+    Reply reply = handler ? handler(logged) : Reply::json("{}", 404);
     if (reply.trickleMs > 0 || reply.cut != Reply::Cut::None) {
         stream(socket, reply);
         return true;

@@ -12,8 +12,9 @@
 class QHttpServerResponder;
 
 // A scripted web server on 127.0.0.1 standing in for the outside services.
-// Each path gets a Reply (or a function making one per request); every request
-// is logged. Unscripted paths answer 404.
+// Each path gets a Reply (or a function making one per request), or a prefix a
+// function answering every path under it; every request is logged. Unscripted
+// paths answer 404.
 class FakeWeb : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -63,6 +64,8 @@ public:
     QUrl base() const { return m_base; }
     void on(const QString &path, Reply reply);
     void on(const QString &path, Handler handler);
+    // Paths starting with `prefix` that have no handler of their own.
+    void onPrefix(const QString &prefix, Handler handler);
     void clear();
 
     const QList<Request> &requests() const { return m_requests; }
@@ -82,6 +85,7 @@ private:
 
     QUrl m_base;
     QHash<QString, Handler> m_handlers;
+    QList<QPair<QString, Handler>> m_prefixHandlers;
     QList<Request> m_requests;
     QList<std::shared_ptr<QHttpServerResponder>> m_held;
 };

@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
     QTemporaryDir folder; // start like a first launch, and leave no trace
     SettingsStore settings(folder.filePath(QStringLiteral("kelvo.json")));
     ServiceSet services(settings, Endpoints::defaults(), Clock::system(), KelvoCatalog::shared(),
-                        &CityDirectory::shared);
+                        &CityDirectory::shared, folder.filePath(QStringLiteral("tiles")));
     AppServices::install(services.services());
     setUpApplication();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots"));

@@ -4,6 +4,7 @@
 #include "cities/citydirectory.h"
 #include "platform/keyvaluestore.h"
 
+#include <QStandardPaths>
 #include <optional>
 
 namespace {
@@ -24,7 +25,9 @@ AppServices AppServices::current()
         // after the application object has gone.
         static auto *settings = new SettingsStore;
         static auto *defaults = new ServiceSet(*settings, Endpoints::defaults(), Clock::system(),
-                                               KelvoCatalog::shared(), &CityDirectory::shared);
+                                               KelvoCatalog::shared(), &CityDirectory::shared,
+                                               QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                                                   + QStringLiteral("/tiles"));
         services.emplace(defaults->services());
     }
     return *services;

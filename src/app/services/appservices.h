@@ -5,6 +5,7 @@ class AnitabiData;
 class Clock;
 class KelvoData;
 class KeyValueStore;
+class MapTiles;
 class PackingChecklistStore;
 class PilgrimageItineraries;
 class WalkingRoutes;
@@ -22,6 +23,7 @@ struct AppServices {
     PackingChecklistStore &checklists;
     PilgrimageItineraries &itineraries;
     WalkingRoutes &walkingRoutes;
+    MapTiles &tiles;
     KeyValueStore &store;
     const Endpoints &endpoints;
     const Clock &clock;

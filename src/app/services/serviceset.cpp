@@ -2,7 +2,8 @@
 #include "places/mapservice.h"
 
 ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const Clock &clock,
-                       const KelvoCatalog &catalog, KelvoData::DirectorySource directory)
+                       const KelvoCatalog &catalog, KelvoData::DirectorySource directory,
+                       const QString &tileCacheFolder)
     : m_store(store),
       m_endpoints(endpoints),
       m_clock(clock),
@@ -16,12 +17,14 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
               .directory = std::move(directory),
               .mapService = std::make_shared<OverpassMapService>(endpoints)}),
       m_anitabi({.endpoints = endpoints, .clock = &clock}),
-      m_animeSearch({.endpoints = endpoints, .clock = &clock})
+      m_animeSearch({.endpoints = endpoints, .clock = &clock}),
+      m_tiles(endpoints, tileCacheFolder)
 {
 }
 
 AppServices ServiceSet::services()
 {
     return {m_data,          m_anitabi, m_animeSearch, m_checklists, m_itineraries,
-            m_walkingRoutes, m_store,   m_endpoints,   m_clock,      m_catalog};
+            m_walkingRoutes, m_tiles,   m_store,       m_endpoints,  m_clock,
+            m_catalog};
 }

@@ -3,17 +3,20 @@
 #include "anime/animesearch.h"
 #include "anime/anitabidata.h"
 #include "kelvodata.h"
+#include "map/maptiles.h"
 #include "packing/packingchecklist.h"
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
 
 // The services of one process, built over one store, one set of hosts and one
 // clock and owned together: the app's default, or a test's over a settings file
-// in a temporary folder and a loopback fake. GUI thread only.
+// in a temporary folder and a loopback fake. Map tiles are cached on disk in
+// `tileCacheFolder`. GUI thread only.
 class ServiceSet {
 public:
     ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const Clock &clock,
-               const KelvoCatalog &catalog, KelvoData::DirectorySource directory);
+               const KelvoCatalog &catalog, KelvoData::DirectorySource directory,
+               const QString &tileCacheFolder);
     ServiceSet(const ServiceSet &) = delete;
     ServiceSet &operator=(const ServiceSet &) = delete;
 
@@ -30,4 +33,5 @@ private:
     KelvoData m_data;
     AnitabiData m_anitabi;
     AnimeSearch m_animeSearch;
+    MapTiles m_tiles;
 };

@@ -7,7 +7,7 @@ const Endpoints &Endpoints::defaults()
         QUrl(QStringLiteral(KELVO_GEOCODING_API)),   QUrl(QStringLiteral(KELVO_ARCHIVE_API)),
         QUrl(QStringLiteral(KELVO_OPEN_METEO_SITE)), QUrl(QStringLiteral(KELVO_WIKIPEDIA_API)),
         QUrl(QStringLiteral(KELVO_OVERPASS_API)),    QUrl(QStringLiteral(KELVO_OSRM_API)),
-        QUrl(QStringLiteral(KELVO_TILE_SERVER)),     QUrl(QStringLiteral(KELVO_ANITABI_API)),
+        QUrl(QStringLiteral(KELVO_TILE_URL)),        QUrl(QStringLiteral(KELVO_ANITABI_API)),
         QUrl(QStringLiteral(KELVO_ANITABI_IMAGES)),  QUrl(QStringLiteral(KELVO_ANITABI_WEB)),
         QUrl(QStringLiteral(KELVO_BANGUMI_API)),     QUrl(QStringLiteral(KELVO_BANGUMI_WEB)),
         QUrl(QStringLiteral(KELVO_APPLE_MAPS)),      QUrl(QStringLiteral(KELVO_CREATIVE_COMMONS)),
@@ -39,5 +39,6 @@ Endpoints Endpoints::allAt(const QUrl &base)
                     &e.overpassApi, &e.osrmApi, &e.tileServer, &e.anitabiApi, &e.anitabiImages,
                     &e.anitabiWeb, &e.bangumiApi, &e.bangumiWeb, &e.appleMaps})
         *u = base;
+    e.tileServer.setPath(QStringLiteral("/tiles/{z}/{x}/{y}.png"), QUrl::DecodedMode);
     return e;
 }

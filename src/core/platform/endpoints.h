@@ -11,7 +11,7 @@ struct Endpoints {
     QUrl wikipediaApi;
     QUrl overpassApi;
     QUrl osrmApi;
-    QUrl tileServer;
+    QUrl tileServer; // a template: {z}, {x}, {y} in its path
     QUrl anitabiApi;
     QUrl anitabiImages;
     QUrl anitabiWeb;
@@ -34,6 +34,7 @@ struct Endpoints {
     // Kelvo: "kelvo-mac/1.0 (<contact>)", for Open-Meteo, Wikipedia, Overpass and
     // OSRM; the anime services get the fixed values they know the app by.
     QByteArray userAgent(Client client = Client::Kelvo) const;
-    // Every endpoint pointed at one base, for tests against a loopback fake.
+    // Every endpoint pointed at one base, for tests against a loopback fake;
+    // tiles under "/tiles/".
     static Endpoints allAt(const QUrl &base);
 };

@@ -54,7 +54,10 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
                                        : QNetworkRequest::PreferNetwork);
     QNetworkAccessManager *manager = request.manager ? request.manager : shared();
 
-    QNetworkReply *reply = manager->sendCustomRequest(r, request.method, request.body);
+    // Qt's disk cache serves and stores only get(), never a custom verb.
+    const bool cachedGet = manager->cache() && request.method == "GET" && request.body.isEmpty();
+    QNetworkReply *reply = cachedGet ? manager->get(r)
+                                     : manager->sendCustomRequest(r, request.method, request.body);
     bool cancelled = false;
     bool tooLarge = false;
     bool overTime = false;

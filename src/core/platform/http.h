@@ -35,7 +35,7 @@ struct HttpRequest {
     int timeoutMs = 30'000;       // without any progress
     int totalLimitMs = 0;         // whole exchange; 0 = none
     bool bypassCache = false;     // never answer from a local cache
-    QNetworkAccessManager *manager = nullptr; // null: the shared one
+    QNetworkAccessManager *manager = nullptr; // null: the shared one; GETs use its cache
 };
 
 struct HttpResponse {

@@ -1,0 +1,141 @@
+#include "map/maptiles.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImageReader>
+#include <QNetworkDiskCache>
+
+namespace {
+
+constexpr int minimumDays = 7;
+// Tiles are 256 pixels; anything far larger is not a tile and is not decoded.
+constexpr int largestSide = 1024;
+
+// Keeps every tile at least a week, longer when the server's expiry says so.
+class TileDiskCache : public QNetworkDiskCache {
+public:
+    using QNetworkDiskCache::QNetworkDiskCache;
+
+    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override
+    {
+        return QNetworkDiskCache::prepare(kept(metaData));
+    }
+    void updateMetaData(const QNetworkCacheMetaData &metaData) override
+    {
+        QNetworkDiskCache::updateMetaData(kept(metaData));
+    }
+
+private:
+    static QNetworkCacheMetaData kept(QNetworkCacheMetaData metaData)
+    {
+        const QDateTime least = QDateTime::currentDateTimeUtc().addDays(minimumDays);
+        if (!metaData.expirationDate().isValid() || metaData.expirationDate() < least)
+            metaData.setExpirationDate(least);
+        return metaData;
+    }
+};
+
+std::expected<QImage, WebError> decode(const QByteArray &body)
+{
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
+        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("not a tile picture")});
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::unexpected(WebError{WebErrorKind::Decoding, reader.errorString()});
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+struct MapTiles::Turn {
+    MapTiles *tiles;
+    CancelToken token;
+    std::coroutine_handle<> handle;
+    QMetaObject::Connection onCancel;
+
+    bool await_ready() const { return token.isCancelled(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        handle = waiting;
+        tiles->m_waiting.append(waiting);
+        onCancel = QObject::connect(token.notifier(), &CancelState::cancelRequested, tiles, [this] {
+            if (tiles->m_waiting.removeOne(handle))
+                handle.resume();
+        });
+    }
+    void await_resume() { QObject::disconnect(onCancel); }
+};
+
+void MapTiles::startNextWaiting()
+{
+    if (m_inFlight < maxInFlight && !m_waiting.isEmpty())
+        m_waiting.takeFirst().resume();
+}
+
+MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles)
+    : m_template(endpoints.tileServer),
+      m_userAgent(endpoints.userAgent(Endpoints::Client::Kelvo)),
+      m_memory(memoryTiles * 256) // cost in KiB; a decoded tile is 256 KiB
+{
+    auto *cache = new TileDiskCache(&m_manager);
+    cache->setCacheDirectory(cacheFolder);
+    cache->setMaximumCacheSize(diskCacheBytes);
+    m_manager.setCache(cache);
+}
+
+QUrl MapTiles::url(TileId tile) const
+{
+    QString path = m_template.path(QUrl::FullyDecoded);
+    path.replace(u"{z}"_qs, QString::number(tile.z))
+        .replace(u"{x}"_qs, QString::number(tile.x))
+        .replace(u"{y}"_qs, QString::number(tile.y));
+    QUrl u = m_template;
+    u.setPath(path, QUrl::DecodedMode);
+    return u;
+}
+
+QImage MapTiles::cached(TileId tile) const
+{
+    const QImage *image = m_memory.object(tile);
+    return image ? *image : QImage();
+}
+
+QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, CancelToken token)
+{
+    if (const QImage image = cached(tile); !image.isNull())
+        co_return image;
+    if (m_inFlight >= maxInFlight) {
+        Turn turn{this, token, {}, {}}; // named: a temporary awaiter is fragile in GCC 12
+        co_await turn;
+    }
+    if (token.isCancelled())
+        co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
+    // Another caller may have brought it in meanwhile; the place goes on.
+    if (const QImage image = cached(tile); !image.isNull()) {
+        startNextWaiting();
+        co_return image;
+    }
+
+    HttpRequest request;
+    request.url = url(tile);
+    request.headers = {{"User-Agent", m_userAgent}};
+    request.manager = &m_manager;
+    ++m_inFlight;
+    const HttpResult response = co_await Http::send(request, token);
+    --m_inFlight;
+    startNextWaiting();
+    if (!response)
+        co_return std::unexpected(response.error());
+    if (response->status != 200)
+        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
+                                           QStringLiteral("status %1").arg(response->status)});
+    auto image = decode(response->body);
+    if (image)
+        m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
+    co_return image;
+}

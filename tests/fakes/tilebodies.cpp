@@ -1,0 +1,40 @@
+#include "tilebodies.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace TileBodies {
+
+QColor colour(int z, int x, int y)
+{
+    return QColor::fromRgb((z * 40) % 256, (x * 7) % 256, (y * 11) % 256);
+}
+
+QByteArray png(int z, int x, int y)
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    image.fill(colour(z, x, y));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+FakeWeb::Handler server(int delayMs)
+{
+    return [delayMs](const FakeWeb::Request &request) {
+        static const QRegularExpression form(uR"(^/tiles/(\d+)/(\d+)/(\d+)\.png$)"_qs);
+        const auto match = form.match(request.path);
+        if (!match.hasMatch())
+            return FakeWeb::Reply::json("{}", 404);
+        FakeWeb::Reply reply{200, png(match.captured(1).toInt(), match.captured(2).toInt(),
+                                      match.captured(3).toInt()),
+                             {{"Content-Type", "image/png"}, {"Cache-Control", "max-age=86400"}}};
+        reply.delayMs = delayMs;
+        return reply;
+    };
+}
+
+}

@@ -1,0 +1,207 @@
+import QtQuick
+import QtTest
+import Kelvo
+
+Item {
+    id: root
+    width: 600
+    height: 400
+
+    // At 600 × 400 pixels this longitude span is exactly zoom 2.
+    readonly property real zoomTwoSpan: 600 * 360 / (256 * 4)
+    readonly property var kyoto: [
+        { id: "p1", name: "宇治桥", latitude: 34.8915, longitude: 135.8078 },
+        { id: "p2", name: "京阪宇治站", latitude: 34.8940, longitude: 135.8100 },
+        { id: "p3", name: "大吉山展望台", latitude: 34.8950, longitude: 135.8170 }
+    ]
+
+    Component {
+        id: mapComponent
+        TileMap { width: 600; height: 400 }
+    }
+    Component {
+        id: pinsComponent
+        AnitabiPins { width: 600; height: 400 }
+    }
+
+    function find(item, test) {
+        if (test(item))
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find(item.children[i], test)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function pinNamed(map, name) {
+        return find(map, item => item.Accessible.name === name && item.Accessible.role === Accessible.Button)
+    }
+    function near(a, b, tolerance) { return Math.abs(a - b) <= tolerance }
+
+    TestCase {
+        name: "TileMap"
+        when: windowShown
+
+        function test_pinsSitOnTheirCoordinates() {
+            const map = createTemporaryObject(pinsComponent, root, { points: root.kyoto })
+            verify(map)
+            for (const p of root.kyoto) {
+                const pin = pinNamed(map, p.name)
+                verify(pin, p.name)
+                const centre = pin.mapToItem(map, pin.width / 2, pin.height / 2)
+                const expected = map.pointOf(p.latitude, p.longitude)
+                verify(near(centre.x, expected.x, 0.5) && near(centre.y, expected.y, 0.5),
+                       `${p.name}: ${centre} vs ${expected}`)
+                compare(pin.width, 23)
+            }
+            // The framing holds every pin inside the view.
+            for (const p of root.kyoto) {
+                const at = map.pointOf(p.latitude, p.longitude)
+                verify(at.x > 0 && at.x < map.width && at.y > 0 && at.y < map.height)
+            }
+            compare(map.Accessible.name, "Anitabi 取景地地图")
+        }
+
+        function test_dragPansTheRegion() {
+            const map = createTemporaryObject(mapComponent, root,
+                { centerLatitude: 35, centerLongitude: 135, latitudeSpan: 0.05, longitudeSpan: 0.1 })
+            const before = map.coordinateAt(300, 200)
+            mousePress(map, 300, 200)
+            mouseMove(map, 330, 210)
+            mouseMove(map, 360, 230)
+            mouseRelease(map, 360, 230)
+            // What was under the pointer went with it.
+            const after = map.coordinateAt(360, 230)
+            verify(near(after.latitude, before.latitude, 1e-9) && near(after.longitude, before.longitude, 1e-9))
+            verify(map.centerLongitude < 135)
+            verify(map.centerLatitude > 35)
+            // The region now tells what is shown: 600 pixels across at this zoom.
+            verify(near(map.longitudeSpan, 600 * 360 / (256 * Math.pow(2, map.zoom)), 1e-9))
+        }
+
+        function test_wheelZoomsAboutThePointer() {
+            const map = createTemporaryObject(mapComponent, root,
+                { centerLatitude: 35, centerLongitude: 135, latitudeSpan: 0.05, longitudeSpan: 0.1 })
+            const zoom = map.zoom
+            const before = map.coordinateAt(120, 80)
+            mouseWheel(map, 120, 80, 0, 120)
+            verify(near(map.zoom, zoom + 0.5, 1e-9), map.zoom)
+            let after = map.coordinateAt(120, 80)
+            verify(near(after.latitude, before.latitude, 1e-9) && near(after.longitude, before.longitude, 1e-9))
+            mouseWheel(map, 120, 80, 0, -360)
+            verify(near(map.zoom, zoom - 1, 1e-9), map.zoom)
+            after = map.coordinateAt(120, 80)
+            verify(near(after.latitude, before.latitude, 1e-9) && near(after.longitude, before.longitude, 1e-9))
+        }
+
+        function test_keysAndButtons() {
+            const map = createTemporaryObject(mapComponent, root,
+                { centerLatitude: 35, centerLongitude: 135, latitudeSpan: 0.05, longitudeSpan: 0.1 })
+            const zoom = map.zoom
+            map.forceActiveFocus()
+            verify(map.activeFocus)
+            keyClick(Qt.Key_Plus)
+            verify(near(map.zoom, zoom + 1, 1e-9))
+            keyClick(Qt.Key_Minus)
+            verify(near(map.zoom, zoom, 1e-9))
+            const longitude = map.centerLongitude
+            keyClick(Qt.Key_Right)
+            verify(map.centerLongitude > longitude)
+            const latitude = map.centerLatitude
+            keyClick(Qt.Key_Up)
+            verify(map.centerLatitude > latitude)
+
+            const zoomIn = find(map, item => item.Accessible.name === "放大")
+            const zoomOut = find(map, item => item.Accessible.name === "缩小")
+            verify(zoomIn && zoomOut)
+            mouseClick(zoomIn)
+            verify(near(map.zoom, zoom + 1, 1e-9))
+            mouseClick(zoomOut)
+            mouseClick(zoomOut)
+            verify(near(map.zoom, zoom - 1, 1e-9))
+        }
+
+        function test_fitsOnlyWhenTheShownLandmarksChange() {
+            const map = createTemporaryObject(pinsComponent, root, { points: root.kyoto })
+            // Framed on appearing: the middle of the extremes, a third more than they span.
+            verify(near(map.centerLatitude, (34.8915 + 34.8950) / 2, 1e-9))
+            verify(near(map.centerLongitude, (135.8078 + 135.8170) / 2, 1e-9))
+            verify(near(map.latitudeSpan, 0.018, 1e-9))
+            verify(near(map.longitudeSpan, 0.024, 1e-9)) // 0.0092 × 1.35 is below the least
+
+            mouseDrag(map, 40, 340, 80, 40) // away from the pins
+            const moved = { lat: map.centerLatitude, lon: map.centerLongitude, zoom: map.zoom }
+            verify(moved.lon < (135.8078 + 135.8170) / 2)
+
+            // New data for the same landmarks in the same order: the user's view stays.
+            map.points = root.kyoto.map(p => Object.assign({}, p, { name: p.name + "（新）" }))
+            compare(map.centerLatitude, moved.lat)
+            compare(map.centerLongitude, moved.lon)
+            compare(map.zoom, moved.zoom)
+            verify(pinNamed(map, "宇治桥（新）"))
+
+            // The same landmarks in another order count as a change.
+            map.points = [root.kyoto[2], root.kyoto[0], root.kyoto[1]]
+            verify(near(map.centerLongitude, (135.8078 + 135.8170) / 2, 1e-9))
+
+            // Fewer landmarks: framed anew, on the one left.
+            map.points = [root.kyoto[1]]
+            verify(near(map.centerLatitude, 34.8940, 1e-9))
+            verify(near(map.longitudeSpan, 0.024, 1e-9))
+
+            // None left: the region stays.
+            map.points = []
+            verify(near(map.centerLatitude, 34.8940, 1e-9))
+        }
+
+        function test_clickOnAPinSelectsIt() {
+            const map = createTemporaryObject(pinsComponent, root, { points: root.kyoto })
+            const spy = createTemporaryObject(selectedSpy, root, { target: map })
+            const pin = pinNamed(map, "京阪宇治站")
+            mouseClick(pin)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], "p2")
+        }
+
+        function test_attributionIsAlwaysVisible() {
+            const map = createTemporaryObject(mapComponent, root,
+                { centerLatitude: 0, centerLongitude: 0, latitudeSpan: 1, longitudeSpan: 10 })
+            const link = find(map, item => item.objectName === "osmCopyright")
+            verify(link && link.visible)
+            compare(link.text, "© OpenStreetMap 贡献者")
+            const corner = link.mapToItem(map, link.width, link.height)
+            verify(corner.x <= map.width && corner.y <= map.height && corner.x > map.width / 2)
+            verify(find(map, item => item.text === "纠正地图"))
+            mouseWheel(map, 300, 200, 0, 600)
+            verify(link.visible)
+        }
+
+        function test_tilesDrawnAndAFailedTileStaysFailed() {
+            const map = createTemporaryObject(mapComponent, root,
+                { centerLatitude: 0, centerLongitude: 0, latitudeSpan: 0.01, longitudeSpan: root.zoomTwoSpan })
+            compare(map.zoom, 2)
+            // View (200, 100) lies in tile 2/1/1, (410, 110) in the blocked 2/2/1.
+            tryVerify(() => {
+                const image = grabImage(map)
+                return Qt.colorEqual(image.pixel(200, 100), tileServer.colour(2, 1, 1))
+                    && Qt.colorEqual(image.pixel(410, 110), "#dddbd6")
+            }, 5000)
+            compare(tileServer.count("/tiles/2/2/1.png"), 1)
+            // Away and back: no second try.
+            keyClick(Qt.Key_Left)
+            map.forceActiveFocus()
+            for (let i = 0; i < 3; ++i) {
+                keyClick(Qt.Key_Left)
+                keyClick(Qt.Key_Right)
+            }
+            wait(200)
+            compare(tileServer.count("/tiles/2/2/1.png"), 1)
+        }
+    }
+
+    Component {
+        id: selectedSpy
+        SignalSpy { signalName: "selected" }
+    }
+}

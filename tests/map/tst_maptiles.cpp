@@ -1,0 +1,182 @@
+#include "map/maptiles.h"
+#include "awaittask.h"
+#include "fakeweb.h"
+#include "tilebodies.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using TileResult = std::expected<QImage, WebError>;
+Q_DECLARE_METATYPE(WebErrorKind)
+
+namespace {
+QString pathOf(TileId t)
+{
+    return u"/tiles/%1/%2/%3.png"_qs.arg(t.z).arg(t.x).arg(t.y);
+}
+}
+
+class TestMapTiles : public QObject {
+    Q_OBJECT
+    FakeWeb m_web;
+    std::unique_ptr<QTemporaryDir> m_cache;
+
+    std::unique_ptr<MapTiles> make(int memoryTiles = MapTiles::defaultMemoryTiles)
+    {
+        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles);
+    }
+
+private slots:
+    void init()
+    {
+        m_web.clear();
+        m_web.onPrefix(u"/tiles/"_qs, TileBodies::server());
+        m_cache = std::make_unique<QTemporaryDir>();
+    }
+
+    void defaultServerIsTheStandardOne()
+    {
+        MapTiles tiles(Endpoints::defaults(), m_cache->path());
+        QCOMPARE(tiles.url({14, 14552, 6451}).toString(), u"https://tile.openstreetmap.org/14/14552/6451.png"_qs);
+    }
+
+    void fetchesWithTheAppsUserAgent()
+    {
+        auto tiles = make();
+        const TileResult tile = awaitTask(tiles->fetch({3, 5, 2}, {}));
+        QVERIFY(tile);
+        QCOMPARE(tile->size(), QSize(256, 256));
+        QCOMPARE(tile->pixelColor(10, 10), TileBodies::colour(3, 5, 2));
+        QCOMPARE(m_web.requests().size(), 1);
+        const FakeWeb::Request &request = m_web.requests().front();
+        QCOMPARE(request.path, u"/tiles/3/5/2.png"_qs);
+        QCOMPARE(request.headers.value("user-agent"), Endpoints::defaults().userAgent(Endpoints::Client::Kelvo));
+        // The tile policy forbids asking caches to reload.
+        QVERIFY(!request.headers.value("cache-control").contains("no-cache"));
+        QVERIFY(!request.headers.contains("pragma"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<FakeWeb::Reply>("reply");
+        QTest::addColumn<WebErrorKind>("kind");
+        FakeWeb::Reply blocked{403, TileBodies::png(0, 0, 0), {{"Content-Type", "image/png"}}};
+        QTest::newRow("blocked: 403 with a picture") << blocked << WebErrorKind::BadServerResponse;
+        QTest::newRow("missing") << FakeWeb::Reply::json("{}", 404) << WebErrorKind::BadServerResponse;
+        FakeWeb::Reply html{200, "<html>Access blocked</html>", {{"Content-Type", "image/png"}}};
+        QTest::newRow("not a picture") << html << WebErrorKind::Decoding;
+        FakeWeb::Reply cut = FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40);
+        QTest::newRow("connection lost") << cut << WebErrorKind::Transport;
+    }
+    void failures()
+    {
+        QFETCH(FakeWeb::Reply, reply);
+        QFETCH(WebErrorKind, kind);
+        m_web.on(u"/tiles/4/1/1.png"_qs, reply);
+        auto tiles = make();
+        const TileResult tile = awaitTask(tiles->fetch({4, 1, 1}, {}));
+        QVERIFY(!tile);
+        QCOMPARE(tile.error().kind, kind);
+        QCOMPARE(m_web.count(u"/tiles/4/1/1.png"_qs), 1);
+        QVERIFY(tiles->cached({4, 1, 1}).isNull());
+        QCOMPARE(tiles->inFlight(), 0);
+    }
+
+    void atMostFourInFlight()
+    {
+        m_web.clear();
+        m_web.onPrefix(u"/tiles/"_qs, TileBodies::server(300));
+        auto tiles = make();
+        QList<std::optional<TileResult>> results(10);
+        QList<std::function<QCoro::Task<>()>> runs;
+        for (int i = 0; i < 10; ++i) {
+            // Named lambdas: their captures outlive the coroutines' waits.
+            runs.append([&, i]() -> QCoro::Task<> { results[i] = co_await tiles->fetch({5, i, 0}, {}); });
+        }
+        for (auto &run : runs)
+            run();
+        QTRY_COMPARE(m_web.requests().size(), 4);
+        QTest::qWait(100);
+        QCOMPARE(m_web.requests().size(), 4);
+        QCOMPARE(tiles->inFlight(), 4);
+        QTRY_VERIFY(std::all_of(results.begin(), results.end(), [](const auto &r) { return r.has_value(); }));
+        QVERIFY(std::all_of(results.begin(), results.end(), [](const auto &r) { return bool(*r); }));
+        QCOMPARE(m_web.requests().size(), 10);
+        // In the order asked for.
+        QCOMPARE(m_web.requests().at(4).path, pathOf({5, 4, 0}));
+    }
+
+    void cancelledTilesLeaveTheQueue()
+    {
+        m_web.clear();
+        m_web.onPrefix(u"/tiles/"_qs, [](const FakeWeb::Request &) { return FakeWeb::Reply::silent(); });
+        auto tiles = make();
+        QList<CancelToken> tokens(6);
+        QList<std::optional<TileResult>> results(6);
+        QList<std::function<QCoro::Task<>()>> runs;
+        for (int i = 0; i < 6; ++i)
+            runs.append([&, i]() -> QCoro::Task<> { results[i] = co_await tiles->fetch({6, i, 0}, tokens[i]); });
+        for (auto &run : runs)
+            run();
+        QTRY_COMPARE(m_web.requests().size(), 4);
+
+        // A waiting tile that leaves the view is never asked for.
+        tokens[5].cancel();
+        QTRY_VERIFY(results[5].has_value());
+        QCOMPARE(results[5]->error().kind, WebErrorKind::Cancelled);
+        // A running one is aborted and its place goes to the next waiting one.
+        tokens[0].cancel();
+        QTRY_VERIFY(results[0].has_value());
+        QCOMPARE(results[0]->error().kind, WebErrorKind::Cancelled);
+        QTRY_COMPARE(m_web.requests().size(), 5);
+        QCOMPARE(m_web.requests().last().path, pathOf({6, 4, 0}));
+        QTest::qWait(100);
+        QCOMPARE(m_web.count(pathOf({6, 5, 0})), 0);
+        for (const CancelToken &t : tokens)
+            t.cancel();
+        QTRY_VERIFY(std::all_of(results.begin(), results.end(), [](const auto &r) { return r.has_value(); }));
+        QCOMPARE(tiles->inFlight(), 0);
+    }
+
+    void diskCacheServesTheNextLaunch_data()
+    {
+        QTest::addColumn<QByteArray>("cacheControl");
+        QTest::newRow("a day") << QByteArray("max-age=86400");
+        QTest::newRow("already stale: kept a week anyway") << QByteArray("max-age=0");
+        QTest::newRow("no expiry") << QByteArray();
+    }
+    void diskCacheServesTheNextLaunch()
+    {
+        QFETCH(QByteArray, cacheControl);
+        m_web.clear();
+        m_web.onPrefix(u"/tiles/"_qs, [cacheControl](const FakeWeb::Request &) {
+            FakeWeb::Reply reply{200, TileBodies::png(7, 1, 2), {{"Content-Type", "image/png"}}};
+            if (!cacheControl.isEmpty())
+                reply.headers.append({"Cache-Control", cacheControl});
+            return reply;
+        });
+        QVERIFY(awaitTask(make()->fetch({7, 1, 2}, {})));
+        // A new service has nothing in memory: the tile comes from the disk.
+        auto again = make();
+        const TileResult tile = awaitTask(again->fetch({7, 1, 2}, {}));
+        QVERIFY(tile);
+        QCOMPARE(tile->pixelColor(0, 0), TileBodies::colour(7, 1, 2));
+        QCOMPARE(m_web.requests().size(), 1);
+    }
+
+    void memoryCacheIsBounded()
+    {
+        auto tiles = make(3);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(awaitTask(tiles->fetch({8, i, 0}, {})));
+        QCOMPARE(tiles->memoryTiles(), 3);
+        QVERIFY(tiles->cached({8, 0, 0}).isNull());
+        QCOMPARE(tiles->cached({8, 4, 0}).pixelColor(0, 0), TileBodies::colour(8, 4, 0));
+        // A tile in memory needs no request at all.
+        QVERIFY(awaitTask(tiles->fetch({8, 4, 0}, {})));
+        QCOMPARE(m_web.requests().size(), 5);
+    }
+};
+
+QTEST_MAIN(TestMapTiles)
+#include "tst_maptiles.moc"
