@@ -6,6 +6,7 @@ class Clock;
 class KelvoData;
 class KeyValueStore;
 class PackingChecklistStore;
+class PlacePictures;
 struct Endpoints;
 struct KelvoCatalog;
 
@@ -22,6 +23,7 @@ struct AppServices {
     const Endpoints &endpoints;
     const Clock &clock;
     const KelvoCatalog &catalog;
+    PlacePictures &pictures;
 
     static AppServices current();
     // Views created afterwards use `services`, which must outlive them.

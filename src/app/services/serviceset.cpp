@@ -14,11 +14,13 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
               .directory = std::move(directory),
               .mapService = std::make_shared<OverpassMapService>(endpoints)}),
       m_anitabi({.endpoints = endpoints, .clock = &clock}),
-      m_animeSearch({.endpoints = endpoints, .clock = &clock})
+      m_animeSearch({.endpoints = endpoints, .clock = &clock}),
+      m_pictures(endpoints, clock)
 {
 }
 
 AppServices ServiceSet::services()
 {
-    return {m_data, m_anitabi, m_animeSearch, m_checklists, m_store, m_endpoints, m_clock, m_catalog};
+    return {m_data, m_anitabi, m_animeSearch, m_checklists, m_store, m_endpoints, m_clock, m_catalog,
+            m_pictures};
 }

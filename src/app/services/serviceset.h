@@ -4,6 +4,7 @@
 #include "anime/anitabidata.h"
 #include "kelvodata.h"
 #include "packing/packingchecklist.h"
+#include "places/placepictures.h"
 
 // The services of one process, built over one store, one set of hosts and one
 // clock and owned together: the app's default, or a test's over a settings file
@@ -26,4 +27,5 @@ private:
     KelvoData m_data;
     AnitabiData m_anitabi;
     AnimeSearch m_animeSearch;
+    PlacePictures m_pictures;
 };
