@@ -4,6 +4,8 @@ set(KELVO_GEOCODING_API      "https://geocoding-api.open-meteo.com" CACHE STRING
 set(KELVO_ARCHIVE_API        "https://archive-api.open-meteo.com"   CACHE STRING "Open-Meteo historical archive API")
 set(KELVO_OPEN_METEO_SITE    "https://open-meteo.com"               CACHE STRING "Open-Meteo web site")
 set(KELVO_WIKIPEDIA_API      "https://en.wikipedia.org"             CACHE STRING "English-language Wikipedia")
+# The Wikipedia of each language, "{lang}" standing for its code.
+set(KELVO_WIKIPEDIA_SITES    "https://{lang}.wikipedia.org"         CACHE STRING "Wikipedia of each language")
 set(KELVO_OVERPASS_API       "https://overpass-api.de"              CACHE STRING "Overpass API (points of interest)")
 set(KELVO_OSRM_API           "https://routing.openstreetmap.de"     CACHE STRING "OSRM routing server (foot profile)")
 # Tile URL template: {z}, {x} and {y} stand for the zoom level, column and row.

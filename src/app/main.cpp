@@ -1,8 +1,12 @@
 #include "shell/enginesetup.h"
+#include "shell/windowplacement.h"
 #include "cities/citydirectory.h"
+#include "platform/keyvaluestore.h"
+#include "services/appservices.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KelvoPlugin)
@@ -18,6 +22,19 @@ int main(int argc, char *argv[])
     setUpEngine(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    KeyValueStore &store = AppServices::current().store;
+    // The main window comes back where it was closed.
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
+                     [&store](QObject *object) {
+                         if (auto *window = qobject_cast<QQuickWindow *>(object)) {
+                             WindowPlacement::restore(*window, store);
+                             QObject::connect(window, &QQuickWindow::visibleChanged, window,
+                                              [window, &store](bool visible) {
+                                                  if (!visible)
+                                                      WindowPlacement::save(*window, store);
+                                              });
+                         }
+                     });
     engine.load(appWindowUrl());
     return app.exec();
 }

@@ -7,6 +7,9 @@
 #include "placesbodies.h"
 #include "samplereply.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,6 +63,45 @@ public:
     }
 };
 
+int geosearches(const FakeWeb &web)
+{
+    return int(std::ranges::count_if(web.requests(), [](const FakeWeb::Request &r) {
+        return r.query.queryItemValue(u"list"_qs) == u"geosearch";
+    }));
+}
+
+KelvoSpot article(const QString &id, const QString &title)
+{
+    KelvoSpot s = spot(id, title);
+    s.source = QUrl(u"https://en.wikipedia.org/wiki/"_qs + title);
+    return s;
+}
+
+// Every title asked gets a picture named after it, after `delayMs`.
+FakeWeb::Handler picturesFor(int delayMs = 0)
+{
+    return [delayMs](const FakeWeb::Request &r) {
+        QJsonArray pages;
+        for (const QString &title : r.query.queryItemValue(u"titles"_qs, QUrl::FullyDecoded).split(u'|'))
+            pages.append(QJsonObject{{u"title"_qs, title},
+                                     {u"thumbnail"_qs, QJsonObject{{u"source"_qs, u"https://upload.example/"_qs
+                                                                           + QString::fromLatin1(QUrl::toPercentEncoding(title))}}}});
+        FakeWeb::Reply reply = FakeWeb::Reply::json(
+            QJsonDocument(QJsonObject{{u"query"_qs, QJsonObject{{u"pages"_qs, pages}}}}).toJson());
+        reply.delayMs = delayMs;
+        return reply;
+    };
+}
+
+QStringList thumbnails(const QVariantMap &pictures)
+{
+    QStringList out;
+    for (const QVariant &p : pictures)
+        out.append(p.toMap().value(u"thumbnail"_qs).toUrl().fileName());
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -83,7 +125,8 @@ private slots:
     {
         FakeWeb web;
         KelvoData data(deps(web));
-        ExploreModel model(data);
+        PlacePictures pictures(Endpoints::allAt(web.base()), m_clock);
+        ExploreModel model(data, pictures);
         QSignalSpy loading(&model, &ExploreModel::loadingChanged);
         model.setCity(city(u"uji"_qs, 34.88, 135.8, {spot(u"a"_qs, u"平等院"_qs), spot(u"b"_qs, u"宇治上神社"_qs),
                                                     spot(u"c"_qs, u"宇治桥"_qs), spot(u"d"_qs, u"宇治川"_qs)}));
@@ -125,7 +168,8 @@ private slots:
         web.on(overpassPath, overpassReply);
         web.on(wikiPath, wikiReply);
         KelvoData data(deps(web));
-        ExploreModel model(data);
+        PlacePictures pictures(Endpoints::allAt(web.base()), m_clock);
+        ExploreModel model(data, pictures);
         model.setCity(city(u"geo-1850147"_qs, 35.7148, 139.7734));
         QCOMPARE(model.placesTitle(), u"附近地点"_qs);
         QCOMPARE(model.heroButtonText(), u"看看附近"_qs);
@@ -143,7 +187,8 @@ private slots:
         web.on(overpassPath, FakeWeb::Reply::json(sampleReply(u"overpass/empty.json")));
         web.on(wikiPath, FakeWeb::Reply::json("{}", 503));
         KelvoData data(deps(web));
-        ExploreModel model(data);
+        PlacePictures pictures(Endpoints::allAt(web.base()), m_clock);
+        ExploreModel model(data, pictures);
         model.setCity(city(u"geo-5391959"_qs, 37.786971, -122.399677));
         QTRY_VERIFY(model.failed());
         QVERIFY(!model.loading());
@@ -155,7 +200,7 @@ private slots:
         QTRY_VERIFY(!model.loading());
         QCOMPARE(names(model.places()), (QStringList{u"Wikimedia Foundation"_qs, u"Bordeaux"_qs}));
         QVERIFY(!model.failed());
-        QCOMPARE(web.count(wikiPath), 2);
+        QCOMPARE(geosearches(web), 2);
     }
 
     void lateAnswerForAnEarlierCityIsNeverShown()
@@ -165,7 +210,8 @@ private slots:
         maps->byLatitude.insert(10, {400, {MapItem{u"旧城的博物馆"_qs, 10, 10, {}, {}}}});
         maps->byLatitude.insert(20, {50, {MapItem{u"新城的公园"_qs, 20, 20, {}, {}}}});
         KelvoData data(deps(web, maps));
-        ExploreModel model(data);
+        PlacePictures pictures(Endpoints::allAt(web.base()), m_clock);
+        ExploreModel model(data, pictures);
         QStringList seen;
         connect(&model, &ExploreModel::placesChanged, this, [&] { seen += names(model.places()); });
 
@@ -187,6 +233,74 @@ private slots:
         QVERIFY(!seen.contains(u"旧城的博物馆"_qs));
     }
 
+    void curatedSpotsGetTheirArticlesPictures()
+    {
+        FakeWeb web;
+        web.on(u"/en/w/api.php"_qs, picturesFor());
+        PlacePictures pictures(Endpoints::allAt(web.base()), m_clock);
+        KelvoData data(deps(web));
+        ExploreModel model(data, pictures);
+        KelvoSpot own = article(u"c"_qs, u"Ginkaku-ji"_qs);
+        own.image = u"ginkakuji.webp"_qs;
+        model.setCity(city(u"kyoto"_qs, 35, 135.7, {article(u"a"_qs, u"Kinkaku-ji"_qs),
+                                                   article(u"b"_qs, u"Kiyomizu-dera"_qs), own,
+                                                   spot(u"d"_qs, u"鸭川"_qs)}));
+        QTRY_COMPARE(thumbnails(model.pictures()), (QStringList{u"Kinkaku-ji"_qs, u"Kiyomizu-dera"_qs}));
+        const QVariantMap first = model.pictures().value(u"a"_qs).toMap();
+        QCOMPARE(first.value(u"title"_qs).toString(), u"Kinkaku-ji"_qs);
+        QCOMPARE(first.value(u"article"_qs).toUrl(), QUrl(web.base().toString() + u"/en/wiki/Kinkaku-ji"_qs));
+        QCOMPARE(web.requests().size(), 1); // one request for the page, none for the spot with a picture
+        QVERIFY(model.heroPhoto().isEmpty()); // Kyoto has its packaged picture
+    }
+
+    void searchedCityGetsPicturesOfItsPlacesAndItself()
+    {
+        FakeWeb web;
+        web.on(overpassPath, FakeWeb::Reply::json(sampleReply(u"overpass/empty.json")));
+        web.on(wikiPath, [](const FakeWeb::Request &r) {
+            return r.query.hasQueryItem(u"list"_qs)
+                       ? FakeWeb::Reply::json(sampleReply(u"wikipedia/geosearch-san-francisco.json"))
+                       : picturesFor()(r);
+        });
+        web.on(u"/zh/w/api.php"_qs, picturesFor());
+        PlacePictures pictures(Endpoints::allAt(web.base()), m_clock);
+        KelvoData data(deps(web));
+        ExploreModel model(data, pictures);
+        KelvoCity sf = city(u"geo-5391959"_qs, 37.786971, -122.399677);
+        sf.name = u"旧金山"_qs;
+        model.setCity(sf);
+        QTRY_COMPARE(thumbnails(model.pictures()), (QStringList{u"Bordeaux"_qs, u"Wikimedia Foundation"_qs}));
+        QCOMPARE(model.heroPhoto().fileName(), u"旧金山"_qs);
+        // The geosearch as before, then one picture request per site.
+        QCOMPARE(geosearches(web), 1);
+        QCOMPARE(web.count(wikiPath), 2);
+        QCOMPARE(web.count(u"/zh/w/api.php"_qs), 1);
+    }
+
+    void picturesOfAnEarlierCityAreDropped()
+    {
+        FakeWeb web;
+        web.on(u"/en/w/api.php"_qs, picturesFor(400));
+        web.on(u"/ja/w/api.php"_qs, picturesFor());
+        PlacePictures pictures(Endpoints::allAt(web.base()), m_clock);
+        KelvoData data(deps(web));
+        ExploreModel model(data, pictures);
+        QStringList seen;
+        connect(&model, &ExploreModel::picturesChanged, this, [&] { seen += thumbnails(model.pictures()); });
+        model.setCity(city(u"kyoto"_qs, 35, 135.7, {article(u"a"_qs, u"Kinkaku-ji"_qs)}));
+        QTRY_COMPARE(web.requests().size(), 1);
+        KelvoSpot nara = spot(u"n"_qs, u"东大寺"_qs);
+        nara.source = QUrl(u"https://ja.wikipedia.org/wiki/東大寺"_qs);
+        model.setCity(city(u"nara"_qs, 34.68, 135.8, {nara}));
+        QTRY_COMPARE(thumbnails(model.pictures()), QStringList{u"東大寺"_qs});
+        QTest::qWait(600); // the first city's answer would have come by now
+        QCOMPARE(thumbnails(model.pictures()), QStringList{u"東大寺"_qs});
+        QVERIFY(!seen.contains(u"Kinkaku-ji"_qs));
+        // The aborted request was not kept as a failure: back in Kyoto it is asked again.
+        model.setCity(city(u"kyoto"_qs, 35, 135.7, {article(u"a"_qs, u"Kinkaku-ji"_qs)}));
+        QTRY_COMPARE(thumbnails(model.pictures()), QStringList{u"Kinkaku-ji"_qs});
+    }
+
     void heroPicture_data()
     {
         QTest::addColumn<QString>("id");
@@ -205,7 +319,8 @@ private slots:
         QFETCH(QString, picture);
         FakeWeb web;
         KelvoData data(deps(web));
-        ExploreModel model(data);
+        PlacePictures pictures(Endpoints::allAt(web.base()), m_clock);
+        ExploreModel model(data, pictures);
         KelvoCity c = city(id, 35, 135, {spot(u"s"_qs, u"s"_qs)});
         c.image = image;
         model.setCity(c);

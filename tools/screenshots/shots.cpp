@@ -5,8 +5,15 @@
 #include "catalog/kelvocatalog.h"
 #include "cities/citydirectory.h"
 #include "platform/keyvaluestore.h"
+#include "fakeweb.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -40,6 +47,52 @@ KelvoCity searchedCity()
     oslo.lat = 59.91273;
     oslo.lon = 10.74609;
     return oslo;
+}
+
+// A picture for the n-th title: a gradient of a hue of its own with a horizon.
+QByteArray picturePng(int n)
+{
+    QImage image(640, 427, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, 427);
+    sky.setColorAt(0, QColor::fromHsv((n * 37) % 360, 90, 235));
+    sky.setColorAt(1, QColor::fromHsv((n * 37 + 40) % 360, 160, 120));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromHsv((n * 37 + 180) % 360, 110, 70));
+    painter.drawEllipse(QPoint(160 + (n * 53) % 320, 427), 260, 150);
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Wikipedia's lead pictures as the fake serves them: every title asked has one.
+void servePictures(FakeWeb &web)
+{
+    constexpr int pictures = 50;
+    for (int n = 0; n < pictures; ++n) {
+        FakeWeb::Reply reply = FakeWeb::Reply::json(picturePng(n));
+        reply.headers = {{"Content-Type", "image/png"}};
+        web.on(QStringLiteral("/pictures/%1.png").arg(n), reply);
+    }
+    const QUrl base = web.base();
+    web.on(QStringLiteral("/en/w/api.php"), [base](const FakeWeb::Request &r) {
+        QJsonArray pages;
+        const QStringList titles =
+            r.query.queryItemValue(QStringLiteral("titles"), QUrl::FullyDecoded).split(u'|');
+        for (qsizetype n = 0; n < titles.size(); ++n) {
+            QUrl source = base;
+            source.setPath(QStringLiteral("/pictures/%1.png").arg(n % pictures));
+            pages.append(QJsonObject{{QStringLiteral("title"), titles[n]},
+                                     {QStringLiteral("thumbnail"),
+                                      QJsonObject{{QStringLiteral("source"), source.toString()}}}});
+        }
+        return FakeWeb::Reply::json(QJsonDocument(QJsonObject{
+            {QStringLiteral("query"), QJsonObject{{QStringLiteral("pages"), pages}}}}).toJson());
+    });
 }
 
 void settle(int ms)
@@ -88,8 +141,13 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QTemporaryDir folder; // start like a first launch, and leave no trace
+    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toLocal8Bit());
     SettingsStore settings(folder.filePath(QStringLiteral("kelvo.json")));
-    ServiceSet services(settings, Endpoints::defaults(), Clock::system(), KelvoCatalog::shared(),
+    FakeWeb web;
+    servePictures(web);
+    Endpoints endpoints = Endpoints::defaults();
+    endpoints.wikipediaSites = web.base().toString() + QStringLiteral("/{lang}");
+    ServiceSet services(settings, endpoints, Clock::system(), KelvoCatalog::shared(),
                         &CityDirectory::shared, folder.filePath(QStringLiteral("tiles")));
     AppServices::install(services.services());
     setUpApplication();

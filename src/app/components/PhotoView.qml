@@ -7,7 +7,11 @@ Item {
     id: photo
     property string path
     property string symbol: "mappin.circle"
-    readonly property url resolved: Desktop.photoUrl(path)
+    // A picture found for the place (a lead picture of its article), shown
+    // when `path` names none.
+    property url found
+    readonly property url resolved: path.length === 0 && found.toString().length > 0
+                                    ? found : Desktop.photoUrl(path)
     readonly property bool showingImage: image.status === Image.Ready
 
     Accessible.ignored: true

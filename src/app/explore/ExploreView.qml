@@ -58,6 +58,7 @@ ScrollView {
                 objectName: "heroCard"
                 city: page.city
                 picture: page.model.heroPicture
+                photo: page.model.heroPhoto
                 buttonText: page.model.heroButtonText
                 Layout.fillWidth: true
                 onShowSights: page.showSights()
@@ -114,7 +115,10 @@ ScrollView {
                             ToolTip.delay: 600
                             ToolTip.text: "查看" + modelData.name + "详情"
                             HoverHandler { cursorShape: Qt.PointingHandCursor }
-                            contentItem: SpotCard { spot: cell.modelData }
+                            contentItem: SpotCard {
+                                spot: cell.modelData
+                                picture: page.model.pictures[cell.modelData.id]
+                            }
                             onClicked: {
                                 page.selectedSpot = modelData
                                 page.spotShown = true
@@ -169,6 +173,7 @@ ScrollView {
         id: spotDetail
         objectName: "spotDetail"
         spot: page.selectedSpot
+        picture: page.model.pictures[page.selectedSpot.id]
         shown: page.spotShown
         onDismissed: page.spotShown = false
     }

@@ -9,6 +9,7 @@ Item {
     id: hero
     property kelvoCity city
     property string picture
+    property url photo
     property string buttonText
     signal showSights()
 
@@ -17,6 +18,7 @@ Item {
     PhotoView {
         anchors.fill: parent
         path: hero.picture
+        found: hero.photo
         symbol: "map"
     }
     // Bottom-leading black at 0.76 to top-trailing black at 0.06.

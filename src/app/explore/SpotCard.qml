@@ -7,6 +7,8 @@ import Kelvo
 Rectangle {
     id: card
     property kelvoSpot spot
+    // {thumbnail, title, article} when a picture was found for the spot.
+    property var picture
 
     implicitHeight: column.implicitHeight + 22
     radius: 16
@@ -27,6 +29,7 @@ Rectangle {
             PhotoView {
                 anchors.fill: parent
                 path: card.spot.image
+                found: card.picture ? card.picture.thumbnail : ""
                 symbol: "mappin.circle"
             }
             CornerMask {

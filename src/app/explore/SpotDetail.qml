@@ -7,17 +7,21 @@ import Kelvo
 SheetLayout {
     id: sheet
     property kelvoSpot spot
+    // {thumbnail, title, article} when a picture was found for the spot.
+    property var picture
+    readonly property bool hasFound: !!picture && spot.image.length === 0
 
     title: spot.name
 
     Item {
         objectName: "spotPicture"
-        visible: sheet.spot.image.length > 0
+        visible: sheet.spot.image.length > 0 || sheet.hasFound
         Layout.fillWidth: true
         implicitHeight: 200
         PhotoView {
             anchors.fill: parent
             path: sheet.spot.image
+            found: sheet.hasFound ? sheet.picture.thumbnail : ""
             symbol: "mappin.circle"
         }
         CornerMask {
@@ -25,6 +29,14 @@ SheetLayout {
             radius: 15
             color: Theme.paper
         }
+    }
+    // The picture's page on Wikipedia carries its licence.
+    LinkButton {
+        objectName: "pictureCredit"
+        visible: sheet.hasFound
+        text: sheet.hasFound ? "图片 · 维基百科「" + sheet.picture.title + "」" : ""
+        url: sheet.hasFound ? sheet.picture.article : ""
+        pixelSize: 11
     }
     Label {
         text: sheet.spot.subtitle

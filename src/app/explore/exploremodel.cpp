@@ -1,9 +1,15 @@
 #include "explore/exploremodel.h"
 #include "services/appservices.h"
 
-ExploreModel::ExploreModel(QObject *parent) : ExploreModel(AppServices::current().data, parent) {}
+ExploreModel::ExploreModel(QObject *parent)
+    : ExploreModel(AppServices::current().data, AppServices::current().pictures, parent)
+{
+}
 
-ExploreModel::ExploreModel(KelvoData &data, QObject *parent) : QObject(parent), m_data(data) {}
+ExploreModel::ExploreModel(KelvoData &data, PlacePictures &pictures, QObject *parent)
+    : QObject(parent), m_data(data), m_pictureService(pictures)
+{
+}
 
 void ExploreModel::setCity(const KelvoCity &city)
 {
@@ -65,9 +71,12 @@ QCoro::Task<> ExploreModel::load(CancelToken token, KelvoCity city)
 {
     setNearby({});
     setFailed(false);
+    setPictures({}, {});
     setLoading(city.spots.isEmpty());
-    if (!m_loading)
-        co_return; // curated spots need no search
+    if (!m_loading) { // curated spots need no search
+        co_await showPictures(token, city, city.spots);
+        co_return;
+    }
     const KelvoData::SpotsResult spots = co_await m_data.nearbySpots(city, token);
     if (token.isCancelled())
         co_return; // a late answer for an earlier city or retry
@@ -76,6 +85,49 @@ QCoro::Task<> ExploreModel::load(CancelToken token, KelvoCity city)
     else
         setFailed(true);
     setLoading(false);
+    co_await showPictures(token, city, spots.value_or(QList<KelvoSpot>()));
+}
+
+QCoro::Task<> ExploreModel::showPictures(CancelToken token, KelvoCity city, QList<KelvoSpot> places)
+{
+    QList<WikiArticle> articles;
+    QHash<QString, WikiArticle> bySpot;
+    for (const KelvoSpot &spot : places) {
+        if (const auto article = m_pictureService.article(spot)) {
+            articles.append(*article);
+            bySpot.insert(spot.id, *article);
+        }
+    }
+    // Kyoto and the catalog's cities have pictures of their own.
+    std::optional<WikiArticle> hero;
+    if (heroPicture().isEmpty() && !curated())
+        hero = m_pictureService.article(city);
+    if (hero)
+        articles.append(*hero);
+    if (articles.isEmpty())
+        co_return;
+    const QHash<WikiArticle, ArticlePicture> found =
+        co_await m_pictureService.pictures(articles, token);
+    if (token.isCancelled())
+        co_return;
+    QVariantMap pictures;
+    for (auto it = bySpot.cbegin(); it != bySpot.cend(); ++it) {
+        const auto picture = found.constFind(it.value());
+        if (picture != found.cend())
+            pictures.insert(it.key(), QVariantMap{{QStringLiteral("thumbnail"), picture->thumbnail},
+                                                  {QStringLiteral("title"), picture->title},
+                                                  {QStringLiteral("article"), picture->article}});
+    }
+    setPictures(std::move(pictures), hero ? found.value(*hero).thumbnail : QUrl());
+}
+
+void ExploreModel::setPictures(QVariantMap pictures, QUrl hero)
+{
+    if (pictures == m_pictures && hero == m_heroPhoto)
+        return;
+    m_pictures = std::move(pictures);
+    m_heroPhoto = std::move(hero);
+    emit picturesChanged();
 }
 
 void ExploreModel::setNearby(QList<KelvoSpot> nearby)

@@ -8,6 +8,7 @@ class KeyValueStore;
 class MapTiles;
 class PackingChecklistStore;
 class PilgrimageItineraries;
+class PlacePictures;
 class WalkingRoutes;
 struct Endpoints;
 struct KelvoCatalog;
@@ -28,6 +29,7 @@ struct AppServices {
     const Endpoints &endpoints;
     const Clock &clock;
     const KelvoCatalog &catalog;
+    PlacePictures &pictures;
 
     static AppServices current();
     // Views created afterwards use `services`, which must outlive them.

@@ -18,7 +18,8 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
               .mapService = std::make_shared<OverpassMapService>(endpoints)}),
       m_anitabi({.endpoints = endpoints, .clock = &clock}),
       m_animeSearch({.endpoints = endpoints, .clock = &clock}),
-      m_tiles(endpoints, tileCacheFolder)
+      m_tiles(endpoints, tileCacheFolder),
+      m_pictures(endpoints, clock)
 {
 }
 
@@ -26,5 +27,5 @@ AppServices ServiceSet::services()
 {
     return {m_data,          m_anitabi, m_animeSearch, m_checklists, m_itineraries,
             m_walkingRoutes, m_tiles,   m_store,       m_endpoints,  m_clock,
-            m_catalog};
+            m_catalog,       m_pictures};
 }

@@ -5,6 +5,7 @@
 #include "kelvodata.h"
 #include "map/maptiles.h"
 #include "packing/packingchecklist.h"
+#include "places/placepictures.h"
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
 
@@ -34,4 +35,5 @@ private:
     AnitabiData m_anitabi;
     AnimeSearch m_animeSearch;
     MapTiles m_tiles;
+    PlacePictures m_pictures;
 };

@@ -1,10 +1,15 @@
 #include "shell/enginesetup.h"
 #include "components/symbolprovider.h"
+#include "platform/endpoints.h"
+#include "services/appservices.h"
+#include "shell/picturenetwork.h"
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QStandardPaths>
 #include <QUrl>
 
 void setUpApplication()
@@ -12,6 +17,9 @@ void setUpApplication()
     QGuiApplication::setOrganizationName(QStringLiteral("kelvo"));
     QGuiApplication::setApplicationName(QStringLiteral("kelvo"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION));
+    // The desktop matches windows to the installed .desktop file by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELVO_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvo/desktop/" KELVO_APP_ID ".svg")));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
@@ -20,6 +28,10 @@ void setUpEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolProvider);
+    static PictureNetworkFactory pictures(
+        AppServices::current().endpoints.userAgent(Endpoints::Client::Kelvo),
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pictures"));
+    engine.setNetworkAccessManagerFactory(&pictures);
 }
 
 QUrl appWindowUrl()

@@ -7,7 +7,7 @@ class QUrl;
 void setUpApplication();
 
 // What every engine that shows kelvo's views needs: the import path of the
-// packaged module and the symbol image provider.
+// packaged module, the symbol image provider and the pictures' network.
 void setUpEngine(QQmlEngine &engine);
 
 // The app's window.

@@ -1,6 +1,8 @@
 #include "platform/endpoints.h"
 #include "endpoints_defaults.h"
 
+#include <QRegularExpression>
+
 const Endpoints &Endpoints::defaults()
 {
     static const Endpoints endpoints{
@@ -15,6 +17,7 @@ const Endpoints &Endpoints::defaults()
         QUrl(QStringLiteral(KELVO_CONTACT_URL)),     QUrl(QStringLiteral(KELVO_ANITABI_FULL_MAP)),
         QStringLiteral(KELVO_ANITABI_WEB_HOSTS).split(u';', Qt::SkipEmptyParts),
         QStringLiteral(KELVO_BANGUMI_WEB_HOSTS).split(u';', Qt::SkipEmptyParts),
+        QStringLiteral(KELVO_WIKIPEDIA_SITES),
     };
     return endpoints;
 }
@@ -40,5 +43,18 @@ Endpoints Endpoints::allAt(const QUrl &base)
                     &e.anitabiWeb, &e.bangumiApi, &e.bangumiWeb, &e.appleMaps})
         *u = base;
     e.tileServer.setPath(QStringLiteral("/tiles/{z}/{x}/{y}.png"), QUrl::DecodedMode);
+    // Each language under a path of its own, so a test tells them apart.
+    e.wikipediaSites = base.toString(QUrl::StripTrailingSlash) + QStringLiteral("/{lang}");
     return e;
+}
+
+QUrl Endpoints::wikipediaSite(const QString &language) const
+{
+    static const QRegularExpression code(QStringLiteral("^[a-z][a-z0-9-]{1,15}$"));
+    if (!code.match(language).hasMatch())
+        return {};
+    QUrl site(QString(wikipediaSites).replace(QStringLiteral("{lang}"), language), QUrl::StrictMode);
+    if (!site.isValid() || site.host().isEmpty())
+        return {};
+    return site;
 }

@@ -26,6 +26,8 @@ struct Endpoints {
     // Web hosts whose links name a work (lower case, bare and "www." forms).
     QStringList anitabiWebHosts;
     QStringList bangumiWebHosts;
+    // The Wikipedia of each language: "{lang}" stands for the language code.
+    QString wikipediaSites;
 
     // Who a request introduces itself as; each service has its own value.
     enum class Client { Kelvo, Anitabi, Bangumi };
@@ -34,6 +36,8 @@ struct Endpoints {
     // Kelvo: "kelvo-mac/1.0 (<contact>)", for Open-Meteo, Wikipedia, Overpass and
     // OSRM; the anime services get the fixed values they know the app by.
     QByteArray userAgent(Client client = Client::Kelvo) const;
+    // The Wikipedia site of one language; empty for a code that is not one.
+    QUrl wikipediaSite(const QString &language) const;
     // Every endpoint pointed at one base, for tests against a loopback fake;
     // tiles under "/tiles/".
     static Endpoints allAt(const QUrl &base);
