@@ -238,7 +238,8 @@ private slots:
         AnitabiPoint unlinked = full;
         unlinked.originURL.reset();
         QTest::newRow("credit without link, no still")
-            << unlinked << QVariantMap{{u"credit"_qs, u"地标来源 · Google Maps"_qs}};
+            << unlinked << QVariantMap{{u"credit"_qs, u"地标来源 · Google Maps"_qs},
+                                       {u"coordinate"_qs, u"34.88944, 135.80778"_qs}};
         AnitabiPoint bare = landmark(u"b"_qs, {}, {});
         QTest::newRow("no coordinate") << bare << QVariantMap{};
     }

@@ -120,7 +120,7 @@ private slots:
         model->setQuery(u"zzq"_qs);
         model->setQuery(u"zzqx"_qs);
         QVERIFY(model->searchingShown());
-        QTRY_COMPARE(titles(*model), QStringList{u"Zzqx Remote"_qs});
+        QTRY_COMPARE(titles(*model), QStringList{u"远端作品"_qs});
         QCOMPARE(m_services->web.count(searchPath), 1);
         QCOMPARE(m_services->web.requests().first().body.contains("zzqx"), true);
         QVERIFY(!model->searchingShown());

@@ -182,6 +182,7 @@ SplitView {
             model: page.model.hasSelection ? [page.model.selectedID] : []
             delegate: AnitabiWorkView {
                 required property var modelData
+                objectName: "workView"
                 width: rightPane.width
                 height: rightPane.height
                 workId: modelData

@@ -14,6 +14,7 @@ Item {
     required property kelvoCity nearbyCity
     required property bool hasNearbyCity
     required property bool isKnownAnime
+    readonly property alias landmarkSheet: sheet
 
     readonly property AnitabiWorkModel model: AnitabiWorkModel {
         workId: page.workId
@@ -176,7 +177,7 @@ Item {
     }
 
     LandmarkSheet {
-        objectName: "landmarkSheet"
+        id: sheet
         model: page.model
         shown: page.model.pointShown
         onDismissed: page.model.closePoint()

@@ -64,7 +64,12 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     QTimer limit;
     const QList<QMetaObject::Connection> connections{
         QObject::connect(token.notifier(), &CancelState::cancelRequested, reply,
-                         [&] { cancelled = true; reply->abort(); }),
+                         [&] {
+                             cancelled = true;
+                             // A reply from the disk cache may be finished already; aborting it then errs twice.
+                             if (!reply->isFinished())
+                                 reply->abort();
+                         }),
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                          [&](qint64 received, qint64 total) {
                              if (received > maxBodyBytes || total > maxBodyBytes) {

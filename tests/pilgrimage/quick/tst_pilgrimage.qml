@@ -33,8 +33,6 @@ Item {
             const children = item.children !== undefined ? item.children : []
             for (let i = 0; i < children.length; ++i)
                 findAll(children[i], name, found)
-            if (item.contentItem !== undefined && item.contentItem !== null && children.indexOf(item.contentItem) < 0)
-                findAll(item.contentItem, name, found)
             return found
         }
         function named(item, name) {
@@ -48,7 +46,7 @@ Item {
         function browser(city) {
             return createTemporaryObject(browserComponent, top, { city: city })
         }
-        function sheet() { return named(Overlay.overlay, "landmarkSheet") }
+        function sheetOf(page) { return named(page, "workView").landmarkSheet }
 
         function test_1_worksOfTheCityAndPackagedLandmarks() {
             const page = browser(uji)
@@ -105,15 +103,17 @@ Item {
             tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
             const row = named(page, "landmarkRow-p1")
             mouseClick(named(row, "openLandmark"))
-            tryVerify(() => sheet() !== null && sheet().opened)
-            compare(sheet().title, "地点1")
-            verify(visibleNamed(sheet(), "pointCoordinate") !== null)
-            mouseClick(named(sheet(), "addToPlan"))
-            tryVerify(() => visibleNamed(sheet(), "addedLabel") !== null)
+            const sheet = sheetOf(page)
+            tryCompare(sheet, "opened", true)
+            compare(sheet.title, "地点1")
+            verify(visibleNamed(sheet.contentItem, "pointCoordinate") !== null)
+            waitForItemPolished(sheet.contentColumn)
+            mouseClick(named(sheet.contentItem, "addToPlan"))
+            tryVerify(() => visibleNamed(sheet.contentItem, "addedLabel") !== null)
             compare(named(row, "addSymbol").name, "checkmark.circle.fill")
             compare(named(page, "sectionPlan").text, "我的路线 · 1")
-            mouseClick(visibleNamed(sheet(), "showPlan"))
-            tryVerify(() => !sheet().opened)
+            mouseClick(visibleNamed(sheet.contentItem, "showPlan"))
+            tryCompare(sheet, "opened", false)
             tryVerify(() => named(page, "planStop-p1") !== null)
             compare(named(page, "planStopCount").text, "1 站")
         }
