@@ -6,6 +6,9 @@
 #include "cities/citydirectory.h"
 #include "platform/keyvaluestore.h"
 #include "fakeweb.h"
+#include "anitabibodies.h"
+#include "routebodies.h"
+#include "tilebodies.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,6 +38,15 @@ struct Scene {
     QString file;
     std::function<void(QObject *model)> prepare;
 };
+
+KelvoCity catalogCity(const QString &id)
+{
+    for (const KelvoCity &city : KelvoCatalog::shared().cities) {
+        if (city.id == id)
+            return city;
+    }
+    return {};
+}
 
 KelvoCity searchedCity()
 {
@@ -112,6 +124,23 @@ QQuickItem *findItem(QQuickItem *item, const QString &objectName)
     return nullptr;
 }
 
+void findAll(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &found)
+{
+    if (item->objectName() == objectName)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        findAll(child, objectName, found);
+}
+
+// Presses the first `count` buttons of that name, as clicks would.
+void pressEach(QQuickWindow *window, const char *objectName, int count)
+{
+    QList<QQuickItem *> buttons;
+    findAll(window->contentItem(), QString::fromLatin1(objectName), buttons);
+    for (QQuickItem *button : buttons.first(std::min<qsizetype>(count, buttons.size())))
+        QMetaObject::invokeMethod(button, "clicked");
+}
+
 // Presses the first button of that name, as a click would.
 void pressFirst(QQuickWindow *window, const char *objectName)
 {
@@ -145,8 +174,20 @@ int main(int argc, char *argv[])
     SettingsStore settings(folder.filePath(QStringLiteral("kelvo.json")));
     FakeWeb web;
     servePictures(web);
+    // Map tiles and walking routes from the fake too. Anitabi there knows only
+    // K-On! (1424); other works show their packaged landmarks.
+    AnitabiBodies::serve(web, 1424, FakeWeb::Reply::json(AnitabiBodies::lite(1424, 3, 40)),
+                         FakeWeb::Reply::json(AnitabiBodies::detail(1424, 12)));
+    web.onPrefix(QStringLiteral("/tiles/"), TileBodies::server());
+    web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &) {
+        return FakeWeb::Reply::json(RouteBodies::osrmRoute(850, 610));
+    });
+    const Endpoints fake = Endpoints::allAt(web.base());
     Endpoints endpoints = Endpoints::defaults();
     endpoints.wikipediaSites = web.base().toString() + QStringLiteral("/{lang}");
+    endpoints.tileServer = fake.tileServer;
+    endpoints.osrmApi = fake.osrmApi;
+    endpoints.anitabiApi = fake.anitabiApi;
     ServiceSet services(settings, endpoints, Clock::system(), KelvoCatalog::shared(),
                         &CityDirectory::shared, folder.filePath(QStringLiteral("tiles")));
     AppServices::install(services.services());
@@ -177,6 +218,35 @@ int main(int argc, char *argv[])
         {QStringLiteral("packing"), [](QObject *m) { m->setProperty("selection", 2); }},
         {QStringLiteral("city-picker"), [](QObject *m) { m->setProperty("showCityPicker", true); }},
         {QStringLiteral("about"), [](QObject *m) { m->setProperty("showAbout", true); }},
+        {QStringLiteral("pilgrimage-kyoto"),
+         [window](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("kyoto"))));
+         }},
+        {QStringLiteral("pilgrimage-landmark-sheet"),
+         [window](QObject *m) {
+             m->setProperty("selection", 1);
+             settle(1200);
+             pressFirst(window, "openLandmark");
+         }},
+        {QStringLiteral("pilgrimage-plan"),
+         [window](QObject *m) {
+             // Three landmarks of K-On! in the plan, the first walk estimated.
+             m->setProperty("selection", 1);
+             settle(300);
+             pressFirst(window, "workRow-1424");
+             settle(1200);
+             pressEach(window, "addLandmark", 3);
+             settle(300);
+             pressFirst(window, "sectionPlan");
+             settle(500);
+             pressFirst(window, "estimateButton");
+         }},
+        {QStringLiteral("pilgrimage-no-works"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, searchedCity()));
+         }},
         // No network here: a searched city ends in the failure row with its retry button.
         {QStringLiteral("explore-searched-city"),
          [](QObject *m) {

@@ -64,8 +64,7 @@ SplitView {
             }
         }
 
-        TabBar {
-            id: regionPicker
+        SegmentedPicker {
             objectName: "workRegionPicker"
             visible: page.model.regionPickerShown
             Layout.leftMargin: 20
@@ -73,16 +72,9 @@ SplitView {
             Layout.fillWidth: true
             Accessible.name: "作品区域"
             currentIndex: page.model.currentRegionOnly ? 0 : 1
-            TabButton {
-                objectName: "regionCity"
-                text: page.city.name
-                onClicked: page.model.currentRegionOnly = true
-            }
-            TabButton {
-                objectName: "regionAll"
-                text: "所有区域"
-                onClicked: page.model.currentRegionOnly = false
-            }
+            onActivated: index => page.model.currentRegionOnly = index === 0
+            Segment { objectName: "regionCity"; text: page.city.name }
+            Segment { objectName: "regionAll"; text: "所有区域" }
         }
 
         ColumnLayout {

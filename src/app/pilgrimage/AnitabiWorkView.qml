@@ -77,31 +77,16 @@ Item {
                     url: page.model.originalMapUrl
                 }
             }
-            TabBar {
-                id: sectionSwitch
+            SegmentedPicker {
                 objectName: "workSections"
                 Layout.fillWidth: true
                 Layout.maximumWidth: 390
                 Accessible.name: "巡礼内容"
-                currentIndex: page.model.section === AnitabiWorkModel.Itinerary ? 1
-                            : page.model.section === AnitabiWorkModel.CuratedWalk ? 2 : 0
-                TabButton {
-                    objectName: "sectionLandmarks"
-                    text: "Anitabi 取景地"
-                    onClicked: page.model.section = AnitabiWorkModel.Landmarks
-                }
-                TabButton {
-                    objectName: "sectionPlan"
-                    text: page.model.planSegmentText
-                    onClicked: page.model.section = AnitabiWorkModel.Itinerary
-                }
-                TabButton {
-                    objectName: "sectionWalk"
-                    visible: page.model.hasWalk
-                    width: visible ? implicitWidth : 0
-                    text: "kelvo 步行路线"
-                    onClicked: page.model.section = AnitabiWorkModel.CuratedWalk
-                }
+                currentIndex: page.model.section
+                onActivated: index => page.model.section = index
+                Segment { objectName: "sectionLandmarks"; text: "Anitabi 取景地" }
+                Segment { objectName: "sectionPlan"; text: page.model.planSegmentText }
+                Segment { objectName: "sectionWalk"; text: "kelvo 步行路线"; visible: page.model.hasWalk }
             }
         }
 
