@@ -1,3 +1,4 @@
+#include "countingstore.h"
 #include "packing/packingchecklist.h"
 #include "platform/keyvaluestore.h"
 #include "blockedfolder.h"
@@ -10,22 +11,6 @@
 
 namespace {
 
-// Counts the writes that reach the settings file.
-class CountingStore final : public KeyValueStore {
-public:
-    explicit CountingStore(const QString &file) : m_settings(file) {}
-    QJsonValue value(const QString &key) const override { return m_settings.value(key); }
-    bool setValue(const QString &key, const QJsonValue &value) override
-    {
-        ++writes;
-        return m_settings.setValue(key, value);
-    }
-    bool remove(const QString &key) override { return m_settings.remove(key); }
-    int writes = 0;
-
-private:
-    SettingsStore m_settings;
-};
 
 using Category = PackingChecklistCategory;
 const PackingChecklistScope kyotoApril{u"kyoto"_qs, 4};
@@ -64,10 +49,10 @@ private slots:
         QCOMPARE(changed.size(), 4);
 
         // Ticking again changes nothing and writes nothing.
-        const int writes = settings.writes;
+        const qsizetype writes = settings.writes.size();
         store.setComplete(true, u"长裤"_qs, Category::Clothing, kyotoApril);
         store.setComplete(false, u"never ticked"_qs, Category::Clothing, kyotoApril);
-        QCOMPARE(settings.writes, writes);
+        QCOMPARE(settings.writes.size(), writes);
         QCOMPARE(changed.size(), 4);
     }
 
@@ -95,9 +80,9 @@ private slots:
         QVERIFY(!store.hasProgress(kyotoApril));
         QVERIFY(store.isComplete(u"长裤"_qs, Category::Clothing, kyotoMay));
         QCOMPARE(settings.value(key).toObject().keys(), QStringList{u"kyoto:5"_qs});
-        const int writes = settings.writes;
+        const qsizetype writes = settings.writes.size();
         store.resetProgress(kyotoApril); // nothing to reset: no write
-        QCOMPARE(settings.writes, writes);
+        QCOMPARE(settings.writes.size(), writes);
     }
 
     void ticksSurviveANewStore()

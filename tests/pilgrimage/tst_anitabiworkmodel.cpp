@@ -1,14 +1,12 @@
 #include "anitabibodies.h"
-#include "fakeweb.h"
+#include "loopbackservices.h"
 #include "testcity.h"
 #include "anime/anitabidata.h"
 #include "catalog/kelvocatalog.h"
 #include "pilgrimage/anitabiworkmodel.h"
 #include "plans/pilgrimageitineraries.h"
-#include "platform/keyvaluestore.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(AnitabiPoint)
@@ -54,10 +52,9 @@ QStringList ids(const LandmarkListModel &list)
 // test's own and plans in a temporary settings file.
 class AnitabiWorkModelTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<FakeWeb> m_web;
-    std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<PilgrimageItineraries> m_plans;
+    std::unique_ptr<LoopbackServices> m_services;
+    FakeWeb *m_web = nullptr;
+    PilgrimageItineraries *m_plans = nullptr;
     std::unique_ptr<AnitabiData> m_anitabi;
     AnitabiData::Works m_packaged;
     Endpoints m_hosts;
@@ -76,19 +73,18 @@ class AnitabiWorkModelTest : public QObject {
 private slots:
     void init()
     {
-        m_web = std::make_unique<FakeWeb>();
+        m_services = std::make_unique<LoopbackServices>();
+        m_web = &m_services->web;
         m_hosts = Endpoints::allAt(m_web->base());
-        m_settings = std::make_unique<SettingsStore>(m_dir.filePath(u"settings.json"_qs));
-        m_plans = std::make_unique<PilgrimageItineraries>(*m_settings);
+        m_plans = &AppServices::current().itineraries;
         m_packaged = {{workId, packagedWork({landmark(u"near"_qs, 34.89, 135.80),
                                              landmark(u"far"_qs, 35.68, 139.76),
                                              landmark(u"nowhere"_qs, {}, {}, u"未命名地标"_qs)}, 3)}};
     }
     void cleanup()
     {
-        m_plans.reset();
-        m_settings.reset();
-        QFile::remove(m_dir.filePath(u"settings.json"_qs));
+        m_anitabi.reset();
+        m_services.reset();
     }
 
     void packagedAtOnceThenLive()

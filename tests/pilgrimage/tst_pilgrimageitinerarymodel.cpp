@@ -1,10 +1,8 @@
-#include "fakeweb.h"
+#include "loopbackservices.h"
 #include "pilgrimage/pilgrimageitinerarymodel.h"
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
-#include "platform/keyvaluestore.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -24,21 +22,18 @@ QByteArray route(double meters, double seconds)
 }
 } // namespace
 
-// The plan's rows and the estimate state of each leg, against a loopback OSRM.
+// The plan's rows and the estimate state of each leg, against a loopback OSRM
+// that the app's walking routes reach one request a second.
 class PilgrimageItineraryModelTest : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    std::unique_ptr<FakeWeb> m_web;
-    std::unique_ptr<SettingsStore> m_settings;
-    std::unique_ptr<PilgrimageItineraries> m_plans;
-    std::unique_ptr<WalkingRoutes> m_routes;
-    Endpoints m_hosts;
+    std::unique_ptr<LoopbackServices> m_services;
+    FakeWeb *m_web = nullptr;
 
     std::unique_ptr<PilgrimageItineraryModel> plan(const QList<PilgrimageStop> &stops)
     {
         for (const PilgrimageStop &s : stops)
-            m_plans->add(s, workId);
-        auto model = std::make_unique<PilgrimageItineraryModel>(*m_plans, *m_routes, m_hosts);
+            AppServices::current().itineraries.add(s, workId);
+        auto model = std::make_unique<PilgrimageItineraryModel>();
         model->setWorkId(double(workId));
         return model;
     }
@@ -57,18 +52,10 @@ class PilgrimageItineraryModelTest : public QObject {
 private slots:
     void init()
     {
-        m_web = std::make_unique<FakeWeb>();
-        m_hosts = Endpoints::allAt(m_web->base());
-        m_settings = std::make_unique<SettingsStore>(m_dir.filePath(u"settings.json"_qs));
-        m_plans = std::make_unique<PilgrimageItineraries>(*m_settings);
-        m_routes = std::make_unique<WalkingRoutes>(m_hosts, std::chrono::milliseconds(0));
+        m_services = std::make_unique<LoopbackServices>();
+        m_web = &m_services->web;
     }
-    void cleanup()
-    {
-        m_plans.reset();
-        m_settings.reset();
-        QFile::remove(m_dir.filePath(u"settings.json"_qs));
-    }
+    void cleanup() { m_services.reset(); }
 
     void rowsAndButtons()
     {
@@ -84,7 +71,7 @@ private slots:
         model->remove(1);
         QCOMPARE(names(*model), (QStringList{u"a"_qs, u"c"_qs}));
         QCOMPARE(model->data(model->index(1), PilgrimageItineraryModel::NumberRole).toInt(), 2);
-        QCOMPARE(m_plans->stops(workId).size(), 2);
+        QCOMPARE(AppServices::current().itineraries.stops(workId).size(), 2);
     }
 
     void estimateThenFailureThenRetry()

@@ -1,3 +1,4 @@
+#include "countingstore.h"
 #include "anime/anitabipoint.h"
 #include "plans/pilgrimageitineraries.h"
 #include "platform/keyvaluestore.h"
@@ -14,22 +15,6 @@
 
 namespace {
 
-// The settings file, with the keys of every write that reached it.
-class CountingStore final : public KeyValueStore {
-public:
-    explicit CountingStore(const QString &file) : m_settings(file) {}
-    QJsonValue value(const QString &key) const override { return m_settings.value(key); }
-    bool setValue(const QString &key, const QJsonValue &value) override
-    {
-        writes.append(key);
-        return m_settings.setValue(key, value);
-    }
-    bool remove(const QString &key) override { return m_settings.remove(key); }
-    QStringList writes;
-
-private:
-    SettingsStore m_settings;
-};
 
 using Movement = PilgrimageItineraries::Movement;
 const QString key = QString(PilgrimageItineraries::storageKey);

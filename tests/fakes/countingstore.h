@@ -1,0 +1,21 @@
+#pragma once
+// The settings file, with the keys of every write that reached it.
+#include "platform/keyvaluestore.h"
+
+#include <QStringList>
+
+class CountingStore final : public KeyValueStore {
+public:
+    explicit CountingStore(const QString &file) : m_settings(file) {}
+    QJsonValue value(const QString &key) const override { return m_settings.value(key); }
+    bool setValue(const QString &key, const QJsonValue &value) override
+    {
+        writes.append(key);
+        return m_settings.setValue(key, value);
+    }
+    bool remove(const QString &key) override { return m_settings.remove(key); }
+    QStringList writes;
+
+private:
+    SettingsStore m_settings;
+};
