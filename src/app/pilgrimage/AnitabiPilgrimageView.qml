@@ -49,7 +49,9 @@ SplitView {
             ToolButton {
                 objectName: "clearWorkSearch"
                 visible: page.model.query.length > 0
-                padding: 2
+                implicitWidth: 24
+                implicitHeight: 24
+                padding: 4
                 Accessible.name: "清除作品搜索"
                 ToolTip.text: "清除作品搜索"
                 ToolTip.visible: hovered
@@ -59,6 +61,8 @@ SplitView {
             Button {
                 objectName: "submitWorkSearch"
                 text: "搜索"
+                leftPadding: 12
+                rightPadding: 12
                 enabled: page.model.searchEnabled
                 onClicked: page.model.submitSearch()
             }

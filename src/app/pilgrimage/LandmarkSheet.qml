@@ -41,24 +41,27 @@ SheetLayout {
     Item {
         id: still
         objectName: "sceneStill"
+        readonly property bool ready: stillImage.status === Image.Ready
+        readonly property real aspect: Math.max(1, stillImage.implicitWidth) / Math.max(1, stillImage.implicitHeight)
         visible: sheet.point.still !== undefined
         Layout.fillWidth: true
-        implicitHeight: stillImage.status === Image.Ready
-                        ? Math.min(225, width * stillImage.implicitHeight / Math.max(1, stillImage.implicitWidth))
-                        : stillImage.status === Image.Error ? stillFailed.implicitHeight : 150
+        // The width, unless that makes it taller than 225.
+        implicitHeight: ready ? Math.min(225, width / aspect)
+                      : stillImage.status === Image.Error ? stillFailed.implicitHeight : 150
         Image {
             id: stillImage
-            anchors.fill: parent
+            width: still.ready ? Math.min(still.width, 225 * still.aspect) : still.width
+            height: still.ready ? width / still.aspect : still.height
             source: sheet.point.still ?? ""
             asynchronous: true
             fillMode: Image.PreserveAspectFit
-            visible: status === Image.Ready
+            visible: still.ready
             Accessible.name: "动画取景剧照"
             Accessible.role: Accessible.Graphic
         }
         CornerMask {
-            visible: stillImage.status === Image.Ready
-            anchors.fill: parent
+            visible: still.ready
+            anchors.fill: stillImage
             radius: 12
             color: Theme.paper
         }

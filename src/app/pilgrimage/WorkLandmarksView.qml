@@ -28,7 +28,9 @@ ColumnLayout {
         ToolButton {
             objectName: "clearPointSearch"
             visible: section.model.query.length > 0
-            padding: 2
+            implicitWidth: 24
+            implicitHeight: 24
+            padding: 4
             Accessible.name: "清除地标搜索"
             ToolTip.text: "清除地标搜索"
             ToolTip.visible: hovered
@@ -45,7 +47,9 @@ ColumnLayout {
         ToolButton {
             objectName: "refreshLandmarks"
             enabled: !section.model.loading
-            padding: 4
+            implicitWidth: 30
+            implicitHeight: 30
+            padding: 7
             Accessible.name: "刷新 Anitabi 地标"
             ToolTip.text: "从 Anitabi 刷新"
             ToolTip.visible: hovered
