@@ -2,6 +2,11 @@
 #include "loopbackservices.h"
 #include "placesbodies.h"
 #include "samplereply.h"
+#include "tilebodies.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -17,6 +22,7 @@ using namespace PlacesBodies;
 //   37.786971 (SF)          nothing on the map, two Wikipedia articles
 //   10.5                    nothing anywhere
 //   -20.5                   map refused; Wikipedia fails once, then answers
+// English Wikipedia has a lead picture for every article but Arashiyama.
 class Setup : public QObject {
     Q_OBJECT
     std::unique_ptr<LoopbackServices> m_services;
@@ -51,7 +57,31 @@ public slots:
             return FakeWeb::Reply::json(sampleReply(u"wikipedia/geosearch-nothing.json"));
         });
     }
-    void qmlEngineAvailable(QQmlEngine *engine) { setUpEngine(*engine); }
+    void servePictures()
+    {
+        FakeWeb &web = m_services->web;
+        FakeWeb::Reply picture = FakeWeb::Reply::json(TileBodies::png(3, 1, 2));
+        picture.headers = {{"Content-Type", "image/png"}};
+        web.on(u"/pictures/lead.png"_qs, picture);
+        QUrl source = web.base();
+        source.setPath(u"/pictures/lead.png"_qs);
+        web.on(u"/en/w/api.php"_qs, [source](const FakeWeb::Request &r) {
+            QJsonArray pages;
+            for (const QString &title : r.query.queryItemValue(u"titles"_qs, QUrl::FullyDecoded).split(u'|')) {
+                QJsonObject page{{u"title"_qs, title}};
+                if (title != u"Arashiyama"_qs)
+                    page[u"thumbnail"_qs] = QJsonObject{{u"source"_qs, source.toString()}};
+                pages.append(page);
+            }
+            return FakeWeb::Reply::json(
+                QJsonDocument(QJsonObject{{u"query"_qs, QJsonObject{{u"pages"_qs, pages}}}}).toJson());
+        });
+    }
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        servePictures();
+        setUpEngine(*engine);
+    }
     void cleanupTestCase() { m_services.reset(); }
 };
 

@@ -105,6 +105,30 @@ Item {
             }
         }
 
+        function test_articlesLeadPictures() {
+            const page = createTemporaryObject(exploreComponent, top, { city: root.city })
+            const card = name => findAll(page, "spotButton", []).filter(b => b.text === name)[0]
+            const photo = button => findAll(button, "", []).filter(i => i.showingImage !== undefined)[0]
+            tryVerify(() => photo(card("金阁寺")).showingImage, 5000)
+            // No picture for the article: the placeholder, and no message.
+            wait(300)
+            verify(!photo(card("岚山")).showingImage)
+            const sheet = page.spotSheet
+            mouseClick(card("金阁寺"))
+            tryCompare(sheet, "opened", true)
+            const credit = findNamed(sheet.contentItem, "pictureCredit")
+            compare(credit.text, "图片 · 维基百科「Kinkaku-ji」")
+            verify(credit.url.toString().endsWith("/en/wiki/Kinkaku-ji"), credit.url)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "opened", false)
+            scrollTo(page, card("岚山"))
+            mouseClick(card("岚山"))
+            tryCompare(sheet, "opened", true)
+            verify(!findNamed(sheet.contentItem, "pictureCredit").visible)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "opened", false)
+        }
+
         function test_heroButtonScrollsToThePlaces() {
             const page = createTemporaryObject(exploreComponent, top, { city: root.city })
             const flick = page.contentItem
