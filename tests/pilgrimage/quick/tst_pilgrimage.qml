@@ -16,6 +16,7 @@ Item {
         AnitabiPilgrimageView { anchors.fill: parent }
     }
 
+
     TestCase {
         name: "Pilgrimage"
         when: windowShown
@@ -146,6 +147,23 @@ Item {
             mouseClick(named(named(page, "planStop-p1"), "removeStop"))
             mouseClick(named(named(page, "planStop-p2"), "removeStop"))
             tryVerify(() => named(page, "emptyPlan").visible)
+        }
+
+        // Two windows share one store: a stop added in one shows in the other at once.
+        function test_7_everyWindowSeesTheSamePlan() {
+            const first = browser(uji)
+            const second = browser(uji)
+            tryVerify(() => named(first, "landmarkRow-p1") !== null && named(second, "landmarkRow-p1") !== null, 3000)
+            compare(named(second, "sectionPlan").text, "我的路线")
+            named(first, "workView").model.addToPlan("p1")
+            compare(named(second, "sectionPlan").text, "我的路线 · 1")
+            compare(named(named(second, "landmarkRow-p1"), "addSymbol").name, "checkmark.circle.fill")
+            // The second page lies on top: it takes the clicks.
+            mouseClick(named(second, "sectionPlan"))
+            tryVerify(() => named(second, "planStop-p1") !== null)
+            mouseClick(named(named(second, "planStop-p1"), "removeStop"))
+            compare(named(first, "sectionPlan").text, "我的路线")
+            compare(named(named(first, "landmarkRow-p1"), "addSymbol").name, "plus.circle")
         }
     }
 }
