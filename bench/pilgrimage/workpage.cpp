@@ -128,6 +128,7 @@ int main(int argc, char *argv[])
         if (shownAfter < 0)
             qFatal("work %d was not shown", n + 1);
         std::printf("work %d: picked to first frame with %d pins: %lld ms\n", n + 1, landmarks, shownAfter);
+        std::printf("  resident when shown: %.1f MB\n", residentMB());
 
         // Pan 40 steps of 50 pixels, in another direction for each work.
         auto *tiles = shownMap(*window)->findChild<TileLayer *>();

@@ -87,18 +87,11 @@ Item {
 
         Repeater {
             model: map.model
-            delegate: Item {
-                id: slot
+            delegate: Loader {
                 required property var modelData
-                x: tileLayer.worldX(modelData.longitude, tileLayer.zoom) - tileLayer.anchorX
-                y: tileLayer.worldY(modelData.latitude, tileLayer.zoom) - tileLayer.anchorY
-
-                Loader {
-                    readonly property var modelData: slot.modelData
-                    x: -width / 2
-                    y: -height / 2
-                    sourceComponent: map.delegate
-                }
+                x: tileLayer.worldX(modelData.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2
+                y: tileLayer.worldY(modelData.latitude, tileLayer.zoom) - tileLayer.anchorY - height / 2
+                sourceComponent: map.delegate
             }
         }
     }
