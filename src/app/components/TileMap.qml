@@ -4,9 +4,10 @@ import Kelvo
 
 // A map over OpenStreetMap tiles, bound two ways to a region: setting it frames
 // that region, panning and zooming write back what is shown. Pins come from
-// `model` (a list or an item model whose entries have `latitude` and
-// `longitude`), each made from `delegate` and centred on its coordinate; a
-// delegate sees its entry as `modelData`.
+// `model` (a list of entries with `latitude` and `longitude`): one layer draws
+// them all, and each gets an item made from `delegate`, centred on its
+// coordinate, that takes the pin's clicks, hovering and accessible name and
+// draws nothing itself; a delegate sees its entry as `modelData`.
 Item {
     id: map
     property alias centerLatitude: tileLayer.centerLatitude
@@ -50,6 +51,13 @@ Item {
         anchors.fill: parent
     }
 
+    PinLayer {
+        anchors.fill: parent
+        tiles: tileLayer
+        points: map.model || []
+        color: Theme.accent
+    }
+
     MouseArea {
         id: pointer
         property point last
@@ -71,7 +79,7 @@ Item {
         onScaleChanged: if (active) tileLayer.zoomAbout(startZoom + Math.log2(scale / startScale), centroid.position)
     }
 
-    // One layer for all pins: panning moves it alone.
+    // The pins' input items in one layer: panning moves it alone.
     Item {
         id: pins
         x: tileLayer.anchorX - tileLayer.centerX + map.width / 2
@@ -79,19 +87,11 @@ Item {
 
         Repeater {
             model: map.model
-            delegate: Item {
-                id: slot
-                required property var model
-                readonly property var entry: model.modelData !== undefined ? model.modelData : model
-                x: tileLayer.worldX(entry.longitude, tileLayer.zoom) - tileLayer.anchorX
-                y: tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY
-
-                Loader {
-                    readonly property var modelData: slot.entry
-                    x: -width / 2
-                    y: -height / 2
-                    sourceComponent: map.delegate
-                }
+            delegate: Loader {
+                required property var modelData
+                x: tileLayer.worldX(modelData.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2
+                y: tileLayer.worldY(modelData.latitude, tileLayer.zoom) - tileLayer.anchorY - height / 2
+                sourceComponent: map.delegate
             }
         }
     }

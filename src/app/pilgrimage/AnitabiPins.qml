@@ -25,6 +25,7 @@ TileMap {
     onPointsChanged: frameIfChanged()
     Component.onCompleted: frameIfChanged()
 
+    // The map draws the pin; this takes its input.
     delegate: AbstractButton {
         id: pin
         width: 23
@@ -38,32 +39,5 @@ TileMap {
         ToolTip.text: modelData.name
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         onClicked: pinsMap.selected(modelData.id)
-
-        background: null
-        contentItem: Item {
-            Symbol {
-                // A soft shadow just below the pin.
-                name: "mappin.circle.fill"
-                color: "black"
-                opacity: 0.22
-                size: 25
-                x: -1
-                y: 0
-            }
-            Rectangle {
-                // Shows through the pin's hole.
-                color: "white"
-                width: 7
-                height: 7
-                radius: 3.5
-                x: 23 * 12 / 24 - 3.5
-                y: 23 * 11 / 24 - 3.5
-            }
-            Symbol {
-                name: "mappin.circle.fill"
-                color: Theme.accent
-                size: 23
-            }
-        }
     }
 }

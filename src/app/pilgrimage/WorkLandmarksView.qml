@@ -90,7 +90,7 @@ ColumnLayout {
             }
             AnitabiPins {
                 objectName: "landmarkMap"
-                visible: section.model.pinPoints.length > 0
+                visible: points.length > 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: 235
                 points: section.model.pinPoints

@@ -191,6 +191,12 @@ void AnitabiWorkModel::updateShown()
     if (!m_filter)
         m_filter = std::make_shared<const LandmarkFilter>();
     m_landmarks->setPoints(m_filter, m_filter->shown(SearchText::key(m_query), centre));
+    m_pinPoints.clear();
+    for (const AnitabiPoint &p : shownPoints()) {
+        if (p.latitude && p.longitude)
+            m_pinPoints.append(QVariantMap{{u"id"_qs, p.id}, {u"name"_qs, p.name},
+                                           {u"latitude"_qs, *p.latitude}, {u"longitude"_qs, *p.longitude}});
+    }
     emit shownChanged();
 }
 
@@ -201,17 +207,6 @@ QString AnitabiWorkModel::countLine() const
         return u"全部已载入地标中，找到 "_qs + QString::number(shown) + u" 个匹配"_qs;
     const qsizetype all = m_work ? m_work->points.size() : 0;
     return u"显示 "_qs + QString::number(shown) + u" 个地标 · 已载入 "_qs + QString::number(all) + u" 个"_qs;
-}
-
-QVariantList AnitabiWorkModel::pinPoints() const
-{
-    QVariantList out;
-    for (const AnitabiPoint &p : shownPoints()) {
-        if (p.latitude && p.longitude)
-            out.append(QVariantMap{{u"id"_qs, p.id}, {u"name"_qs, p.name},
-                                   {u"latitude"_qs, *p.latitude}, {u"longitude"_qs, *p.longitude}});
-    }
-    return out;
 }
 
 QString AnitabiWorkModel::partialLine() const

@@ -103,7 +103,7 @@ public:
     bool nearbyEnabled() const;
     const QList<AnitabiPoint> &shownPoints() const { return m_landmarks->points(); }
     QString countLine() const;
-    QVariantList pinPoints() const;
+    QVariantList pinPoints() const { return m_pinPoints; }
     QString partialLine() const;
     bool bundledLineShown() const;
     QString emptyText() const;
@@ -157,5 +157,6 @@ private:
     QString m_query;
     Section m_section = Section::Landmarks;
     std::optional<AnitabiPoint> m_point;
+    QVariantList m_pinPoints; // built once per change of the shown landmarks
     ViewTask m_task;
 };

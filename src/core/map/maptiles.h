@@ -19,7 +19,8 @@ class MapTiles : public QObject {
 public:
     static constexpr int maxInFlight = 4;
     static constexpr qint64 diskCacheBytes = 200LL * 1024 * 1024;
-    static constexpr int defaultMemoryTiles = 400;
+    // 256 KB each: 16 MB, more than a full-screen view shows.
+    static constexpr int defaultMemoryTiles = 64;
 
     MapTiles(const Endpoints &endpoints, const QString &cacheFolder,
              int memoryTiles = defaultMemoryTiles);

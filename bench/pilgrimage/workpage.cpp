@@ -1,0 +1,146 @@
+// Opening works on the pilgrimage page, offscreen: for each of five works of
+// 1,000 landmarks, the time from picking it to the first frame that shows its
+// map with all 1,000 pins (goal: at most 300 ms), then its map is panned; and
+// the resident memory before the first work and after the last (goal: at most
+// 40 MB more). Anitabi and the tiles are served on loopback.
+#include "shell/enginesetup.h"
+#include "anitabibodies.h"
+#include "loopbackservices.h"
+#include "tilebodies.h"
+#include "catalog/kelvocity.h"
+#include "components/tilelayer.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+Q_IMPORT_QML_PLUGIN(KelvoPlugin)
+
+namespace {
+
+constexpr int landmarks = 1000;
+constexpr qint64 firstWork = 900001;
+constexpr int works = 5;
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double residentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        qFatal("no /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).simplified().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+QQuickItem *findMap(QQuickItem *item)
+{
+    if (item->objectName() == u"landmarkMap"_qs)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findMap(child))
+            return found;
+    return nullptr;
+}
+
+// The page's map, once it is shown with every landmark.
+QQuickItem *shownMap(QQuickWindow &window)
+{
+    QQuickItem *map = findMap(window.contentItem());
+    return map && map->isVisible() && map->property("points").toList().size() == landmarks ? map : nullptr;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    LoopbackServices services;
+    services.web.onPrefix(u"/tiles/"_qs, TileBodies::server());
+    for (qint64 id = firstWork; id < firstWork + works; ++id)
+        AnitabiBodies::serve(services.web, id, FakeWeb::Reply::json(AnitabiBodies::lite(id, 10, landmarks)),
+                             FakeWeb::Reply::json(AnitabiBodies::detail(id, landmarks)));
+    QQmlEngine engine;
+    setUpEngine(engine);
+
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Kelvo
+        Window {
+            id: root
+            width: 1160; height: 790; visible: true
+            required property kelvoCity city
+            property alias browser: view.model
+            AnitabiPilgrimageView { id: view; anchors.fill: parent; city: root.city }
+        })", QUrl());
+    KelvoCity oslo; // no works of its own: nothing is picked before the first
+    oslo.id = u"oslo"_qs;
+    oslo.name = u"奥斯陆"_qs;
+    oslo.lat = 59.91;
+    oslo.lon = 10.75;
+    std::unique_ptr<QObject> object(
+        component.createWithInitialProperties({{u"city"_qs, QVariant::fromValue(oslo)}}));
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    if (!window)
+        qFatal("%s", qPrintable(component.errorString()));
+    QObject *browser = object->property("browser").value<QObject *>();
+    wait(1000);
+    const double before = residentMB();
+    std::printf("resident before the first work: %.1f MB\n", before);
+
+    for (int n = 0; n < works; ++n) {
+        QElapsedTimer timer;
+        qint64 shownAfter = -1;
+        QEventLoop shown;
+        const auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, &shown, [&] {
+            if (shownAfter < 0 && shownMap(*window)) {
+                shownAfter = timer.elapsed();
+                shown.quit();
+            }
+        });
+        QTimer::singleShot(10000, &shown, &QEventLoop::quit);
+        // A work's number in the search picks it.
+        browser->setProperty("query", QString::number(firstWork + n));
+        timer.start();
+        QMetaObject::invokeMethod(browser, "submitSearch");
+        shown.exec();
+        QObject::disconnect(onFrame);
+        if (shownAfter < 0)
+            qFatal("work %d was not shown", n + 1);
+        std::printf("work %d: picked to first frame with %d pins: %lld ms\n", n + 1, landmarks, shownAfter);
+        std::printf("  resident when shown: %.1f MB\n", residentMB());
+
+        // Pan 40 steps of 50 pixels, in another direction for each work.
+        auto *tiles = shownMap(*window)->findChild<TileLayer *>();
+        const double angle = 2 * std::numbers::pi * n / works;
+        for (int step = 0; step < 40; ++step) {
+            tiles->panBy(50 * std::cos(angle), 50 * std::sin(angle));
+            wait(20);
+        }
+        wait(500);
+        std::printf("  resident after panning it: %.1f MB\n", residentMB());
+    }
+    const double after = residentMB();
+    std::printf("resident after %d works: %.1f MB (%+.1f MB)\n", works, after, after - before);
+    return 0;
+}

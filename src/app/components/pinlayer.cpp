@@ -1,0 +1,151 @@
+#include "components/pinlayer.h"
+#include "components/symbolprovider.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+
+#include <cmath>
+
+namespace {
+
+const QString pinSymbol = QStringLiteral("mappin.circle.fill");
+// Room around the pin for its shadow, in pixels.
+constexpr int margin = 3;
+constexpr int side = PinLayer::pinSize + 2 * margin;
+constexpr double shadowOpacity = 0.22;
+
+// Two box passes over the alpha of `image` (one colour, premultiplied), each
+// `radius` pixels wide each way: close to a Gaussian blur of twice the radius.
+QImage softened(QImage image, int radius)
+{
+    const int w = image.width(), h = image.height();
+    std::vector<int> alpha(size_t(w) * h), spread(alpha.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * w + x] = qAlpha(image.pixel(x, y));
+    const int span = 2 * radius + 1;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int d = -radius; d <= radius; ++d)
+                    sum += alpha[size_t(y) * w + std::clamp(x + d, 0, w - 1)];
+                spread[size_t(y) * w + x] = sum / span;
+            }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int d = -radius; d <= radius; ++d)
+                    sum += spread[size_t(std::clamp(y + d, 0, h - 1)) * w + x];
+                alpha[size_t(y) * w + x] = sum / span;
+            }
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, alpha[size_t(y) * w + x]));
+    return image;
+}
+
+} // namespace
+
+PinLayer::PinLayer(QQuickItem *parent) : QQuickPaintedItem(parent) {}
+
+void PinLayer::setTiles(TileLayer *tiles)
+{
+    if (tiles == m_tiles)
+        return;
+    if (m_tiles)
+        disconnect(m_tiles, nullptr, this, nullptr);
+    m_tiles = tiles;
+    if (m_tiles)
+        connect(m_tiles, &TileLayer::viewChanged, this, [this] { update(); });
+    emit tilesChanged();
+    update();
+}
+
+void PinLayer::setPoints(const QVariantList &points)
+{
+    m_points = points;
+    m_coordinates.clear();
+    for (const QVariant &entry : points) {
+        const QVariantMap map = entry.toMap();
+        bool latOk = false, lonOk = false;
+        const double latitude = map.value(u"latitude"_qs).toDouble(&latOk);
+        const double longitude = map.value(u"longitude"_qs).toDouble(&lonOk);
+        if (latOk && lonOk && std::isfinite(latitude) && std::isfinite(longitude))
+            m_coordinates.append({latitude, longitude});
+    }
+    m_worldZoom = -1;
+    emit pointsChanged();
+    update();
+}
+
+void PinLayer::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    m_picture = {};
+    emit colorChanged();
+    update();
+}
+
+const QImage &PinLayer::picture(qreal ratio)
+{
+    if (!m_picture.isNull() && m_picture.devicePixelRatio() == ratio)
+        return m_picture;
+    const int pixels = int(std::ceil(side * ratio));
+    const int symbol = int(std::round(pinSize * ratio));
+    const int inset = int(std::round(margin * ratio));
+    QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    // A soft shadow a pixel below the pin.
+    QImage shape(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter shapePainter(&shape);
+        shapePainter.drawImage(inset, inset + int(std::round(ratio)),
+                               SymbolProvider::tinted(pinSymbol, Qt::black, QSize(symbol, symbol)));
+    }
+    painter.setOpacity(shadowOpacity);
+    painter.drawImage(0, 0, softened(shape, std::max(1, int(std::round(ratio)))));
+    painter.setOpacity(1);
+    // White shows through the symbol's hole.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    const QPointF hole(inset + symbol * 12.0 / 24, inset + symbol * 11.0 / 24);
+    painter.drawEllipse(hole, 3.5 * ratio, 3.5 * ratio);
+    painter.drawImage(inset, inset, SymbolProvider::tinted(pinSymbol, m_color, QSize(symbol, symbol)));
+    painter.end();
+    picture.setDevicePixelRatio(ratio);
+    m_picture = picture;
+    return m_picture;
+}
+
+void PinLayer::paint(QPainter *painter)
+{
+    if (!m_tiles || m_coordinates.isEmpty())
+        return;
+    const double zoom = m_tiles->zoom();
+    if (zoom != m_worldZoom) {
+        m_world.clear();
+        for (const auto &[latitude, longitude] : std::as_const(m_coordinates))
+            m_world.append(WebMercator::worldPixel(latitude, longitude, zoom));
+        m_worldZoom = zoom;
+    }
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
+    const QImage &image = picture(ratio);
+    // The picture's top left from a pin's middle, then from the world to the item.
+    const QPointF corner(-pinSize / 2.0 - margin, -pinSize / 2.0 - margin);
+    const QPointF offset = QPointF(width() / 2, height() / 2) - QPointF(m_tiles->centerX(), m_tiles->centerY()) + corner;
+    const QRectF shown = boundingRect().adjusted(-side, -side, 0, 0);
+    for (const QPointF &world : std::as_const(m_world)) {
+        const QPointF at = world + offset;
+        if (!shown.contains(at))
+            continue;
+        // Whole device pixels, so that every pin is drawn alike and sharp.
+        painter->drawImage(QPointF(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio), image);
+    }
+}
