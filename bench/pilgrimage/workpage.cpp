@@ -1,13 +1,16 @@
-// Opening works on the pilgrimage page, offscreen: for each of five works of
-// 1,000 landmarks, the time from picking it to the first frame that shows its
-// map with all 1,000 pins (goal: at most 300 ms), then its map is panned; and
-// the resident memory before the first work and after the last (goal: at most
+// Opening works on the pilgrimage page, offscreen, as a user does: the page
+// comes up for a city without works, the destination becomes Kyoto (its first
+// work opens), then the next four of its list are picked. Each work has 1,000
+// landmarks: the time from picking it to the first frame that shows its map
+// with all 1,000 pins (goal: at most 300 ms), then its map is panned; and the
+// resident memory before the first work and after the last (goal: at most
 // 40 MB more). Anitabi and the tiles are served on loopback.
 #include "shell/enginesetup.h"
 #include "anitabibodies.h"
 #include "loopbackservices.h"
 #include "tilebodies.h"
-#include "catalog/kelvocity.h"
+#include "anime/anitabiindexentry.h"
+#include "catalog/kelvocatalog.h"
 #include "components/tilelayer.h"
 
 #include <QElapsedTimer>
@@ -30,7 +33,6 @@ Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 namespace {
 
 constexpr int landmarks = 1000;
-constexpr qint64 firstWork = 900001;
 constexpr int works = 5;
 
 void wait(int ms)
@@ -76,9 +78,21 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     LoopbackServices services;
     services.web.onPrefix(u"/tiles/"_qs, TileBodies::server());
-    for (qint64 id = firstWork; id < firstWork + works; ++id)
+    QList<qint64> kyotoWorks;
+    for (const AnitabiIndexEntry &entry : AnitabiIndexEntry::bundled()) {
+        if (entry.cityIds.contains(u"kyoto"_qs) && kyotoWorks.size() < works)
+            kyotoWorks.append(entry.id);
+    }
+    if (kyotoWorks.size() < works)
+        qFatal("the index lists fewer than %d works for Kyoto", works);
+    for (const qint64 id : kyotoWorks)
         AnitabiBodies::serve(services.web, id, FakeWeb::Reply::json(AnitabiBodies::lite(id, 10, landmarks)),
                              FakeWeb::Reply::json(AnitabiBodies::detail(id, landmarks)));
+    KelvoCity kyoto;
+    for (const KelvoCity &city : KelvoCatalog::shared().cities) {
+        if (city.id == u"kyoto")
+            kyoto = city;
+    }
     QQmlEngine engine;
     setUpEngine(engine);
 
@@ -119,10 +133,12 @@ int main(int argc, char *argv[])
             }
         });
         QTimer::singleShot(10000, &shown, &QEventLoop::quit);
-        // A work's number in the search picks it.
-        browser->setProperty("query", QString::number(firstWork + n));
         timer.start();
-        QMetaObject::invokeMethod(browser, "submitSearch");
+        // The new destination opens its first work; a click on a row picks the others.
+        if (n == 0)
+            object->setProperty("city", QVariant::fromValue(kyoto));
+        else
+            QMetaObject::invokeMethod(browser, "select", Q_ARG(double, double(kyotoWorks[n])));
         shown.exec();
         QObject::disconnect(onFrame);
         if (shownAfter < 0)

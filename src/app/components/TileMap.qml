@@ -4,10 +4,11 @@ import Kelvo
 
 // A map over OpenStreetMap tiles, bound two ways to a region: setting it frames
 // that region, panning and zooming write back what is shown. Pins come from
-// `model` (a list of entries with `latitude` and `longitude`): one layer draws
-// them all, and each gets an item made from `delegate`, centred on its
-// coordinate, that takes the pin's clicks, hovering and accessible name and
-// draws nothing itself; a delegate sees its entry as `modelData`.
+// `model` (entries with `latitude`, `longitude` and `name`): one layer draws
+// them all, the map's pointer finds the pin clicked or hovered (its name as
+// the tooltip), and while an assistive technology listens each pin has a bare
+// item, centred on its coordinate, that carries its accessible name and press
+// action (a thousand such items cost megabytes nobody else needs).
 Item {
     id: map
     property alias centerLatitude: tileLayer.centerLatitude
@@ -16,7 +17,10 @@ Item {
     property alias longitudeSpan: tileLayer.longitudeSpan
     readonly property alias zoom: tileLayer.zoom
     property var model
-    property Component delegate
+    // Each pin gets an accessible item: while an assistive technology listens.
+    property bool accessiblePins: Desktop.assistiveTechnology
+    // `index` in `model` of the pin clicked (or pressed through accessibility).
+    signal pinClicked(int index)
 
     // Frames the entries' coordinates; false when there are none.
     function fit(entries) { return tileLayer.fit(entries) }
@@ -52,6 +56,7 @@ Item {
     }
 
     PinLayer {
+        id: pinLayer
         anchors.fill: parent
         tiles: tileLayer
         points: map.model || []
@@ -61,12 +66,29 @@ Item {
     MouseArea {
         id: pointer
         property point last
+        property real travelled
+        property int hoveredPin: -1
         anchors.fill: parent
-        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-        onPressed: mouse => { last = Qt.point(mouse.x, mouse.y); map.forceActiveFocus() }
+        hoverEnabled: true
+        cursorShape: pressed ? Qt.ClosedHandCursor : hoveredPin >= 0 ? Qt.PointingHandCursor : Qt.OpenHandCursor
+        onPressed: mouse => { last = Qt.point(mouse.x, mouse.y); travelled = 0; map.forceActiveFocus() }
         onPositionChanged: mouse => {
+            if (!pressed) {
+                hoveredPin = pinLayer.pinAt(Qt.point(mouse.x, mouse.y))
+                return
+            }
+            travelled += Math.abs(mouse.x - last.x) + Math.abs(mouse.y - last.y)
             tileLayer.panBy(mouse.x - last.x, mouse.y - last.y)
             last = Qt.point(mouse.x, mouse.y)
+        }
+        onExited: hoveredPin = -1
+        // A press that did not pan is a click on whatever pin lies there.
+        onClicked: mouse => {
+            if (travelled > 4)
+                return
+            const pin = pinLayer.pinAt(Qt.point(mouse.x, mouse.y))
+            if (pin >= 0)
+                map.pinClicked(pin)
         }
         onWheel: wheel => tileLayer.zoomAbout(tileLayer.zoom + wheel.angleDelta.y / 240, Qt.point(wheel.x, wheel.y))
     }
@@ -86,14 +108,29 @@ Item {
         y: tileLayer.anchorY - tileLayer.centerY + map.height / 2
 
         Repeater {
-            model: map.model
-            delegate: Loader {
+            model: map.accessiblePins ? map.model : 0
+            delegate: Item {
                 required property var modelData
+                required property int index
                 x: tileLayer.worldX(modelData.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2
                 y: tileLayer.worldY(modelData.latitude, tileLayer.zoom) - tileLayer.anchorY - height / 2
-                sourceComponent: map.delegate
+                width: pinLayer.pinDiameter
+                height: pinLayer.pinDiameter
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.name ?? ""
+                Accessible.onPressAction: map.pinClicked(index)
             }
         }
+    }
+
+    ToolTip {
+        readonly property var entry: pointer.hoveredPin >= 0 && map.model ? map.model[pointer.hoveredPin] : null
+        parent: pins
+        visible: entry !== null && !pointer.pressed
+        delay: 400
+        text: entry ? entry.name ?? "" : ""
+        x: entry ? tileLayer.worldX(entry.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2 : 0
+        y: entry ? tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY - height - pinLayer.pinDiameter / 2 - 4 : 0
     }
 
     Column {

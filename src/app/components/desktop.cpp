@@ -5,6 +5,16 @@
 
 #include <QGuiApplication>
 
+Desktop::Desktop(QObject *parent) : QObject(parent)
+{
+    QAccessible::installActivationObserver(this);
+}
+
+Desktop::~Desktop()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
 QUrl Desktop::photoUrl(const QString &path) const
 {
     return PhotoSource::resolve(path.isEmpty() ? std::nullopt : std::optional(path),

@@ -67,13 +67,16 @@ void PinLayer::setPoints(const QVariantList &points)
 {
     m_points = points;
     m_coordinates.clear();
-    for (const QVariant &entry : points) {
-        const QVariantMap map = entry.toMap();
+    m_indexes.clear();
+    for (int i = 0; i < points.size(); ++i) {
+        const QVariantMap map = points[i].toMap();
         bool latOk = false, lonOk = false;
         const double latitude = map.value(u"latitude"_qs).toDouble(&latOk);
         const double longitude = map.value(u"longitude"_qs).toDouble(&lonOk);
-        if (latOk && lonOk && std::isfinite(latitude) && std::isfinite(longitude))
+        if (latOk && lonOk && std::isfinite(latitude) && std::isfinite(longitude)) {
             m_coordinates.append({latitude, longitude});
+            m_indexes.append(i);
+        }
     }
     m_worldZoom = -1;
     emit pointsChanged();
@@ -148,4 +151,17 @@ void PinLayer::paint(QPainter *painter)
         // Whole device pixels, so that every pin is drawn alike and sharp.
         painter->drawImage(QPointF(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio), image);
     }
+}
+
+int PinLayer::pinAt(QPointF point) const
+{
+    if (!m_tiles)
+        return -1;
+    // The last pin is drawn on top, so it is the one hit.
+    for (qsizetype i = m_coordinates.size() - 1; i >= 0; --i) {
+        const QPointF at = m_tiles->pointOf(m_coordinates[i].first, m_coordinates[i].second);
+        if (QLineF(at, point).length() <= pinSize / 2.0)
+            return m_indexes[i];
+    }
+    return -1;
 }

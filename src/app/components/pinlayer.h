@@ -17,6 +17,7 @@ class PinLayer : public QQuickPaintedItem {
     // Entries with `latitude` and `longitude`; others are left out.
     Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(int pinDiameter READ pinDiameter CONSTANT)
 
 public:
     // The pin's symbol and size; its middle sits on the coordinate.
@@ -24,6 +25,7 @@ public:
 
     explicit PinLayer(QQuickItem *parent = nullptr);
 
+    int pinDiameter() const { return pinSize; }
     TileLayer *tiles() const { return m_tiles; }
     void setTiles(TileLayer *tiles);
     QVariantList points() const { return m_points; }
@@ -32,6 +34,9 @@ public:
     void setColor(const QColor &color);
 
     void paint(QPainter *painter) override;
+    // The index in `points` of the topmost pin under `point` (item coordinates);
+    // -1 when none is.
+    Q_INVOKABLE int pinAt(QPointF point) const;
 
 signals:
     void tilesChanged();
@@ -44,6 +49,7 @@ private:
     QPointer<TileLayer> m_tiles;
     QVariantList m_points;
     QList<std::pair<double, double>> m_coordinates; // latitude, longitude
+    QList<int> m_indexes;                           // of each coordinate in m_points
     QList<QPointF> m_world;                         // world pixels at m_worldZoom
     double m_worldZoom = -1;
     QColor m_color = Qt::red;

@@ -25,19 +25,5 @@ TileMap {
     onPointsChanged: frameIfChanged()
     Component.onCompleted: frameIfChanged()
 
-    // The map draws the pin; this takes its input.
-    delegate: AbstractButton {
-        id: pin
-        width: 23
-        height: 23
-        padding: 0
-        hoverEnabled: true
-        Accessible.role: Accessible.Button
-        Accessible.name: modelData.name
-        ToolTip.visible: hovered
-        ToolTip.delay: 400
-        ToolTip.text: modelData.name
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        onClicked: pinsMap.selected(modelData.id)
-    }
+    onPinClicked: index => pinsMap.selected(points[index].id)
 }

@@ -19,8 +19,8 @@ class MapTiles : public QObject {
 public:
     static constexpr int maxInFlight = 4;
     static constexpr qint64 diskCacheBytes = 200LL * 1024 * 1024;
-    // 256 KB each: 16 MB, more than a full-screen view shows.
-    static constexpr int defaultMemoryTiles = 64;
+    // 256 KB each: 6 MB, three times what a map on a page shows at once.
+    static constexpr int defaultMemoryTiles = 24;
 
     MapTiles(const Endpoints &endpoints, const QString &cacheFolder,
              int memoryTiles = defaultMemoryTiles);

@@ -21,7 +21,8 @@ Item {
     }
     Component {
         id: pinsComponent
-        AnitabiPins { width: 600; height: 400 }
+        // As with a screen reader listening: every pin has its accessible item.
+        AnitabiPins { width: 600; height: 400; accessiblePins: true }
     }
 
     function find(item, test) {

@@ -59,8 +59,18 @@ Item {
             tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
             tryCompare(named(page, "bundledLine"), "visible", false)
             compare(named(page, "loadingLine").visible, false)
-            verify(named(page, "landmarkMap").visible)
-            compare(named(page, "landmarkMap").Accessible.name, "Anitabi 取景地地图")
+            const map = named(page, "landmarkMap")
+            verify(map.visible)
+            compare(map.Accessible.name, "Anitabi 取景地地图")
+            // Without a screen reader the pins are drawn only; a click still finds its pin.
+            const at = map.pointOf(35.1002, 135.7664)
+            waitForItemPolished(map)
+            mouseClick(map, at.x, at.y)
+            const sheet = sheetOf(page)
+            tryCompare(sheet, "opened", true)
+            compare(sheet.title, "地点2")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "opened", false)
         }
 
         function test_2_aCityWithoutWorks() {
