@@ -57,6 +57,22 @@ struct Arrivals {
     }
 };
 
+// Three requests made at once of walking routes `interval` apart, each with a route of its own.
+struct ThreeInLine {
+    FakeWeb web;
+    WalkingRoutes routes;
+    Arrivals arrivals;
+    Batch batch;
+    explicit ThreeInLine(std::chrono::milliseconds interval)
+        : routes(Endpoints::allAt(web.base()), interval), arrivals(web), batch(routes, 3)
+    {
+        for (int i = 0; i < 3; ++i)
+            web.on(pathNumber(i), FakeWeb::Reply::json(RouteBodies::osrmRoute(100 + i, 60)));
+        for (int i = 0; i < 3; ++i)
+            batch.start(i, legNumber(i));
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(PilgrimageWalkEstimate)
@@ -191,15 +207,9 @@ private slots:
 
     void requestsStartApartInOrder()
     {
-        FakeWeb web;
-        for (int i = 0; i < 3; ++i)
-            web.on(pathNumber(i), FakeWeb::Reply::json(RouteBodies::osrmRoute(100 + i, 60)));
         const auto interval = 300ms;
-        WalkingRoutes routes(Endpoints::allAt(web.base()), interval);
-        Arrivals arrivals(web);
-        Batch batch(routes, 3);
-        for (int i = 0; i < 3; ++i)
-            batch.start(i, legNumber(i));
+        ThreeInLine line(interval);
+        auto &[web, routes, arrivals, batch] = line;
         QTRY_VERIFY_WITH_TIMEOUT(batch.done(), 10000);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(batch.results[i]->value().meters, 100 + i);
@@ -216,15 +226,9 @@ private slots:
     // not hold up the one behind it.
     void cancelledInLineLeavesAtOnce()
     {
-        FakeWeb web;
-        for (int i = 0; i < 3; ++i)
-            web.on(pathNumber(i), FakeWeb::Reply::json(RouteBodies::osrmRoute(100 + i, 60)));
         const auto interval = 500ms;
-        WalkingRoutes routes(Endpoints::allAt(web.base()), interval);
-        Arrivals arrivals(web);
-        Batch batch(routes, 3);
-        for (int i = 0; i < 3; ++i)
-            batch.start(i, legNumber(i));
+        ThreeInLine line(interval);
+        auto &[web, routes, arrivals, batch] = line;
         QTRY_COMPARE(arrivals.seen.size(), 1);
         batch.tokens[1].cancel();
         QTRY_VERIFY(batch.results[1].has_value());
