@@ -1,6 +1,6 @@
 #pragma once
 // The app's services for view tests: every host at one loopback fake, the
-// settings in a file of a temporary folder, map tiles cached in that folder, the
+// settings in a file of a temporary folder, map tiles and pictures cached in that folder, the
 // packaged catalog and directory.
 // Needs kelvo-app.
 #include "services/serviceset.h"
@@ -28,16 +28,16 @@ public:
     // does, and installs them; views made before keep the earlier ones.
     void relaunch()
     {
-        m_launches.push_back(std::make_unique<Launch>(m_file, m_dir.filePath(u"tiles"_qs), web));
+        m_launches.push_back(std::make_unique<Launch>(m_file, m_dir.filePath(u"cache"_qs), web));
         AppServices::install(m_launches.back()->services.services());
     }
 
 private:
     struct Launch {
-        Launch(const QString &file, const QString &tiles, const FakeWeb &web)
+        Launch(const QString &file, const QString &cache, const FakeWeb &web)
             : settings(file),
               services(settings, Endpoints::allAt(web.base()), Clock::system(),
-                       KelvoCatalog::shared(), &CityDirectory::shared, tiles)
+                       KelvoCatalog::shared(), &CityDirectory::shared, cache)
         {
         }
         SettingsStore settings;

@@ -170,7 +170,6 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QTemporaryDir folder; // start like a first launch, and leave no trace
-    qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toLocal8Bit());
     SettingsStore settings(folder.filePath(QStringLiteral("kelvo.json")));
     FakeWeb web;
     servePictures(web);
@@ -189,7 +188,7 @@ int main(int argc, char *argv[])
     endpoints.osrmApi = fake.osrmApi;
     endpoints.anitabiApi = fake.anitabiApi;
     ServiceSet services(settings, endpoints, Clock::system(), KelvoCatalog::shared(),
-                        &CityDirectory::shared, folder.filePath(QStringLiteral("tiles")));
+                        &CityDirectory::shared, folder.filePath(QStringLiteral("cache")));
     AppServices::install(services.services());
     setUpApplication();
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots"));

@@ -26,8 +26,7 @@ AppServices AppServices::current()
         static auto *settings = new SettingsStore;
         static auto *defaults = new ServiceSet(*settings, Endpoints::defaults(), Clock::system(),
                                                KelvoCatalog::shared(), &CityDirectory::shared,
-                                               QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-                                                   + QStringLiteral("/tiles"));
+                                               QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
         services.emplace(defaults->services());
     }
     return *services;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 class AnimeSearch;
 class AnitabiData;
@@ -30,6 +31,7 @@ struct AppServices {
     const Clock &clock;
     const KelvoCatalog &catalog;
     PlacePictures &pictures;
+    const QString &cacheFolder; // map tiles and pictures are kept on disk below it
 
     static AppServices current();
     // Views created afterwards use `services`, which must outlive them.

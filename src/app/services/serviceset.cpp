@@ -3,11 +3,12 @@
 
 ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const Clock &clock,
                        const KelvoCatalog &catalog, KelvoData::DirectorySource directory,
-                       const QString &tileCacheFolder)
+                       const QString &cacheFolder)
     : m_store(store),
       m_endpoints(endpoints),
       m_clock(clock),
       m_catalog(catalog),
+      m_cacheFolder(cacheFolder),
       m_checklists(store),
       m_itineraries(store),
       m_walkingRoutes(endpoints),
@@ -18,7 +19,7 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
               .mapService = std::make_shared<OverpassMapService>(endpoints)}),
       m_anitabi({.endpoints = endpoints, .clock = &clock}),
       m_animeSearch({.endpoints = endpoints, .clock = &clock}),
-      m_tiles(endpoints, tileCacheFolder),
+      m_tiles(endpoints, cacheFolder + QStringLiteral("/tiles")),
       m_pictures(endpoints, clock)
 {
 }
@@ -27,5 +28,5 @@ AppServices ServiceSet::services()
 {
     return {m_data,          m_anitabi, m_animeSearch, m_checklists, m_itineraries,
             m_walkingRoutes, m_tiles,   m_store,       m_endpoints,  m_clock,
-            m_catalog,       m_pictures};
+            m_catalog,       m_pictures,    m_cacheFolder};
 }

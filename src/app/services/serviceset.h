@@ -11,13 +11,13 @@
 
 // The services of one process, built over one store, one set of hosts and one
 // clock and owned together: the app's default, or a test's over a settings file
-// in a temporary folder and a loopback fake. Map tiles are cached on disk in
-// `tileCacheFolder`. GUI thread only.
+// in a temporary folder and a loopback fake. Map tiles and pictures are cached
+// on disk below `cacheFolder`. GUI thread only.
 class ServiceSet {
 public:
     ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const Clock &clock,
                const KelvoCatalog &catalog, KelvoData::DirectorySource directory,
-               const QString &tileCacheFolder);
+               const QString &cacheFolder);
     ServiceSet(const ServiceSet &) = delete;
     ServiceSet &operator=(const ServiceSet &) = delete;
 
@@ -28,6 +28,7 @@ private:
     Endpoints m_endpoints;
     const Clock &m_clock;
     const KelvoCatalog &m_catalog;
+    QString m_cacheFolder;
     PackingChecklistStore m_checklists;
     PilgrimageItineraries m_itineraries;
     WalkingRoutes m_walkingRoutes;

@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QStandardPaths>
 #include <QUrl>
 
 void setUpApplication()
@@ -30,7 +29,7 @@ void setUpEngine(QQmlEngine &engine)
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolProvider);
     static PictureNetworkFactory pictures(
         AppServices::current().endpoints.userAgent(Endpoints::Client::Kelvo),
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pictures"));
+        AppServices::current().cacheFolder + QStringLiteral("/pictures"));
     engine.setNetworkAccessManagerFactory(&pictures);
 }
 
