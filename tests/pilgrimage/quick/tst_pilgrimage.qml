@@ -71,6 +71,10 @@ Item {
             compare(sheet.title, "地点2")
             keyClick(Qt.Key_Escape)
             tryCompare(sheet, "opened", false)
+            // The work has a curated walk of the catalog: its own section.
+            mouseClick(named(page, "sectionWalk"))
+            tryVerify(() => named(page, "routeFacts") !== null)
+            compare(named(page, "landmarkMap"), null)
         }
 
         function test_2_aCityWithoutWorks() {
