@@ -131,20 +131,13 @@ void PinLayer::paint(QPainter *painter)
 {
     if (!m_tiles || m_coordinates.isEmpty())
         return;
-    const double zoom = m_tiles->zoom();
-    if (zoom != m_worldZoom) {
-        m_world.clear();
-        for (const auto &[latitude, longitude] : std::as_const(m_coordinates))
-            m_world.append(WebMercator::worldPixel(latitude, longitude, zoom));
-        m_worldZoom = zoom;
-    }
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
     const QImage &image = picture(ratio);
-    // The picture's top left from a pin's middle, then from the world to the item.
+    // The picture's top left from a pin's middle.
     const QPointF corner(-pinSize / 2.0 - margin, -pinSize / 2.0 - margin);
-    const QPointF offset = QPointF(width() / 2, height() / 2) - QPointF(m_tiles->centerX(), m_tiles->centerY()) + corner;
+    const QPointF offset = worldToItem() + corner;
     const QRectF shown = boundingRect().adjusted(-side, -side, 0, 0);
-    for (const QPointF &world : std::as_const(m_world)) {
+    for (const QPointF &world : world()) {
         const QPointF at = world + offset;
         if (!shown.contains(at))
             continue;
@@ -153,14 +146,32 @@ void PinLayer::paint(QPainter *painter)
     }
 }
 
+const QList<QPointF> &PinLayer::world() const
+{
+    const double zoom = m_tiles->zoom();
+    if (zoom != m_worldZoom) {
+        m_world.clear();
+        for (const auto &[latitude, longitude] : std::as_const(m_coordinates))
+            m_world.append(WebMercator::worldPixel(latitude, longitude, zoom));
+        m_worldZoom = zoom;
+    }
+    return m_world;
+}
+
+QPointF PinLayer::worldToItem() const
+{
+    return QPointF(width() / 2, height() / 2) - QPointF(m_tiles->centerX(), m_tiles->centerY());
+}
+
 int PinLayer::pinAt(QPointF point) const
 {
     if (!m_tiles)
         return -1;
+    const QList<QPointF> &pins = world();
+    const QPointF offset = worldToItem();
     // The last pin is drawn on top, so it is the one hit.
-    for (qsizetype i = m_coordinates.size() - 1; i >= 0; --i) {
-        const QPointF at = m_tiles->pointOf(m_coordinates[i].first, m_coordinates[i].second);
-        if (QLineF(at, point).length() <= pinSize / 2.0)
+    for (qsizetype i = pins.size() - 1; i >= 0; --i) {
+        if (QLineF(pins[i] + offset, point).length() <= pinSize / 2.0)
             return m_indexes[i];
     }
     return -1;

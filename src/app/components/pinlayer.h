@@ -50,8 +50,13 @@ private:
     QVariantList m_points;
     QList<std::pair<double, double>> m_coordinates; // latitude, longitude
     QList<int> m_indexes;                           // of each coordinate in m_points
-    QList<QPointF> m_world;                         // world pixels at m_worldZoom
-    double m_worldZoom = -1;
+    // World pixels of the coordinates at the tile layer's zoom, made once per zoom.
+    const QList<QPointF> &world() const;
+    // What to add to a world pixel to place it on this item.
+    QPointF worldToItem() const;
+
+    mutable QList<QPointF> m_world; // at m_worldZoom
+    mutable double m_worldZoom = -1;
     QColor m_color = Qt::red;
     QImage m_picture; // for m_color at its device pixel ratio
 };

@@ -71,7 +71,7 @@ ColumnLayout {
         spacing: 5
         model: section.model.landmarks
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
-        // Keep the map and the header in place while rows come and go.
+        // A thousand landmarks scroll by without making a row for each.
         reuseItems: true
 
         header: ColumnLayout {

@@ -64,9 +64,9 @@ void AnitabiWorkModel::start()
             break;
         }
     }
+    // The shown landmarks follow the filter from now on; the load below shows the first.
     connect(this, &AnitabiWorkModel::filterChanged, this, &AnitabiWorkModel::updateShown,
             Qt::UniqueConnection);
-    updateShown();
     m_task.restart(QString::number(m_reload),
                    [this, reload = m_reload](CancelToken token) { return load(std::move(token), reload); });
 }
@@ -301,11 +301,7 @@ QVariantMap AnitabiWorkModel::point() const
     }
     if (p.latitude && p.longitude) {
         out[u"coordinate"_qs] = QString::asprintf("%.5f, %.5f", *p.latitude, *p.longitude);
-        KelvoSpot spot;
-        spot.name = p.name;
-        spot.lat = *p.latitude;
-        spot.lon = *p.longitude;
-        if (const auto url = MapLinks::place(spot, m_hosts.appleMaps))
+        if (const auto url = MapLinks::place(p.name, *p.latitude, *p.longitude, m_hosts.appleMaps))
             out[u"placeUrl"_qs] = *url;
         if (const auto url = MapLinks::destination(*p.latitude, *p.longitude, m_hosts.appleMaps))
             out[u"destinationUrl"_qs] = *url;

@@ -43,15 +43,17 @@ void PilgrimageBrowserModel::setCurrentRegionOnly(bool on)
     emit stateChanged();
 }
 
-PilgrimageDirectory PilgrimageBrowserModel::directory() const
+const PilgrimageDirectory &PilgrimageBrowserModel::directory() const
 {
-    return PilgrimageDirectory({m_query, m_submittedID, m_currentRegionOnly, m_city.id, m_titleSearch, m_selectedID},
-                               AnitabiIndexEntry::bundled(), m_hosts);
+    PilgrimageDirectory::State state{m_query, m_submittedID, m_currentRegionOnly, m_city.id, m_titleSearch, m_selectedID};
+    if (!m_directory || m_directory->state() != state)
+        m_directory.emplace(std::move(state), AnitabiIndexEntry::bundled(), m_hosts);
+    return *m_directory;
 }
 
 QString PilgrimageBrowserModel::requestTitle() const
 {
-    const PilgrimageDirectory d = directory();
+    const PilgrimageDirectory &d = directory();
     return d.titleKey().isEmpty() ? QString() : d.trimmedQuery();
 }
 
@@ -95,7 +97,7 @@ void PilgrimageBrowserModel::select(double id)
 
 void PilgrimageBrowserModel::submitSearch()
 {
-    const PilgrimageDirectory d = directory();
+    const PilgrimageDirectory &d = directory();
     if (d.queryID()) {
         m_submittedID = d.queryID();
         m_selectedID = d.queryID();
@@ -104,10 +106,12 @@ void PilgrimageBrowserModel::submitSearch()
     }
     if (d.titleKey().isEmpty())
         return;
+    // `d` is made anew by the views' reads once the state changes.
+    const QString title = d.trimmedQuery();
     if (!d.directory().isEmpty())
         m_selectedID = d.directory().first().id;
     emit stateChanged();
-    if (m_titleSearch.kind == TitleSearch::Loaded && m_titleSearch.query == d.trimmedQuery())
+    if (m_titleSearch.kind == TitleSearch::Loaded && m_titleSearch.query == title)
         return;
     retryTitleSearch();
 }
@@ -142,7 +146,7 @@ bool PilgrimageBrowserModel::regionPickerShown() const
 
 QVariantList PilgrimageBrowserModel::works() const
 {
-    const PilgrimageDirectory d = directory();
+    const PilgrimageDirectory &d = directory();
     const auto selected = d.selectedWork();
     QVariantList out;
     for (const AnitabiIndexEntry &e : d.directory()) {
@@ -156,7 +160,7 @@ QVariantList PilgrimageBrowserModel::works() const
 
 PilgrimageBrowserModel::Status PilgrimageBrowserModel::status() const
 {
-    const PilgrimageDirectory d = directory();
+    const PilgrimageDirectory &d = directory();
     if (d.trimmedQuery().isEmpty())
         return d.directory().isEmpty() ? Status::EmptyRegion : Status::None;
     if (d.queryID())
@@ -168,7 +172,7 @@ PilgrimageBrowserModel::Status PilgrimageBrowserModel::status() const
 
 QString PilgrimageBrowserModel::statusText() const
 {
-    const PilgrimageDirectory d = directory();
+    const PilgrimageDirectory &d = directory();
     switch (status()) {
     case Status::None:
         return {};
@@ -237,7 +241,7 @@ bool PilgrimageBrowserModel::hasNearbyCity() const
 
 bool PilgrimageBrowserModel::isKnownAnime() const
 {
-    const PilgrimageDirectory d = directory();
+    const PilgrimageDirectory &d = directory();
     const auto work = d.selectedWork();
     if (!work || !d.queryID())
         return true;

@@ -46,7 +46,8 @@ public:
     bool currentRegionOnly() const { return m_currentRegionOnly; }
     void setCurrentRegionOnly(bool on);
 
-    PilgrimageDirectory directory() const;
+    // The rules evaluated on the current state; made again only when the state changed.
+    const PilgrimageDirectory &directory() const;
     const TitleSearch &titleSearch() const { return m_titleSearch; }
 
     bool searchEnabled() const;
@@ -90,4 +91,6 @@ private:
     int m_searchRevision = 0;
     TitleSearch m_titleSearch;
     ViewTask m_task;
+    // Every getter asks it, and the title matching behind it runs ICU on each entry.
+    mutable std::optional<PilgrimageDirectory> m_directory;
 };

@@ -11,6 +11,7 @@ public:
         enum Kind { Idle, Searching, Loaded, Failed } kind = Idle;
         QString query; // the trimmed query it was made for (Loaded, Failed)
         QList<AnimeSearch::Result> results;
+        friend bool operator==(const TitleSearch &, const TitleSearch &) = default;
     };
 
     struct State {
@@ -20,6 +21,7 @@ public:
         QString cityId;
         TitleSearch titleSearch;
         std::optional<qint64> selectedID;
+        friend bool operator==(const State &, const State &) = default;
     };
 
     // `index` must outlive the value (the packaged index lives for the process).
@@ -27,6 +29,7 @@ public:
                                  const QList<AnitabiIndexEntry> &index = AnitabiIndexEntry::bundled(),
                                  const Endpoints &hosts = Endpoints::defaults());
 
+    const State &state() const { return m_state; }
     const QString &trimmedQuery() const { return m_trimmed; }
     // The subject ID the query names, if any.
     std::optional<qint64> queryID() const { return m_queryID; }

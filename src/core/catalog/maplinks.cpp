@@ -22,8 +22,12 @@ QString coordinate(double latitude, double longitude)
 
 std::optional<QUrl> place(const KelvoSpot &spot, const QUrl &host)
 {
-    return link(host, {{QStringLiteral("ll"), coordinate(spot.lat, spot.lon)},
-                       {QStringLiteral("q"), spot.name}});
+    return place(spot.name, spot.lat, spot.lon, host);
+}
+
+std::optional<QUrl> place(const QString &name, double latitude, double longitude, const QUrl &host)
+{
+    return link(host, {{QStringLiteral("ll"), coordinate(latitude, longitude)}, {QStringLiteral("q"), name}});
 }
 
 std::optional<QUrl> walk(const KelvoSpot &from, const KelvoSpot &to, const QUrl &host)

@@ -12,6 +12,8 @@
 namespace MapLinks {
 // "ll" = the spot's coordinate, "q" = its name.
 std::optional<QUrl> place(const KelvoSpot &spot, const QUrl &host = Endpoints::defaults().appleMaps);
+std::optional<QUrl> place(const QString &name, double latitude, double longitude,
+                          const QUrl &host = Endpoints::defaults().appleMaps);
 // Walking directions: "saddr", "daddr", "dirflg" = "w".
 std::optional<QUrl> walk(const KelvoSpot &from, const KelvoSpot &to,
                          const QUrl &host = Endpoints::defaults().appleMaps);
