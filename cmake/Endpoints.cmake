@@ -18,6 +18,7 @@ set(KELVO_BANGUMI_WEB        "https://bgm.tv"                       CACHE STRING
 # Hosts whose links carry a Bangumi subject ID (separated by ";").
 set(KELVO_ANITABI_WEB_HOSTS  "anitabi.cn;www.anitabi.cn"            CACHE STRING "Anitabi web hosts")
 set(KELVO_BANGUMI_WEB_HOSTS  "bgm.tv;www.bgm.tv;bangumi.tv;www.bangumi.tv;chii.in;www.chii.in" CACHE STRING "Bangumi web hosts")
+set(KELVO_OSM_WEB            "https://www.openstreetmap.org"        CACHE STRING "OpenStreetMap web site (directions links)")
 set(KELVO_APPLE_MAPS         "https://maps.apple.com"               CACHE STRING "Apple Maps web links")
 set(KELVO_CREATIVE_COMMONS   "https://creativecommons.org"          CACHE STRING "Creative Commons site")
 set(KELVO_BANGUMI_DATA_HOME  "https://github.com/bangumi-data/bangumi-data" CACHE STRING "bangumi-data project page")

@@ -6,11 +6,15 @@
 
 namespace RouteBodies {
 
-QByteArray osrmRoute(double meters, double seconds)
+QByteArray osrmRoute(double meters, double seconds, const QList<Point> &path)
 {
+    QJsonArray line;
+    for (const Point &c : path.isEmpty() ? QList<Point>{{35.0, 139.5}, {35.25, 139.75}} : path)
+        line.append(QJsonArray{c.longitude, c.latitude});
+    const QJsonObject geometry{{"type", "LineString"}, {"coordinates", line}};
     const QJsonObject leg{{"steps", QJsonArray{}}, {"summary", ""}, {"weight", seconds},
                           {"duration", seconds},   {"distance", meters}};
-    const QJsonObject route{{"legs", QJsonArray{leg}}, {"weight_name", "duration"},
+    const QJsonObject route{{"geometry", geometry}, {"legs", QJsonArray{leg}}, {"weight_name", "duration"},
                             {"weight", seconds},       {"duration", seconds},
                             {"distance", meters}};
     const QJsonArray waypoints{

@@ -64,7 +64,7 @@ struct ThreeInLine {
     Arrivals arrivals;
     Batch batch;
     explicit ThreeInLine(std::chrono::milliseconds interval)
-        : routes(Endpoints::allAt(web.base()), interval), arrivals(web), batch(routes, 3)
+        : routes(Endpoints::allAt(web.base()), Clock::system(), interval), arrivals(web), batch(routes, 3)
     {
         for (int i = 0; i < 3; ++i)
             web.on(pathNumber(i), FakeWeb::Reply::json(RouteBodies::osrmRoute(100 + i, 60)));
@@ -114,7 +114,7 @@ private slots:
     {
         FakeWeb web;
         web.on(legPath, FakeWeb::Reply::json(sampleReply(u"osrm/ok.json")));
-        WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
         const auto result = awaitTask(routes.request(leg, CancelToken()));
         QVERIFY(result);
         QCOMPARE(*result, (PilgrimageWalkEstimate{850.2, 610.4}));
@@ -122,7 +122,7 @@ private slots:
         const FakeWeb::Request &r = web.requests().first();
         QCOMPARE(r.method, QByteArray("GET"));
         QCOMPARE(r.path, legPath);
-        QCOMPARE(r.query.query(), u"overview=false"_qs);
+        QCOMPARE(r.query.query(), u"overview=full&geometries=geojson"_qs);
         QCOMPARE(r.headers.value("user-agent"), Endpoints::allAt(web.base()).userAgent(Endpoints::Client::Kelvo));
         // Nothing is cached: the same leg asks again.
         QVERIFY(awaitTask(routes.request(leg, CancelToken())));
@@ -159,7 +159,7 @@ private slots:
         QFETCH(WebErrorKind, kind);
         FakeWeb web;
         web.on(legPath, reply);
-        WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
         const auto result = awaitTask(routes.request(leg, CancelToken()));
         QVERIFY(!result);
         QCOMPARE(result.error().kind, kind);
@@ -169,7 +169,7 @@ private slots:
     {
         FakeWeb web;
         web.on(legPath, FakeWeb::Reply::json(RouteBodies::osrmRoute(850, 610)));
-        WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
         CancelToken token;
         token.cancel();
         const auto result = awaitTask(routes.request(leg, token));
@@ -194,7 +194,7 @@ private slots:
         QFETCH(FakeWeb::Reply, reply);
         FakeWeb web;
         web.on(legPath, reply);
-        WalkingRoutes routes(Endpoints::allAt(web.base()), 0ms);
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
         CancelToken token;
         connect(&web, &FakeWeb::requestReceived, this, [token] { token.cancel(); });
         const auto result = awaitTask(routes.request(leg, token));

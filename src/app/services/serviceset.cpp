@@ -11,7 +11,7 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
       m_cacheFolder(cacheFolder),
       m_checklists(store),
       m_itineraries(store),
-      m_walkingRoutes(endpoints),
+      m_walkingRoutes(endpoints, clock),
       m_data({.endpoints = endpoints,
               .clock = &clock,
               .catalog = &catalog,

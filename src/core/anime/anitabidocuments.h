@@ -1,5 +1,6 @@
 #pragma once
 #include "anime/anitabiwork.h"
+#include "platform/geo.h"
 
 #include <QByteArray>
 #include <QJsonValue>
@@ -9,11 +10,7 @@
 // such documents, read strictly. Nothing here fails on any input bytes.
 namespace AnitabiDocuments {
 
-struct Coordinate {
-    double latitude = 0;
-    double longitude = 0;
-    friend bool operator==(const Coordinate &, const Coordinate &) = default;
-};
+using Coordinate = Geo::Coordinate;
 
 // One landmark as the documents carry it.
 struct RawPoint {

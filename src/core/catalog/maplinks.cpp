@@ -5,9 +5,10 @@
 namespace MapLinks {
 namespace {
 
-std::optional<QUrl> link(const QUrl &host, const QList<QPair<QString, QString>> &query)
+std::optional<QUrl> link(const QUrl &host, const QList<QPair<QString, QString>> &query,
+                         const QString &path = QStringLiteral("/"))
 {
-    const QUrl url = Http::url(host, QStringLiteral("/"), query, QByteArrayLiteral(","));
+    const QUrl url = Http::url(host, path, query, QByteArrayLiteral(","));
     if (url.isEmpty())
         return std::nullopt;
     return url;
@@ -46,6 +47,16 @@ std::optional<QUrl> walk(double fromLatitude, double fromLongitude, double toLat
 std::optional<QUrl> destination(double latitude, double longitude, const QUrl &host)
 {
     return link(host, {{QStringLiteral("daddr"), coordinate(latitude, longitude)}});
+}
+
+std::optional<QUrl> openStreetMapWalk(double fromLatitude, double fromLongitude, double toLatitude,
+                                      double toLongitude, const QUrl &site)
+{
+    return link(site,
+                {{QStringLiteral("engine"), QStringLiteral("fossgis_osrm_foot")},
+                 {QStringLiteral("route"),
+                  coordinate(fromLatitude, fromLongitude) + u';' + coordinate(toLatitude, toLongitude)}},
+                QStringLiteral("/directions"));
 }
 
 } // namespace MapLinks

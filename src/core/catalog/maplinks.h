@@ -5,7 +5,8 @@
 #include <QUrl>
 #include <optional>
 
-// Apple Maps web links, which the desktop opens in its map application.
+// Map web links: Apple Maps, which the desktop opens in its map application,
+// and OpenStreetMap's directions page, which any browser shows.
 // Absent only when the parts cannot form a URL; callers then leave the link out.
 // Commas stay literal ("saddr=35.0,139.5"; in a name one cannot split the
 // query); everything else in a value that could is percent-encoded.
@@ -22,6 +23,11 @@ std::optional<QUrl> walk(double fromLatitude, double fromLongitude, double toLat
 // Directions to a coordinate from wherever the user is: "daddr".
 std::optional<QUrl> destination(double latitude, double longitude,
                                 const QUrl &host = Endpoints::defaults().appleMaps);
+// OpenStreetMap walking directions: "engine" = "fossgis_osrm_foot", "route" =
+// "35.0,139.5;35.1,139.6" (the ";" encoded).
+std::optional<QUrl> openStreetMapWalk(double fromLatitude, double fromLongitude, double toLatitude,
+                                      double toLongitude,
+                                      const QUrl &site = Endpoints::defaults().openStreetMapWeb);
 
 // "35.0,139.5": latitude, a comma, longitude, each in the shortest exact form.
 QString coordinate(double latitude, double longitude);

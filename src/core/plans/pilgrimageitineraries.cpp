@@ -115,37 +115,69 @@ void PilgrimageItineraries::add(const PilgrimageStop &stop, qint64 workID)
     if (workID < 1 || !stop.isValid())
         return;
     QList<PilgrimageStop> plan = stops(workID);
-    for (const PilgrimageStop &s : plan)
-        if (s.id == stop.id)
-            return;
+    if (indexOf(plan, stop.id) >= 0)
+        return;
     plan.append(stop);
     save(plan, workID);
 }
 
-void PilgrimageItineraries::remove(const QString &stopID, qint64 workID)
+qsizetype PilgrimageItineraries::indexOf(const QList<PilgrimageStop> &stops, const QString &stopID)
+{
+    const auto found = std::find_if(stops.cbegin(), stops.cend(),
+                                    [&](const PilgrimageStop &s) { return s.id == stopID; });
+    return found == stops.cend() ? -1 : found - stops.cbegin();
+}
+
+std::optional<PilgrimageRemoval> PilgrimageItineraries::remove(const QString &stopID, qint64 workID)
 {
     QList<PilgrimageStop> plan = stops(workID);
-    if (plan.removeIf([&](const PilgrimageStop &s) { return s.id == stopID; }) == 0)
-        return;
-    save(plan, workID);
+    const qsizetype index = indexOf(plan, stopID);
+    if (index < 0)
+        return std::nullopt;
+    PilgrimageRemoval removal{workID, plan[index], index,
+                              index > 0 ? plan[index - 1].id : QString(),
+                              index + 1 < plan.size() ? plan[index + 1].id : QString()};
+    plan.removeAt(index);
+    if (!save(plan, workID))
+        return std::nullopt;
+    return removal;
+}
+
+bool PilgrimageItineraries::restore(const PilgrimageRemoval &removal)
+{
+    QList<PilgrimageStop> plan = stops(removal.workID);
+    if (removal.workID < 1 || !removal.stop.isValid() || indexOf(plan, removal.stop.id) >= 0)
+        return false;
+    qsizetype at = std::min(removal.index, plan.size());
+    if (const qsizetype previous = indexOf(plan, removal.previousStopID); previous >= 0)
+        at = previous + 1;
+    else if (const qsizetype next = indexOf(plan, removal.nextStopID); next >= 0)
+        at = next;
+    plan.insert(at, removal.stop);
+    return save(plan, removal.workID);
 }
 
 void PilgrimageItineraries::move(const QString &stopID, qint64 workID, Movement movement)
 {
+    const qsizetype from = indexOf(stops(workID), stopID);
+    if (from >= 0)
+        reorder(stopID, workID, movement == Movement::Up ? from - 1 : from + 1);
+}
+
+void PilgrimageItineraries::reorder(const QString &stopID, qint64 workID, qsizetype position)
+{
     QList<PilgrimageStop> plan = stops(workID);
-    const auto found = std::find_if(plan.cbegin(), plan.cend(),
-                                    [&](const PilgrimageStop &s) { return s.id == stopID; });
-    if (found == plan.cend())
+    const qsizetype from = indexOf(plan, stopID);
+    if (from < 0)
         return;
-    const qsizetype from = found - plan.cbegin();
-    const qsizetype to = movement == Movement::Up ? from - 1 : from + 1;
-    if (to < 0 || to >= plan.size())
+    const qsizetype to = std::clamp(position, qsizetype(0), plan.size() - 1);
+    if (to == from)
         return;
-    plan.swapItemsAt(from, to);
+    plan.move(from, to);
     save(plan, workID);
 }
 
-void PilgrimageItineraries::save(const QList<PilgrimageStop> &stops, qint64 workID)
+bool PilgrimageItineraries::save(const QList<PilgrimageStop> &stops, qint64 workID)
 {
     QHash<qint64, QList<PilgrimageStop>> plans = m_plans;
     if (stops.isEmpty())
@@ -158,10 +190,11 @@ void PilgrimageItineraries::save(const QList<PilgrimageStop> &stops, qint64 work
     saved = saved && m_defaults.setValue(QString(storageKey), QString::fromUtf8(encode(plans)));
     setSaveFailed(!saved);
     if (!saved)
-        return;
+        return false;
     m_unreadable.reset();
     m_plans = std::move(plans);
     emit changed(workID);
+    return true;
 }
 
 void PilgrimageItineraries::dismissSaveFailure()

@@ -10,6 +10,15 @@
 
 class KeyValueStore;
 
+// What a removal took out of a plan, enough to put it back.
+struct PilgrimageRemoval {
+    qint64 workID = 0;
+    PilgrimageStop stop;
+    qsizetype index = 0;     // its place in the plan
+    QString previousStopID;  // the stops around it then; empty at an end
+    QString nextStopID;
+};
+
 // The user's walking plans, one ordered list of stops per work, kept in the
 // key-value store as one document written at every change. One object per
 // process, so every window sees a change at once. A change that cannot be
@@ -38,9 +47,17 @@ public:
 
     // Appends a valid stop whose ID the plan does not hold yet.
     void add(const PilgrimageStop &stop, qint64 workID);
-    void remove(const QString &stopID, qint64 workID);
+    // What was removed, when the stop was there and the change was saved.
+    std::optional<PilgrimageRemoval> remove(const QString &stopID, qint64 workID);
+    // Puts a removed stop back at its place: after the stop that preceded it,
+    // else before the one that followed it, else at its old index. Nothing
+    // happens when the plan holds the stop again; true when put back and saved.
+    bool restore(const PilgrimageRemoval &removal);
     // One place toward the start (Up) or the end (Down); nothing past either end.
     void move(const QString &stopID, qint64 workID, Movement movement);
+    // To `position` (clamped to the plan), the stops between shifting by one:
+    // one change however far it goes.
+    void reorder(const QString &stopID, qint64 workID, qsizetype position);
 
     bool saveFailed() const { return m_saveFailed; }
     void dismissSaveFailure();
@@ -56,8 +73,9 @@ signals:
 
 private:
     // Replaces the work's plan and writes every plan; takes effect only when written.
-    void save(const QList<PilgrimageStop> &stops, qint64 workID);
+    bool save(const QList<PilgrimageStop> &stops, qint64 workID);
     void setSaveFailed(bool failed);
+    static qsizetype indexOf(const QList<PilgrimageStop> &stops, const QString &stopID);
 
     KeyValueStore &m_defaults;
     QHash<qint64, QList<PilgrimageStop>> m_plans;

@@ -44,6 +44,11 @@ std::optional<QUrl> PilgrimageLeg::mapsURL(const QUrl &appleMapsHost) const
     return MapLinks::walk(from.latitude, from.longitude, to.latitude, to.longitude, appleMapsHost);
 }
 
+std::optional<QUrl> PilgrimageLeg::openStreetMapURL(const QUrl &site) const
+{
+    return MapLinks::openStreetMapWalk(from.latitude, from.longitude, to.latitude, to.longitude, site);
+}
+
 size_t qHash(const PilgrimageLeg &leg, size_t seed)
 {
     return qHashMulti(seed, leg.from, leg.to);

@@ -35,6 +35,8 @@ struct PilgrimageLeg {
 
     // Walking directions in Apple Maps; absent when no URL can be formed.
     std::optional<QUrl> mapsURL(const QUrl &appleMapsHost = Endpoints::defaults().appleMaps) const;
+    // Walking directions on OpenStreetMap's web site; absent likewise.
+    std::optional<QUrl> openStreetMapURL(const QUrl &site = Endpoints::defaults().openStreetMapWeb) const;
 
     friend bool operator==(const PilgrimageLeg &, const PilgrimageLeg &) = default;
 };

@@ -17,3 +17,13 @@ QString walkEstimateFailureText()
 {
     return QStringLiteral("暂未取得步行估算。");
 }
+
+QString walkTotalText(const QList<PilgrimageWalkEstimate> &legs)
+{
+    PilgrimageWalkEstimate sum;
+    for (const PilgrimageWalkEstimate &leg : legs) {
+        sum.meters += leg.meters;
+        sum.seconds += leg.seconds;
+    }
+    return QStringLiteral("全程 ") + walkEstimateText(sum);
+}

@@ -1,10 +1,15 @@
 #pragma once
+#include "platform/geo.h"
+
+#include <QList>
 #include <QString>
 
 // How far and how long the walk of one leg is, as the routing service gave it.
 struct PilgrimageWalkEstimate {
     double meters = 0;  // finite, above 0
     double seconds = 0; // finite, above 0
+    // The walked path from start to end; empty when the answer carried none usable.
+    QList<Geo::Coordinate> path;
     friend bool operator==(const PilgrimageWalkEstimate &, const PilgrimageWalkEstimate &) = default;
 };
 
@@ -13,3 +18,6 @@ struct PilgrimageWalkEstimate {
 QString walkEstimateText(const PilgrimageWalkEstimate &estimate);
 // Shown in place of an estimate when none came.
 QString walkEstimateFailureText();
+// "全程 OpenStreetMap 步行预估 · 3.2 公里 · 约 45 分钟" for the legs given: their
+// metres and seconds summed, the minutes of the sum rounded up once.
+QString walkTotalText(const QList<PilgrimageWalkEstimate> &legs);

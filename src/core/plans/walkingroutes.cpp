@@ -1,4 +1,5 @@
 #include "plans/walkingroutes.h"
+#include "platform/geo.h"
 #include "text/displaytext.h"
 
 #include <QJsonArray>
@@ -16,10 +17,35 @@ WalkEstimateResult badResponse(const QString &detail)
     return std::unexpected(WebError{WebErrorKind::BadServerResponse, detail});
 }
 
+// {"type":"LineString","coordinates":[[lon,lat],...]}: all of it or nothing, so
+// that no line is drawn through a point that is not on the walk.
+QList<Geo::Coordinate> lineString(const QJsonValue &geometry)
+{
+    const QJsonObject object = geometry.toObject();
+    if (object.value(QLatin1StringView("type")).toString() != QLatin1StringView("LineString"))
+        return {};
+    const QJsonArray points = object.value(QLatin1StringView("coordinates")).toArray();
+    if (points.size() < 2)
+        return {};
+    QList<Geo::Coordinate> path;
+    path.reserve(points.size());
+    for (const QJsonValue &point : points) {
+        const QJsonArray pair = point.toArray();
+        if (pair.size() < 2 || !pair[0].isDouble() || !pair[1].isDouble())
+            return {};
+        const Geo::Coordinate c{pair[1].toDouble(), pair[0].toDouble()};
+        if (!Geo::isValid(c.latitude, c.longitude))
+            return {};
+        path.append(c);
+    }
+    return path;
+}
+
 } // namespace
 
-WalkingRoutes::WalkingRoutes(Endpoints endpoints, std::chrono::milliseconds minInterval, QObject *parent)
-    : QObject(parent), m_endpoints(std::move(endpoints)), m_minInterval(minInterval)
+WalkingRoutes::WalkingRoutes(Endpoints endpoints, const Clock &clock, std::chrono::milliseconds minInterval,
+                             QObject *parent)
+    : QObject(parent), m_endpoints(std::move(endpoints)), m_clock(clock), m_minInterval(minInterval)
 {
 }
 
@@ -44,7 +70,8 @@ WalkEstimateResult WalkingRoutes::read(int status, const QByteArray &body)
     const QJsonValue duration = route.value(QLatin1StringView("duration"));
     if (!distance.isDouble() || !duration.isDouble())
         return badResponse(QStringLiteral("no route"));
-    const PilgrimageWalkEstimate estimate{distance.toDouble(), duration.toDouble()};
+    const PilgrimageWalkEstimate estimate{distance.toDouble(), duration.toDouble(),
+                                          lineString(route.value(QLatin1StringView("geometry")))};
     if (!std::isfinite(estimate.meters) || !std::isfinite(estimate.seconds)
         || estimate.meters <= 0 || estimate.seconds <= 0)
         return badResponse(QStringLiteral("no usable distance or duration"));
@@ -58,7 +85,8 @@ QCoro::Task<WalkEstimateResult> WalkingRoutes::request(PilgrimageLeg leg, Cancel
     JsonRequest request;
     request.base = m_endpoints.osrmApi;
     request.path = path(leg);
-    request.query = {{QStringLiteral("overview"), QStringLiteral("false")}};
+    request.query = {{QStringLiteral("overview"), QStringLiteral("full")},
+                     {QStringLiteral("geometries"), QStringLiteral("geojson")}};
     request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
     const HttpResult response = co_await Http::json(std::move(request), token);
     if (token.isCancelled())
@@ -84,14 +112,16 @@ QCoro::Task<bool> WalkingRoutes::awaitTurn(CancelToken token)
             co_return false;
         }
         if (m_line.first() == &wake) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now >= m_nextStart) {
+            const QDateTime now = m_clock.now();
+            // A clock set back holds the line up for one interval at most.
+            const qint64 wait = m_nextStart.isValid() ? std::min(now.msecsTo(m_nextStart), qint64(m_minInterval.count())) : 0;
+            if (wait <= 0) {
                 m_line.removeFirst();
-                m_nextStart = now + m_minInterval;
+                m_nextStart = now.addMSecs(m_minInterval.count());
                 wakeFirst();
                 co_return true;
             }
-            wake.start(std::chrono::ceil<std::chrono::milliseconds>(m_nextStart - now));
+            m_clock.startTimer(wake, std::chrono::milliseconds(wait));
         }
         co_await qCoro(&wake, &QTimer::timeout);
         if (!self)

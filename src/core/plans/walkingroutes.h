@@ -2,6 +2,7 @@
 #include "plans/pilgrimagestop.h"
 #include "plans/walkingestimate.h"
 #include "platform/canceltoken.h"
+#include "platform/clock.h"
 #include "platform/endpoints.h"
 #include "platform/http.h"
 
@@ -15,14 +16,14 @@ class QTimer;
 
 using WalkEstimateResult = std::expected<PilgrimageWalkEstimate, WebError>;
 
-// Walking estimates from the OSRM foot profile. The public server takes about
-// one request a second, so requests wait in line and start at least
-// `minInterval` apart, in the order they were made. Nothing is cached.
-// GUI thread only; outlives every request made of it.
+// Walking estimates, with the walked path, from the OSRM foot profile. The
+// public server takes about one request a second, so requests wait in line and
+// start at least `minInterval` apart on `clock`, in the order they were made.
+// Nothing is cached. GUI thread only; outlives every request made of it.
 class WalkingRoutes : public QObject {
     Q_OBJECT
 public:
-    explicit WalkingRoutes(Endpoints endpoints = Endpoints::defaults(),
+    explicit WalkingRoutes(Endpoints endpoints = Endpoints::defaults(), const Clock &clock = Clock::system(),
                            std::chrono::milliseconds minInterval = std::chrono::seconds(1),
                            QObject *parent = nullptr);
 
@@ -34,7 +35,8 @@ public:
     // "/routed-foot/route/v1/foot/139.5,35.0;139.75,35.25": longitude first.
     static QString path(const PilgrimageLeg &leg);
     // A status and body as OSRM sends them: 200, "code" "Ok", and a first route
-    // with a finite distance and duration above 0.
+    // with a finite distance and duration above 0. Its GeoJSON line becomes the
+    // path when every point of it is a valid coordinate; otherwise the path is empty.
     static WalkEstimateResult read(int status, const QByteArray &body);
 
 private:
@@ -44,8 +46,9 @@ private:
     void wakeFirst();
 
     Endpoints m_endpoints;
+    const Clock &m_clock;
     std::chrono::milliseconds m_minInterval;
     // One timer per waiting request, first in line first; firing wakes it.
     QList<QTimer *> m_line;
-    std::chrono::steady_clock::time_point m_nextStart;
+    QDateTime m_nextStart;
 };

@@ -12,7 +12,8 @@ const Endpoints &Endpoints::defaults()
         QUrl(QStringLiteral(KELVO_TILE_URL)),        QUrl(QStringLiteral(KELVO_ANITABI_API)),
         QUrl(QStringLiteral(KELVO_ANITABI_IMAGES)),  QUrl(QStringLiteral(KELVO_ANITABI_WEB)),
         QUrl(QStringLiteral(KELVO_BANGUMI_API)),     QUrl(QStringLiteral(KELVO_BANGUMI_WEB)),
-        QUrl(QStringLiteral(KELVO_APPLE_MAPS)),      QUrl(QStringLiteral(KELVO_CREATIVE_COMMONS)),
+        QUrl(QStringLiteral(KELVO_APPLE_MAPS)),      QUrl(QStringLiteral(KELVO_OSM_WEB)),
+        QUrl(QStringLiteral(KELVO_CREATIVE_COMMONS)),
         QUrl(QStringLiteral(KELVO_BANGUMI_DATA_HOME)), QUrl(QStringLiteral(KELVO_WIKIMEDIA_HOME)),
         QUrl(QStringLiteral(KELVO_CONTACT_URL)),     QUrl(QStringLiteral(KELVO_ANITABI_FULL_MAP)),
         QStringLiteral(KELVO_ANITABI_WEB_HOSTS).split(u';', Qt::SkipEmptyParts),
@@ -40,7 +41,7 @@ Endpoints Endpoints::allAt(const QUrl &base)
     Endpoints e = defaults();
     for (QUrl *u : {&e.geocodingApi, &e.archiveApi, &e.openMeteoSite, &e.wikipediaApi,
                     &e.overpassApi, &e.osrmApi, &e.tileServer, &e.anitabiApi, &e.anitabiImages,
-                    &e.anitabiWeb, &e.bangumiApi, &e.bangumiWeb, &e.appleMaps})
+                    &e.anitabiWeb, &e.bangumiApi, &e.bangumiWeb, &e.appleMaps, &e.openStreetMapWeb})
         *u = base;
     e.tileServer.setPath(QStringLiteral("/tiles/{z}/{x}/{y}.png"), QUrl::DecodedMode);
     // Each language under a path of its own, so a test tells them apart.

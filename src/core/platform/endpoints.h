@@ -18,6 +18,7 @@ struct Endpoints {
     QUrl bangumiApi;
     QUrl bangumiWeb;
     QUrl appleMaps;
+    QUrl openStreetMapWeb; // directions pages
     QUrl creativeCommons;
     QUrl bangumiDataHome;
     QUrl wikimediaHome;

@@ -5,6 +5,13 @@
 namespace Geo {
 inline constexpr double earthRadiusMeters = 6371008.8;
 
+// A point in degrees.
+struct Coordinate {
+    double latitude = 0;
+    double longitude = 0;
+    friend bool operator==(const Coordinate &, const Coordinate &) = default;
+};
+
 // Haversine distance in metres between two coordinates in degrees.
 double distanceMeters(double lat1, double lon1, double lat2, double lon2);
 
