@@ -35,13 +35,10 @@ void writePoint(QXmlStreamWriter &xml, const QString &element, const Geo::Coordi
     xml.writeAttribute(QStringLiteral("lon"), DisplayText::real(at.longitude));
 }
 
-QList<PilgrimageWalkEstimate> known(const PlanOutline &plan)
+bool samePlace(const PlanOutline &plan, qsizetype leg)
 {
-    QList<PilgrimageWalkEstimate> legs;
-    for (const auto &estimate : plan.legEstimates)
-        if (estimate)
-            legs.append(*estimate);
-    return legs;
+    const PilgrimageStop &from = plan.stops[leg], &to = plan.stops[leg + 1];
+    return from.latitude == to.latitude && from.longitude == to.longitude;
 }
 
 } // namespace
@@ -97,17 +94,28 @@ QByteArray gpx(const PlanOutline &plan, const QString &creator)
 QString text(const PlanOutline &plan)
 {
     QStringList lines{QStringLiteral("《%1》步行路线 · %2 站").arg(plan.title, QString::number(plan.stops.size()))};
+    QList<PilgrimageWalkEstimate> known;
+    int missing = 0;
     for (qsizetype i = 0; i < plan.stops.size(); ++i) {
         const PilgrimageStop &stop = plan.stops[i];
         lines.append(QStringLiteral("%1. %2（%3）")
                          .arg(QString::number(i + 1), stop.name,
                               QString::asprintf("%.5f, %.5f", stop.latitude, stop.longitude)));
-        if (i < plan.legEstimates.size() && plan.legEstimates[i])
-            lines.append(QStringLiteral("   ↓ ") + walkEstimateText(*plan.legEstimates[i]));
+        if (i + 1 >= plan.stops.size())
+            continue;
+        const auto estimate = i < plan.legEstimates.size() ? plan.legEstimates[i] : std::nullopt;
+        if (samePlace(plan, i)) {
+            lines.append(QStringLiteral("   ↓ 两站坐标相同"));
+        } else if (estimate) {
+            lines.append(QStringLiteral("   ↓ ") + walkEstimateText(*estimate));
+            known.append(*estimate);
+        } else {
+            ++missing;
+        }
     }
-    if (const QList<PilgrimageWalkEstimate> legs = known(plan); !legs.isEmpty()) {
-        QString total = walkTotalText(legs);
-        if (const qsizetype missing = plan.legEstimates.size() - legs.size(); missing > 0)
+    if (!known.isEmpty()) {
+        QString total = walkTotalText(known);
+        if (missing > 0)
             total += QStringLiteral("（另有 %1 段暂未取得估算）").arg(missing);
         lines.append(total);
     }

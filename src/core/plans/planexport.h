@@ -23,6 +23,7 @@ namespace PlanExport {
 // cannot hold are left out of the texts.
 QByteArray gpx(const PlanOutline &plan, const QString &creator = QStringLiteral("kelvo"));
 // Plain text to paste into a chat: the numbered stops with their coordinates,
-// under each the estimate of the walk on where known, the total, the work's link.
+// under each the estimate of the walk on where known, the total of those known,
+// the work's link. Legs between stops at one coordinate count as walked.
 QString text(const PlanOutline &plan);
 }
