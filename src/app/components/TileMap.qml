@@ -8,7 +8,8 @@ import Kelvo
 // them all, the map's pointer finds the pin clicked or hovered (its name as
 // the tooltip), and while an assistive technology listens each pin has a bare
 // item, centred on its coordinate, that carries its accessible name and press
-// action (a thousand such items cost megabytes nobody else needs).
+// action (a thousand such items cost megabytes nobody else needs). An entry
+// with a `label` is drawn as a numbered badge. `paths` are lines under the pins.
 Item {
     id: map
     property alias centerLatitude: tileLayer.centerLatitude
@@ -17,6 +18,8 @@ Item {
     property alias longitudeSpan: tileLayer.longitudeSpan
     readonly property alias zoom: tileLayer.zoom
     property var model
+    // Lists of entries with `latitude` and `longitude`, each drawn as a line.
+    property var paths: []
     // Each pin gets an accessible item: while an assistive technology listens.
     property bool accessiblePins: Desktop.assistiveTechnology
     // `index` in `model` of the pin clicked (or pressed through accessibility).
@@ -53,6 +56,13 @@ Item {
     TileLayer {
         id: tileLayer
         anchors.fill: parent
+    }
+
+    PathLayer {
+        anchors.fill: parent
+        tiles: tileLayer
+        paths: map.paths || []
+        color: Theme.accent
     }
 
     PinLayer {

@@ -48,26 +48,14 @@ QImage softened(QImage image, int radius)
 
 } // namespace
 
-PinLayer::PinLayer(QQuickItem *parent) : QQuickPaintedItem(parent) {}
-
-void PinLayer::setTiles(TileLayer *tiles)
-{
-    if (tiles == m_tiles)
-        return;
-    if (m_tiles)
-        disconnect(m_tiles, nullptr, this, nullptr);
-    m_tiles = tiles;
-    if (m_tiles)
-        connect(m_tiles, &TileLayer::viewChanged, this, [this] { update(); });
-    emit tilesChanged();
-    update();
-}
+PinLayer::PinLayer(QQuickItem *parent) : MapOverlay(parent) {}
 
 void PinLayer::setPoints(const QVariantList &points)
 {
     m_points = points;
     m_coordinates.clear();
     m_indexes.clear();
+    m_labels.clear();
     for (int i = 0; i < points.size(); ++i) {
         const QVariantMap map = points[i].toMap();
         bool latOk = false, lonOk = false;
@@ -76,6 +64,7 @@ void PinLayer::setPoints(const QVariantList &points)
         if (latOk && lonOk && std::isfinite(latitude) && std::isfinite(longitude)) {
             m_coordinates.append({latitude, longitude});
             m_indexes.append(i);
+            m_labels.append(map.value(u"label"_qs).toString());
         }
     }
     m_worldZoom = -1;
@@ -88,18 +77,21 @@ void PinLayer::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
-    m_picture = {};
+    m_pictures.clear();
     emit colorChanged();
     update();
 }
 
-const QImage &PinLayer::picture(qreal ratio)
+const QImage &PinLayer::picture(qreal ratio, const QString &label)
 {
-    if (!m_picture.isNull() && m_picture.devicePixelRatio() == ratio)
-        return m_picture;
+    if (!m_pictures.isEmpty() && m_pictures.cbegin()->devicePixelRatio() != ratio)
+        m_pictures.clear();
+    if (const auto found = m_pictures.constFind(label); found != m_pictures.cend())
+        return *found;
     const int pixels = int(std::ceil(side * ratio));
     const int symbol = int(std::round(pinSize * ratio));
     const int inset = int(std::round(margin * ratio));
+    const QRectF badge(inset + ratio, inset + ratio, symbol - 2 * ratio, symbol - 2 * ratio);
     QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -108,23 +100,41 @@ const QImage &PinLayer::picture(qreal ratio)
     shape.fill(Qt::transparent);
     {
         QPainter shapePainter(&shape);
-        shapePainter.drawImage(inset, inset + int(std::round(ratio)),
-                               SymbolProvider::tinted(pinSymbol, Qt::black, QSize(symbol, symbol)));
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        if (label.isEmpty()) {
+            shapePainter.drawImage(inset, inset + int(std::round(ratio)),
+                                   SymbolProvider::tinted(pinSymbol, Qt::black, QSize(symbol, symbol)));
+        } else {
+            shapePainter.setPen(Qt::NoPen);
+            shapePainter.setBrush(Qt::black);
+            shapePainter.drawEllipse(badge.translated(0, std::round(ratio)));
+        }
     }
     painter.setOpacity(shadowOpacity);
     painter.drawImage(0, 0, softened(shape, std::max(1, int(std::round(ratio)))));
     painter.setOpacity(1);
-    // White shows through the symbol's hole.
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const QPointF hole(inset + symbol * 12.0 / 24, inset + symbol * 11.0 / 24);
-    painter.drawEllipse(hole, 3.5 * ratio, 3.5 * ratio);
-    painter.drawImage(inset, inset, SymbolProvider::tinted(pinSymbol, m_color, QSize(symbol, symbol)));
+    if (label.isEmpty()) {
+        // White shows through the symbol's hole.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        const QPointF hole(inset + symbol * 12.0 / 24, inset + symbol * 11.0 / 24);
+        painter.drawEllipse(hole, 3.5 * ratio, 3.5 * ratio);
+        painter.drawImage(inset, inset, SymbolProvider::tinted(pinSymbol, m_color, QSize(symbol, symbol)));
+    } else {
+        painter.setPen(QPen(Qt::white, 2 * ratio));
+        painter.setBrush(m_color);
+        painter.drawEllipse(badge);
+        QFont font;
+        font.setBold(true);
+        font.setPixelSize(int(std::round((label.size() > 2 ? 9 : 12) * ratio)));
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, label);
+    }
     painter.end();
     picture.setDevicePixelRatio(ratio);
-    m_picture = picture;
-    return m_picture;
+    return *m_pictures.insert(label, picture);
 }
 
 void PinLayer::paint(QPainter *painter)
@@ -132,17 +142,15 @@ void PinLayer::paint(QPainter *painter)
     if (!m_tiles || m_coordinates.isEmpty())
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
-    const QImage &image = picture(ratio);
     // The picture's top left from a pin's middle.
     const QPointF corner(-pinSize / 2.0 - margin, -pinSize / 2.0 - margin);
     const QPointF offset = worldToItem() + corner;
     const QRectF shown = boundingRect().adjusted(-side, -side, 0, 0);
-    for (const QPointF &world : world()) {
-        const QPointF at = world + offset;
-        if (!shown.contains(at))
-            continue;
-        // Whole device pixels, so that every pin is drawn alike and sharp.
-        painter->drawImage(QPointF(std::round(at.x() * ratio) / ratio, std::round(at.y() * ratio) / ratio), image);
+    const QList<QPointF> &pins = world();
+    for (qsizetype i = 0; i < pins.size(); ++i) {
+        const QPointF at = pins[i] + offset;
+        if (shown.contains(at))
+            painter->drawImage(snapped(at), picture(ratio, m_labels[i]));
     }
 }
 
@@ -156,11 +164,6 @@ const QList<QPointF> &PinLayer::world() const
         m_worldZoom = zoom;
     }
     return m_world;
-}
-
-QPointF PinLayer::worldToItem() const
-{
-    return QPointF(width() / 2, height() / 2) - QPointF(m_tiles->centerX(), m_tiles->centerY());
 }
 
 int PinLayer::pinAt(QPointF point) const

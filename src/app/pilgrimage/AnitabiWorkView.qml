@@ -110,6 +110,7 @@ Item {
         id: planSection
         PilgrimageItineraryView {
             workId: page.workId
+            workTitle: page.model.title
             onShowLandmarks: page.model.section = AnitabiWorkModel.Landmarks
         }
     }

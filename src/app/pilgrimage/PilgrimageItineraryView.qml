@@ -1,32 +1,42 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kelvo
 
-// The user's walking plan of one work: numbered stops that can be reordered
-// and removed, and between consecutive stops the walk with its directions link
-// and, on request, an estimate.
-ScrollView {
+// The user's walking plan of one work: a map of the numbered stops with the
+// walked paths known, the whole walk's estimate, and the stops in order (moved
+// by buttons, Alt+↑/↓ or dragging; removed with a moment to undo), each with
+// the walk to the next stop. The plan goes along as GPX or as text.
+Item {
     id: view
     required property double workId
+    property string workTitle
     signal showLandmarks()
 
-    readonly property PilgrimageItineraryModel model: PilgrimageItineraryModel { workId: view.workId }
+    readonly property PilgrimageItineraryModel model: PilgrimageItineraryModel {
+        workId: view.workId
+        workTitle: view.workTitle
+    }
+    property string exportFailure
 
-    contentWidth: availableWidth
-    contentHeight: column.implicitHeight + 40
-    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
-    clip: true
+    // Shows the stop at `row` in the list and puts the focus on it.
+    function showStop(row) {
+        stopList.positionViewAtIndex(row, ListView.Contain)
+        const item = stopList.itemAtIndex(row)
+        if (item)
+            item.focusRow()
+    }
 
     ColumnLayout {
-        id: column
-        x: 20
-        y: 20
-        width: view.availableWidth - 40
+        anchors.fill: parent
+        anchors.margins: 20
+        anchors.rightMargin: 8
         spacing: 12
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.rightMargin: 12
             spacing: 8
             Label {
                 text: "我的步行路线"
@@ -35,6 +45,24 @@ ScrollView {
                 Accessible.role: Accessible.Heading
             }
             Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+            Button {
+                objectName: "copyPlan"
+                visible: view.model.stopCount > 0
+                text: copiedTimer.running ? "已复制" : "复制路线清单"
+                icon.source: "image://symbol/doc.on.doc"
+                onClicked: { view.model.copyPlan(); copiedTimer.restart() }
+                Timer { id: copiedTimer; interval: 2000 }
+            }
+            Button {
+                objectName: "exportGpx"
+                visible: view.model.stopCount > 0
+                text: "导出 GPX"
+                icon.source: "image://symbol/square.and.arrow.down"
+                onClicked: {
+                    gpxDialog.selectedFile = gpxDialog.currentFolder + "/" + view.model.gpxFileName
+                    gpxDialog.open()
+                }
+            }
             Button {
                 objectName: "addLandmarks"
                 text: "添加地标"
@@ -47,6 +75,12 @@ ScrollView {
             maximumWidth: parent.width
             text: view.model.saveFailure
             onClosed: view.model.dismissSaveFailure()
+        }
+        SaveFailureNotice {
+            objectName: "exportFailure"
+            maximumWidth: parent.width
+            text: view.exportFailure
+            onClosed: view.exportFailure = ""
         }
 
         RowLayout {
@@ -61,120 +95,112 @@ ScrollView {
             }
         }
 
-        RowLayout {
-            objectName: "planSummary"
+        PlanSummary {
+            Layout.fillWidth: true
+            Layout.rightMargin: 12
             visible: view.model.stopCount > 0
+            plan: view.model
+        }
+
+        TileMap {
+            id: planMap
+            objectName: "planMap"
+            property string framedStops
+            Layout.fillWidth: true
+            Layout.rightMargin: 12
+            Layout.preferredHeight: Math.max(160, Math.min(300, view.height * 0.36))
+            visible: view.model.stopCount > 0
+            model: view.model.pins
+            paths: view.model.paths
+            Accessible.name: "路线地图"
+            // Framed again when the stops change, not when they are only renumbered.
+            function frame() {
+                const pins = view.model.pins
+                const key = JSON.stringify(pins.map(p => [p.latitude, p.longitude]).sort())
+                if (key === framedStops)
+                    return
+                framedStops = key
+                fit(pins)
+            }
+            onModelChanged: frame()
+            Component.onCompleted: frame()
+            onPinClicked: index => view.showStop(index)
+        }
+
+        ListView {
+            id: stopList
+            objectName: "stopList"
+            // While a row is dragged: where it came from and where it would go.
+            property int dragFrom: -1
+            property int dropAt: -1
+            function rowAt(y) {
+                if (count === 0)
+                    return -1
+                if (y < 0)
+                    return 0
+                const row = indexAt(10, y)
+                return row >= 0 ? row : count - 1
+            }
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
             spacing: 8
-            Label {
-                objectName: "planStopCount"
-                text: view.model.stopCount + " 站"
-                color: Theme.secondaryText
-                font.pixelSize: 14
-                font.weight: Font.Medium
-            }
-            Label {
-                visible: view.model.stopCount === 1
-                text: "再加一站即可规划步行。"
-                color: Theme.secondaryText
-                font.pixelSize: 14
-            }
-        }
-
-        Repeater {
+            cacheBuffer: 2000
             model: view.model
-            delegate: ColumnLayout {
-                id: stop
-                required property int index
-                required property string stopId
-                required property string name
-                required property int number
-                required property bool isFirst
-                required property bool isLast
-                required property bool hasLeg
-                required property bool legSamePlace
-                required property var legMapsUrl
-                required property string legMapsLabel
-                required property int legState
-                required property string legText
-
-                objectName: "planStop-" + stopId
-                Layout.fillWidth: true
-                spacing: 8
-
-                Rectangle {
-                    Layout.fillWidth: true
-                    implicitHeight: stopRow.implicitHeight + 20
-                    radius: 8
-                    color: Theme.surface
-                    RowLayout {
-                        id: stopRow
-                        anchors.fill: parent
-                        anchors.margins: 10
-                        spacing: 9
-                        Rectangle {
-                            implicitWidth: 24
-                            implicitHeight: 24
-                            radius: 12
-                            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.1)
-                            Accessible.ignored: true
-                            Label {
-                                anchors.centerIn: parent
-                                text: stop.number
-                                color: Theme.accent
-                                font.pixelSize: 14
-                                font.weight: Font.DemiBold
-                                font.family: Theme.digitFamily
-                            }
-                        }
-                        Label {
-                            objectName: "stopName"
-                            Layout.fillWidth: true
-                            Layout.minimumWidth: 5
-                            text: stop.name
-                            font.pixelSize: 14
-                            font.weight: Font.DemiBold
-                            elide: Text.ElideRight
-                            Accessible.name: "第 " + stop.number + " 站，" + stop.name
-                        }
-                        PlanStopButton {
-                            objectName: "moveUp"
-                            symbol: "chevron.up"
-                            help: "上移"
-                            Accessible.name: "上移" + stop.name
-                            enabled: !stop.isFirst
-                            onClicked: view.model.moveUp(stop.index)
-                        }
-                        PlanStopButton {
-                            objectName: "moveDown"
-                            symbol: "chevron.down"
-                            help: "下移"
-                            Accessible.name: "下移" + stop.name
-                            enabled: !stop.isLast
-                            onClicked: view.model.moveDown(stop.index)
-                        }
-                        PlanStopButton {
-                            objectName: "removeStop"
-                            symbol: "xmark"
-                            help: "从路线移除"
-                            Accessible.name: "从路线移除" + stop.name
-                            onClicked: view.model.remove(stop.index)
-                        }
-                    }
-                }
-
-                PilgrimageLegRow {
-                    visible: stop.hasLeg
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 33
-                    samePlace: stop.legSamePlace
-                    mapsUrl: stop.legMapsUrl
-                    mapsLabel: stop.legMapsLabel
-                    estimateState: stop.legState
-                    text: stop.legText
-                    onEstimate: view.model.estimate(stop.index)
-                    onCancel: view.model.cancelEstimate(stop.index)
-                }
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            moveDisplaced: Transition { NumberAnimation { properties: "y"; duration: 120 } }
+            delegate: PlanStopRow {
+                width: stopList.width - 12
+                list: stopList
+                plan: view.model
             }
         }
+    }
+
+    Rectangle {
+        objectName: "undoBar"
+        visible: view.model.removedName.length > 0
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(undoRow.implicitWidth + 28, parent.width - 40)
+        height: undoRow.implicitHeight + 16
+        radius: 8
+        color: Theme.text
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: "已从路线移除" + view.model.removedName
+
+        RowLayout {
+            id: undoRow
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 14
+            Label {
+                objectName: "undoText"
+                Layout.fillWidth: true
+                text: "已从路线移除" + view.model.removedName
+                color: Theme.paper
+                elide: Text.ElideRight
+            }
+            LinkButton {
+                objectName: "undoRemoval"
+                text: "撤销"
+                symbol: "arrow.uturn.backward"
+                pixelSize: 14
+                onClicked: view.model.undoRemoval()
+            }
+        }
+    }
+
+    FileDialog {
+        id: gpxDialog
+        title: "导出 GPX"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "gpx"
+        nameFilters: ["GPX 文件 (*.gpx)"]
+        onAccepted: view.exportFailure = view.model.exportGpx(selectedFile)
     }
 }

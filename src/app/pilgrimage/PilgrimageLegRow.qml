@@ -3,13 +3,15 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelvo
 
-// The walk from one stop to the next: directions link, the estimate buttons
+// The walk from one stop to the next: directions links, the estimate buttons
 // by state, and the estimate or its failure below.
 ColumnLayout {
     id: leg
     property bool samePlace
     property var mapsUrl
     property string mapsLabel
+    property var osmUrl
+    property string osmLabel
     property int estimateState
     property string text
     signal estimate()
@@ -25,8 +27,9 @@ ColumnLayout {
         Label { objectName: "legSamePlace"; text: "两站坐标相同"; color: Theme.secondaryText }
     }
 
-    RowLayout {
+    Flow {
         visible: !leg.samePlace
+        Layout.fillWidth: true
         spacing: 12
         LinkButton {
             objectName: "legMapsLink"
@@ -36,6 +39,14 @@ ColumnLayout {
             pixelSize: 14
             url: leg.mapsUrl
             Accessible.name: leg.mapsLabel
+        }
+        LinkButton {
+            objectName: "legOsmLink"
+            visible: leg.osmUrl.toString().length > 0
+            text: "在 OpenStreetMap 查看步行路线"
+            pixelSize: 14
+            url: leg.osmUrl
+            Accessible.name: leg.osmLabel
         }
         LinkButton {
             objectName: "estimateButton"
