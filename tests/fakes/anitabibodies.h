@@ -7,7 +7,8 @@ namespace AnitabiBodies {
 QString litePath(qint64 id);   // /bangumi/<id>/lite
 QString detailPath(qint64 id); // /bangumi/<id>/points/detail
 
-// A landmark object as the API writes it, numbered n within work `id`.
+// A landmark object as the API writes it, numbered n within work `id`; the
+// landmarks of a work lie about 280 m apart, zigzagging north.
 QByteArray point(qint64 id, int n);
 // A summary with `litePoints` of its landmarks (numbered from 1) and the
 // total `pointsLength`.

@@ -3,6 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
+
+#include <cmath>
 
 namespace RouteBodies {
 
@@ -25,6 +28,39 @@ QByteArray osrmRoute(double meters, double seconds, const QList<Point> &path)
     return QJsonDocument(QJsonObject{{"code", "Ok"}, {"routes", QJsonArray{route}},
                                      {"waypoints", waypoints}})
         .toJson(QJsonDocument::Compact);
+}
+
+QList<Point> gridWalk(const QString &requestPath)
+{
+    const QStringList ends = requestPath.section(u'/', -1).split(u';');
+    QList<Point> points;
+    for (const QString &end : ends) {
+        const QStringList lonLat = end.split(u',');
+        bool lonOk = false, latOk = false;
+        if (lonLat.size() == 2)
+            points.append({lonLat[1].toDouble(&latOk), lonLat[0].toDouble(&lonOk)});
+        if (!lonOk || !latOk)
+            return {};
+    }
+    if (points.size() != 2)
+        return {};
+    const Point from = points[0], to = points[1];
+    const double middle = (from.longitude + to.longitude) / 2;
+    return {from, {from.latitude, middle}, {to.latitude, middle}, to};
+}
+
+QByteArray osrmRoute(const QList<Point> &walk)
+{
+    // Metres on a small patch of the globe: a flat approximation is enough here.
+    double meters = 0;
+    for (qsizetype i = 1; i < walk.size(); ++i) {
+        const double north = (walk[i].latitude - walk[i - 1].latitude) * 111'195;
+        const double east = (walk[i].longitude - walk[i - 1].longitude) * 111'195
+                            * std::cos(walk[i].latitude * M_PI / 180);
+        meters += std::hypot(north, east);
+    }
+    meters = std::max(meters, 1.0);
+    return osrmRoute(meters, meters / 1.25, walk);
 }
 
 } // namespace RouteBodies

@@ -12,4 +12,9 @@ struct Point {
 };
 // `path` empty: a straight line between the two waypoints, as a route of two points.
 QByteArray osrmRoute(double meters, double seconds, const QList<Point> &path = {});
+// The route a request path ("/routed-foot/route/v1/foot/lon,lat;lon,lat") asks
+// for, along a street grid: west or east to halfway, north or south, then on to
+// the end; walked at 1.25 m/s. Empty for a path without two coordinates.
+QList<Point> gridWalk(const QString &requestPath);
+QByteArray osrmRoute(const QList<Point> &walk);
 }

@@ -1,6 +1,7 @@
 #include "shell/enginesetup.h"
 #include "anitabibodies.h"
 #include "bangumibodies.h"
+#include "routebodies.h"
 #include "loopbackservices.h"
 
 #include <QQmlEngine>
@@ -11,10 +12,11 @@ Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 
 // The pilgrimage pages with the packaged index and snapshot, and loopback
 // services:
-//   Anitabi 115908   the live work (two landmarks) after 800 ms
+//   Anitabi 115908   the live work (four landmarks) after 800 ms
 //   Anitabi 1424     fails: nothing packaged, so the page offers a retry
 //   Bangumi search   one remote work, 777 "Zzqx Remote"
-//   OSRM             850 m in 610 s after 400 ms, for every leg
+//   OSRM             850 m in 610 s after 400 ms for every leg, along the
+//                    fake's street grid (RouteBodies::gridWalk)
 class Setup : public QObject {
     Q_OBJECT
     std::unique_ptr<LoopbackServices> m_services;
@@ -24,15 +26,15 @@ public slots:
     {
         m_services = std::make_unique<LoopbackServices>();
         FakeWeb &web = m_services->web;
-        FakeWeb::Reply lite = FakeWeb::Reply::json(AnitabiBodies::lite(115908, 2, 2));
+        FakeWeb::Reply lite = FakeWeb::Reply::json(AnitabiBodies::lite(115908, 2, 4));
         lite.delayMs = 800;
-        AnitabiBodies::serve(web, 115908, lite, FakeWeb::Reply::json(AnitabiBodies::detail(115908, 2)));
+        AnitabiBodies::serve(web, 115908, lite, FakeWeb::Reply::json(AnitabiBodies::detail(115908, 4)));
         AnitabiBodies::serve(web, 1424, FakeWeb::Reply::json("{}", 500), FakeWeb::Reply::json("[]", 500));
         web.on(u"/v0/search/subjects"_qs,
                FakeWeb::Reply::json(BangumiBodies::search({{777, 2, u"Zzqx Remote"_qs, {}}})));
-        web.onPrefix(u"/routed-foot/route/v1/foot/"_qs, [](const FakeWeb::Request &) {
+        web.onPrefix(u"/routed-foot/route/v1/foot/"_qs, [](const FakeWeb::Request &request) {
             FakeWeb::Reply reply = FakeWeb::Reply::json(
-                R"({"code":"Ok","routes":[{"distance":850,"duration":610,"legs":[],"weight":610,"weight_name":"duration"}],"waypoints":[]})");
+                RouteBodies::osrmRoute(850, 610, RouteBodies::gridWalk(request.path)));
             reply.delayMs = 400;
             return reply;
         });

@@ -132,12 +132,12 @@ void findAll(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &f
         findAll(child, objectName, found);
 }
 
-// Presses the first `count` buttons of that name, as clicks would.
-void pressEach(QQuickWindow *window, const char *objectName, int count)
+// Presses `count` buttons of that name, after the first `skip`, as clicks would.
+void pressEach(QQuickWindow *window, const char *objectName, int count, int skip = 0)
 {
     QList<QQuickItem *> buttons;
     findAll(window->contentItem(), QString::fromLatin1(objectName), buttons);
-    for (QQuickItem *button : buttons.first(std::min<qsizetype>(count, buttons.size())))
+    for (QQuickItem *button : buttons.mid(skip, count))
         QMetaObject::invokeMethod(button, "clicked");
 }
 
@@ -178,8 +178,8 @@ int main(int argc, char *argv[])
     AnitabiBodies::serve(web, 1424, FakeWeb::Reply::json(AnitabiBodies::lite(1424, 3, 40)),
                          FakeWeb::Reply::json(AnitabiBodies::detail(1424, 12)));
     web.onPrefix(QStringLiteral("/tiles/"), TileBodies::server());
-    web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &) {
-        return FakeWeb::Reply::json(RouteBodies::osrmRoute(850, 610));
+    web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &request) {
+        return FakeWeb::Reply::json(RouteBodies::osrmRoute(RouteBodies::gridWalk(request.path)));
     });
     const Endpoints fake = Endpoints::allAt(web.base());
     Endpoints endpoints = Endpoints::defaults();
@@ -230,16 +230,28 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("pilgrimage-plan"),
          [window](QObject *m) {
-             // Three landmarks of K-On! in the plan, the first walk estimated.
+             // Four landmarks of K-On! in the plan, the whole walk estimated.
              m->setProperty("selection", 1);
              settle(300);
              pressFirst(window, "workRow-1424");
              settle(1200);
-             pressEach(window, "addLandmark", 3);
+             pressEach(window, "addLandmark", 4);
              settle(300);
              pressFirst(window, "sectionPlan");
              settle(500);
-             pressFirst(window, "estimateButton");
+             pressFirst(window, "estimateAll");
+             settle(3000); // the walking line takes one request a second
+         }},
+        {QStringLiteral("pilgrimage-plan-removed"),
+         [window](QObject *m) {
+             // The same plan with its second stop just removed: the undo bar.
+             m->setProperty("selection", 1);
+             settle(300);
+             pressFirst(window, "workRow-1424");
+             settle(1200);
+             pressFirst(window, "sectionPlan");
+             settle(500);
+             pressEach(window, "removeStop", 1, 1);
          }},
         {QStringLiteral("pilgrimage-no-works"),
          [](QObject *m) {

@@ -9,6 +9,7 @@ AbstractButton {
     property url url
     property string symbol
     property int pixelSize: 13
+    property color color: Theme.accent
 
     padding: 0
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -22,12 +23,12 @@ AbstractButton {
         Symbol {
             visible: link.symbol.length > 0
             name: link.symbol
-            color: Theme.accent
+            color: link.color
             size: link.pixelSize + 2
         }
         Label {
             text: link.text
-            color: Theme.accent
+            color: link.color
             font.pixelSize: link.pixelSize
             font.underline: link.hovered
         }

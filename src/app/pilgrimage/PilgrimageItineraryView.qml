@@ -130,9 +130,11 @@ Item {
         ListView {
             id: stopList
             objectName: "stopList"
-            // While a row is dragged: where it came from and where it would go.
+            // While a row is dragged: where it came from, where it would go,
+            // and the pointer's height in the list (which scrolls near its ends).
             property int dragFrom: -1
             property int dropAt: -1
+            property real dragPointerY
             function rowAt(y) {
                 if (count === 0)
                     return -1
@@ -140,6 +142,31 @@ Item {
                     return 0
                 const row = indexAt(10, y)
                 return row >= 0 ? row : count - 1
+            }
+            function dragTo(pointerY) {
+                dragPointerY = pointerY
+                dropAt = rowAt(contentY + pointerY)
+            }
+            function endDrag() {
+                const from = dragFrom, to = dropAt
+                dragFrom = -1
+                dropAt = -1
+                if (from >= 0 && to >= 0 && to !== from)
+                    view.model.reorder(from, to)
+            }
+            Timer {
+                readonly property int edge: 28
+                readonly property real step: stopList.dragPointerY < edge ? -8
+                                           : stopList.dragPointerY > stopList.height - edge ? 8 : 0
+                interval: 16
+                repeat: true
+                running: stopList.dragFrom >= 0 && step !== 0
+                onTriggered: {
+                    const top = stopList.originY
+                    const bottom = Math.max(top, top + stopList.contentHeight - stopList.height)
+                    stopList.contentY = Math.max(top, Math.min(bottom, stopList.contentY + step))
+                    stopList.dragTo(stopList.dragPointerY)
+                }
             }
 
             Layout.fillWidth: true
@@ -170,7 +197,7 @@ Item {
         radius: 8
         color: Theme.text
         Accessible.role: Accessible.AlertMessage
-        Accessible.name: "已从路线移除" + view.model.removedName
+        Accessible.name: "已从路线移除 " + view.model.removedName
 
         RowLayout {
             id: undoRow
@@ -181,7 +208,7 @@ Item {
             Label {
                 objectName: "undoText"
                 Layout.fillWidth: true
-                text: "已从路线移除" + view.model.removedName
+                text: "已从路线移除 " + view.model.removedName
                 color: Theme.paper
                 elide: Text.ElideRight
             }
@@ -190,6 +217,7 @@ Item {
                 text: "撤销"
                 symbol: "arrow.uturn.backward"
                 pixelSize: 14
+                color: Theme.invertedAccent
                 onClicked: view.model.undoRemoval()
             }
         }

@@ -5,8 +5,9 @@ import Kelvo
 
 // One stop of a plan and the walk on to the next. The stop's row takes the
 // focus: Alt+↑/↓ moves it (the focus goes with it), Delete removes it; its
-// handle drags it to another place in the list.
-ColumnLayout {
+// handle drags it to another place in the list. A focus scope, so that the
+// list giving its current item the focus leaves it on the row inside.
+FocusScope {
     id: stop
     required property ListView list
     required property PilgrimageItineraryModel plan
@@ -28,154 +29,151 @@ ColumnLayout {
     function focusRow() { stopRow.forceActiveFocus() }
 
     objectName: "planStop-" + stopId
-    spacing: 8
+    implicitHeight: column.implicitHeight
     opacity: list.dragFrom === index ? 0.5 : 1
 
-    // Where the dragged row would land: a line on this row's side it would take.
-    Rectangle {
-        objectName: "dropMarker"
-        Layout.fillWidth: true
-        implicitHeight: 2
-        color: Theme.accent
-        visible: stop.list.dropAt === stop.index && stop.list.dragFrom > stop.index
-    }
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 8
 
-    Rectangle {
-        id: stopRow
-        objectName: "stopRow"
-        Layout.fillWidth: true
-        implicitHeight: rowContent.implicitHeight + 20
-        radius: 8
-        color: Theme.surface
-        border.width: activeFocus ? 2 : 0
-        border.color: Theme.accent
-        activeFocusOnTab: true
-        Accessible.role: Accessible.ListItem
-        Accessible.name: "第 " + stop.number + " 站，" + stop.name
-        Accessible.description: "Alt+上下方向键调整顺序"
-        Accessible.focusable: true
-
-        Keys.onPressed: event => {
-            if (event.modifiers & Qt.AltModifier && event.key === Qt.Key_Up) {
-                stop.plan.moveUp(stop.index)
-            } else if (event.modifiers & Qt.AltModifier && event.key === Qt.Key_Down) {
-                stop.plan.moveDown(stop.index)
-            } else if (event.key === Qt.Key_Delete) {
-                stop.plan.remove(stop.index)
-            } else {
-                return
-            }
-            event.accepted = true
+        // Where the dragged row would land: a line on this row's side it would take.
+        Rectangle {
+            objectName: "dropMarker"
+            Layout.fillWidth: true
+            implicitHeight: 2
+            color: Theme.accent
+            visible: stop.list.dropAt === stop.index && stop.list.dragFrom > stop.index
         }
 
-        RowLayout {
-            id: rowContent
-            anchors.fill: parent
-            anchors.margins: 10
-            anchors.leftMargin: 4
-            spacing: 9
+        Rectangle {
+            id: stopRow
+            objectName: "stopRow"
+            Layout.fillWidth: true
+            implicitHeight: rowContent.implicitHeight + 20
+            radius: 8
+            color: Theme.surface
+            border.width: activeFocus ? 2 : 0
+            border.color: Theme.accent
+            activeFocusOnTab: true
+            Accessible.role: Accessible.ListItem
+            Accessible.name: "第 " + stop.number + " 站，" + stop.name
+            Accessible.description: "Alt+上下方向键调整顺序"
+            Accessible.focusable: true
 
-            MouseArea {
-                objectName: "dragHandle"
-                implicitWidth: 18
-                implicitHeight: 26
-                preventStealing: true
-                cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-                Accessible.ignored: true
-                Symbol {
-                    anchors.centerIn: parent
-                    name: "line.3.horizontal"
-                    color: Theme.secondaryText
-                    size: 14
+            Keys.onPressed: event => {
+                if (event.modifiers & Qt.AltModifier && event.key === Qt.Key_Up) {
+                    stop.plan.moveUp(stop.index)
+                } else if (event.modifiers & Qt.AltModifier && event.key === Qt.Key_Down) {
+                    stop.plan.moveDown(stop.index)
+                } else if (event.key === Qt.Key_Delete) {
+                    stop.plan.remove(stop.index)
+                } else {
+                    return
                 }
-                onPressed: {
-                    stop.list.dragFrom = stop.index
-                    stop.list.dropAt = stop.index
-                    stopRow.forceActiveFocus()
-                }
-                onPositionChanged: mouse => {
-                    const inList = mapToItem(stop.list.contentItem, mouse.x, mouse.y)
-                    stop.list.dropAt = stop.list.rowAt(inList.y)
-                }
-                onReleased: {
-                    const from = stop.list.dragFrom, to = stop.list.dropAt
-                    stop.list.dragFrom = -1
-                    stop.list.dropAt = -1
-                    if (from >= 0 && to >= 0 && to !== from)
-                        stop.plan.reorder(from, to)
-                }
-                onCanceled: { stop.list.dragFrom = -1; stop.list.dropAt = -1 }
+                event.accepted = true
             }
-            Rectangle {
-                implicitWidth: 24
-                implicitHeight: 24
-                radius: 12
-                color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.1)
-                Accessible.ignored: true
+
+            RowLayout {
+                id: rowContent
+                anchors.fill: parent
+                anchors.margins: 10
+                anchors.leftMargin: 4
+                spacing: 9
+
+                MouseArea {
+                    objectName: "dragHandle"
+                    implicitWidth: 18
+                    implicitHeight: 26
+                    preventStealing: true
+                    cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                    Accessible.ignored: true
+                    Symbol {
+                        anchors.centerIn: parent
+                        name: "line.3.horizontal"
+                        color: Theme.secondaryText
+                        size: 14
+                    }
+                    onPressed: mouse => {
+                        stop.list.dragFrom = stop.index
+                        stop.list.dragTo(mapToItem(stop.list, mouse.x, mouse.y).y)
+                        stopRow.forceActiveFocus()
+                    }
+                    onPositionChanged: mouse => stop.list.dragTo(mapToItem(stop.list, mouse.x, mouse.y).y)
+                    onReleased: stop.list.endDrag()
+                    onCanceled: { stop.list.dragFrom = -1; stop.list.dropAt = -1 }
+                }
+                Rectangle {
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    radius: 12
+                    color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.1)
+                    Accessible.ignored: true
+                    Label {
+                        anchors.centerIn: parent
+                        text: stop.number
+                        color: Theme.accent
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        font.family: Theme.digitFamily
+                    }
+                }
                 Label {
-                    anchors.centerIn: parent
-                    text: stop.number
-                    color: Theme.accent
+                    objectName: "stopName"
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 5
+                    text: stop.name
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
-                    font.family: Theme.digitFamily
+                    elide: Text.ElideRight
+                    Accessible.ignored: true
+                }
+                PlanStopButton {
+                    objectName: "moveUp"
+                    symbol: "chevron.up"
+                    help: "上移"
+                    Accessible.name: "上移" + stop.name
+                    enabled: !stop.isFirst
+                    onClicked: stop.plan.moveUp(stop.index)
+                }
+                PlanStopButton {
+                    objectName: "moveDown"
+                    symbol: "chevron.down"
+                    help: "下移"
+                    Accessible.name: "下移" + stop.name
+                    enabled: !stop.isLast
+                    onClicked: stop.plan.moveDown(stop.index)
+                }
+                PlanStopButton {
+                    objectName: "removeStop"
+                    symbol: "xmark"
+                    help: "从路线移除"
+                    Accessible.name: "从路线移除" + stop.name
+                    onClicked: stop.plan.remove(stop.index)
                 }
             }
-            Label {
-                objectName: "stopName"
-                Layout.fillWidth: true
-                Layout.minimumWidth: 5
-                text: stop.name
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                Accessible.ignored: true
-            }
-            PlanStopButton {
-                objectName: "moveUp"
-                symbol: "chevron.up"
-                help: "上移"
-                Accessible.name: "上移" + stop.name
-                enabled: !stop.isFirst
-                onClicked: stop.plan.moveUp(stop.index)
-            }
-            PlanStopButton {
-                objectName: "moveDown"
-                symbol: "chevron.down"
-                help: "下移"
-                Accessible.name: "下移" + stop.name
-                enabled: !stop.isLast
-                onClicked: stop.plan.moveDown(stop.index)
-            }
-            PlanStopButton {
-                objectName: "removeStop"
-                symbol: "xmark"
-                help: "从路线移除"
-                Accessible.name: "从路线移除" + stop.name
-                onClicked: stop.plan.remove(stop.index)
-            }
         }
-    }
 
-    Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 2
-        color: Theme.accent
-        visible: stop.list.dropAt === stop.index && stop.list.dragFrom >= 0 && stop.list.dragFrom < stop.index
-    }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 2
+            color: Theme.accent
+            visible: stop.list.dropAt === stop.index && stop.list.dragFrom >= 0 && stop.list.dragFrom < stop.index
+        }
 
-    PilgrimageLegRow {
-        visible: stop.hasLeg
-        Layout.fillWidth: true
-        Layout.leftMargin: 37
-        samePlace: stop.legSamePlace
-        mapsUrl: stop.legMapsUrl
-        mapsLabel: stop.legMapsLabel
-        osmUrl: stop.legOsmUrl
-        osmLabel: stop.legOsmLabel
-        estimateState: stop.legState
-        text: stop.legText
-        onEstimate: stop.plan.estimate(stop.index)
-        onCancel: stop.plan.cancelEstimate(stop.index)
+        PilgrimageLegRow {
+            visible: stop.hasLeg
+            Layout.fillWidth: true
+            Layout.leftMargin: 37
+            samePlace: stop.legSamePlace
+            mapsUrl: stop.legMapsUrl
+            mapsLabel: stop.legMapsLabel
+            osmUrl: stop.legOsmUrl
+            osmLabel: stop.legOsmLabel
+            estimateState: stop.legState
+            text: stop.legText
+            onEstimate: stop.plan.estimate(stop.index)
+            onCancel: stop.plan.cancelEstimate(stop.index)
+        }
     }
 }

@@ -63,7 +63,7 @@ Item {
             verify(map.visible)
             compare(map.Accessible.name, "Anitabi 取景地地图")
             // Without a screen reader the pins are drawn only; a click still finds its pin.
-            const at = map.pointOf(35.1002, 135.7664)
+            const at = map.pointOf(35.105, 135.7664)
             waitForItemPolished(map)
             mouseClick(map, at.x, at.y)
             const sheet = sheetOf(page)
@@ -178,6 +178,77 @@ Item {
             mouseClick(named(named(second, "planStop-p1"), "removeStop"))
             compare(named(first, "sectionPlan").text, "我的路线")
             compare(named(named(first, "landmarkRow-p1"), "addSymbol").name, "plus.circle")
+        }
+
+        function stopNamed(page, id) { return named(page, "planStop-" + id) }
+        function planOrder(page) {
+            return ["p1", "p2", "p3", "p4"].sort((a, b) => stopNamed(page, a).number - stopNamed(page, b).number)
+        }
+
+        // A plan of four stops as a new user would go through it.
+        function test_8_planAsADayOut() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p4") !== null, 3000)
+            for (const id of ["p1", "p2", "p3", "p4"])
+                named(page, "workView").model.addToPlan(id)
+            mouseClick(named(page, "sectionPlan"))
+            tryVerify(() => stopNamed(page, "p4") !== null)
+            const map = named(page, "planMap")
+            verify(map.visible)
+            compare(map.model.map(pin => pin.label), ["1", "2", "3", "4"])
+            compare(map.paths.length, 0)
+
+            // The whole walk: one leg after another, then the total of the summed seconds.
+            mouseClick(named(page, "estimateAll"))
+            compare(named(page, "estimateAllProgress").text, "正在估算 1 / 3 段…")
+            tryCompare(named(page, "estimateAllProgress"), "text", "正在估算 2 / 3 段…", 3000)
+            tryCompare(named(page, "planTotal"), "text", "全程 OpenStreetMap 步行预估 · 2.6 公里 · 约 31 分钟", 5000)
+            verify(!named(page, "estimateAllProgress").visible)
+            verify(!named(page, "estimateAll").visible)
+            compare(named(page, "planMissing").visible, false)
+            // Each leg's line is the route's own geometry, not a straight line.
+            compare(map.paths.length, 3)
+            const first = map.paths[0]
+            compare(first.length, 4)
+            fuzzyCompare(first[0].latitude, 35.1025, 1e-9)
+            fuzzyCompare(first[1].longitude, 135.7679, 1e-9)
+            fuzzyCompare(first[3].latitude, 35.105, 1e-9)
+
+            // Alt+Down on stop 1: it becomes stop 2 and keeps the focus; the legs that changed start afresh.
+            const row = named(stopNamed(page, "p1"), "stopRow")
+            row.forceActiveFocus()
+            keyClick(Qt.Key_Down, Qt.AltModifier)
+            compare(planOrder(page), ["p2", "p1", "p3", "p4"])
+            verify(named(stopNamed(page, "p1"), "stopRow").activeFocus)
+            compare(named(stopNamed(page, "p1"), "stopRow").Accessible.name, "第 2 站，地点1")
+            verify(named(stopNamed(page, "p2"), "estimateButton").visible)
+            verify(named(stopNamed(page, "p1"), "estimateButton").visible)
+            compare(named(stopNamed(page, "p3"), "legEstimate").text, "OpenStreetMap 步行预估 · 850 米 · 约 11 分钟")
+            compare(map.paths.length, 1)
+            compare(named(page, "planMissing").text, "另有 2 段暂未取得估算")
+            compare(named(page, "estimateAll").text, "估算全程")
+
+            // Stop 4 dragged to the top; the list scrolls while the pointer waits at its edge.
+            const list = named(page, "stopList")
+            list.positionViewAtEnd()
+            const handle = named(stopNamed(page, "p4"), "dragHandle")
+            waitForItemPolished(list)
+            mousePress(handle, handle.width / 2, handle.height / 2)
+            const above = list.mapToItem(handle, 10, -10)
+            mouseMove(handle, above.x, above.y, -1, Qt.LeftButton)
+            tryVerify(() => list.atYBeginning, 3000)
+            const release = list.mapToItem(handle, 10, -10)
+            mouseRelease(handle, release.x, release.y)
+            compare(planOrder(page), ["p4", "p2", "p1", "p3"])
+
+            // Removing a stop offers to undo it; undoing restores the stored plan exactly.
+            mouseClick(named(stopNamed(page, "p2"), "removeStop"))
+            tryVerify(() => stopNamed(page, "p2") === null)
+            compare(named(page, "undoText").text, "已从路线移除 地点2")
+            mouseClick(named(page, "undoRemoval"))
+            tryVerify(() => stopNamed(page, "p2") !== null)
+            compare(planOrder(page), ["p4", "p2", "p1", "p3"])
+            verify(!named(page, "undoBar").visible)
         }
     }
 }
