@@ -228,8 +228,16 @@ Item {
             compare(named(page, "planMissing").text, "另有 2 段暂未取得估算")
             compare(named(page, "estimateAll").text, "估算全程")
 
-            // Stop 4 dragged to the top; the list scrolls while the pointer waits at its edge.
+            // A pin clicked shows its stop in the list, focused.
             const list = named(page, "stopList")
+            list.positionViewAtBeginning()
+            waitForItemPolished(map)
+            const pin = map.pointOf(35.11, 135.7664)
+            mouseClick(map, pin.x, pin.y)
+            verify(named(stopNamed(page, "p4"), "stopRow").activeFocus)
+            verify(!list.atYBeginning)
+
+            // Stop 4 dragged to the top; the list scrolls while the pointer waits at its edge.
             list.positionViewAtEnd()
             const handle = named(stopNamed(page, "p4"), "dragHandle")
             waitForItemPolished(list)
