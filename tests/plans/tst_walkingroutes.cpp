@@ -27,6 +27,15 @@ QString pathNumber(int i)
     return u"/routed-foot/route/v1/foot/%1.0,35.0;139.75,35.25"_qs.arg(i);
 }
 
+// An answer of 850.2 m and 610.4 s whose route carries `geometry` (a JSON
+// value; empty: no such member).
+QByteArray routeWithGeometry(const QByteArray &geometry)
+{
+    const QByteArray member = geometry.isEmpty() ? QByteArray() : R"("geometry":)" + geometry + ',';
+    return R"({"code":"Ok","routes":[{)" + member
+           + R"("legs":[],"weight_name":"duration","weight":610.4,"duration":610.4,"distance":850.2}],"waypoints":[]})";
+}
+
 // Requests started together; each result arrives in its slot.
 struct Batch {
     QList<std::optional<WalkEstimateResult>> results;
@@ -76,6 +85,8 @@ struct ThreeInLine {
 } // namespace
 
 Q_DECLARE_METATYPE(PilgrimageWalkEstimate)
+Q_DECLARE_METATYPE(QList<PilgrimageWalkEstimate>)
+Q_DECLARE_METATYPE(QList<Geo::Coordinate>)
 
 class WalkingRoutesTest : public QObject {
     Q_OBJECT
@@ -108,16 +119,120 @@ private slots:
         QLocale::setDefault(before);
     }
 
+    // The minutes of the sum are rounded up once, the metres summed before
+    // the kilometre switch.
+    void totalText_data()
+    {
+        QTest::addColumn<QList<PilgrimageWalkEstimate>>("legs");
+        QTest::addColumn<QString>("text");
+        const QString p = u"全程 OpenStreetMap 步行预估 · "_qs;
+        using Legs = QList<PilgrimageWalkEstimate>;
+        QTest::newRow("three legs of 61 s") << Legs(3, {100, 61}) << p + u"300 米 · 约 4 分钟"_qs;
+        QTest::newRow("600 m and 500 m") << Legs{{600, 60}, {500, 60}} << p + u"1.1 公里 · 约 2 分钟"_qs;
+        QTest::newRow("halves of 999.6 m") << Legs{{499.8, 20}, {499.8, 20}} << p + u"1000 米 · 约 1 分钟"_qs;
+        QTest::newRow("a single leg") << Legs{{850, 610}} << p + u"850 米 · 约 11 分钟"_qs;
+        QTest::newRow("paths change nothing")
+            << Legs{{850, 610, {{35, 139.5}, {35.1, 139.6}}}, {150, 50}} << p + u"1.0 公里 · 约 11 分钟"_qs;
+    }
+    void totalText()
+    {
+        QFETCH(QList<PilgrimageWalkEstimate>, legs);
+        QFETCH(QString, text);
+        QCOMPARE(walkTotalText(legs), text);
+    }
+
+    // --- reading ---
+
+    // The line comes as [longitude, latitude] pairs and is kept as
+    // coordinates in order; all of it or nothing. The figures count either way.
+    void readKeepsThePath_data()
+    {
+        QTest::addColumn<QByteArray>("geometry");
+        QTest::addColumn<QList<Geo::Coordinate>>("path");
+        const QList<Geo::Coordinate> none;
+        QTest::newRow("a line, longitude first")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[139.6,35.1],[139.75,35.25]]})")
+            << QList<Geo::Coordinate>{{35.0, 139.5}, {35.1, 139.6}, {35.25, 139.75}};
+        QTest::newRow("two points, members in another order, the corners of the map")
+            << QByteArray(R"({"coordinates":[[-180,90],[180,-90]],"type":"LineString"})")
+            << QList<Geo::Coordinate>{{90, -180}, {-90, 180}};
+        QTest::newRow("a height after the pair is no part of it")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0,12.5],[139.6,35.1,14]]})")
+            << QList<Geo::Coordinate>{{35.0, 139.5}, {35.1, 139.6}};
+        QTest::newRow("no geometry") << QByteArray() << none;
+        QTest::newRow("null") << QByteArray("null") << none;
+        QTest::newRow("an encoded polyline") << QByteArray(R"("_p~iF~ps|U_ulLnnqC")") << none;
+        QTest::newRow("a point")
+            << QByteArray(R"({"type":"Point","coordinates":[139.5,35.0]})") << none;
+        QTest::newRow("a multi-line")
+            << QByteArray(R"({"type":"MultiLineString","coordinates":[[[139.5,35.0],[139.6,35.1]]]})") << none;
+        QTest::newRow("no type")
+            << QByteArray(R"({"coordinates":[[139.5,35.0],[139.6,35.1]]})") << none;
+        QTest::newRow("no coordinates") << QByteArray(R"({"type":"LineString"})") << none;
+        QTest::newRow("coordinates an object")
+            << QByteArray(R"({"type":"LineString","coordinates":{"0":[139.5,35.0]}})") << none;
+        QTest::newRow("no points") << QByteArray(R"({"type":"LineString","coordinates":[]})") << none;
+        QTest::newRow("one point") << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0]]})") << none;
+        QTest::newRow("a point of one number")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[139.6]]})") << none;
+        QTest::newRow("a point of texts")
+            << QByteArray(R"({"type":"LineString","coordinates":[["139.5","35.0"],[139.6,35.1]]})") << none;
+        QTest::newRow("a point null")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],null]})") << none;
+        QTest::newRow("a point an object")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],{"lon":139.6,"lat":35.1}]})") << none;
+        QTest::newRow("a point with a null")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[139.6,null]]})") << none;
+        QTest::newRow("latitude 91 in the middle")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[139.6,91],[139.75,35.25]]})") << none;
+        QTest::newRow("longitude past 180")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[180.5,35.1]]})") << none;
+        // Latitude first would put the latitude 139.5 off the map.
+        QTest::newRow("pairs latitude first")
+            << QByteArray(R"({"type":"LineString","coordinates":[[35.0,139.5],[35.25,139.75]]})") << none;
+    }
+    void readKeepsThePath()
+    {
+        QFETCH(QByteArray, geometry);
+        QFETCH(QList<Geo::Coordinate>, path);
+        const WalkEstimateResult result = WalkingRoutes::read(200, routeWithGeometry(geometry));
+        QVERIFY(result);
+        QCOMPARE(*result, (PilgrimageWalkEstimate{850.2, 610.4, path}));
+    }
+
+    // The sample answers as the server sends them, without and with the line.
+    void sampleAnswers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<PilgrimageWalkEstimate>("estimate");
+        QTest::newRow("overview=false") << u"osrm/ok.json"_qs << PilgrimageWalkEstimate{850.2, 610.4};
+        QTest::newRow("overview=full, GeoJSON")
+            << u"osrm/ok-geojson.json"_qs
+            << PilgrimageWalkEstimate{905.3, 651.8,
+                                      {{35.319406, 139.550312}, {35.318822, 139.550101}, {35.318215, 139.549637},
+                                       {35.317361, 139.549012}, {35.31653, 139.548455}, {35.315412, 139.547802},
+                                       {35.314388, 139.54713}, {35.313571, 139.546344}, {35.312902, 139.545511}}};
+    }
+    void sampleAnswers()
+    {
+        QFETCH(QString, name);
+        QFETCH(PilgrimageWalkEstimate, estimate);
+        const WalkEstimateResult result = WalkingRoutes::read(200, sampleReply(name));
+        QVERIFY(result);
+        QCOMPARE(*result, estimate);
+    }
+
     // --- requests ---
 
     void requestAsksTheFootProfile()
     {
         FakeWeb web;
-        web.on(legPath, FakeWeb::Reply::json(sampleReply(u"osrm/ok.json")));
+        web.on(legPath, FakeWeb::Reply::json(sampleReply(u"osrm/ok-geojson.json")));
         WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
         const auto result = awaitTask(routes.request(leg, CancelToken()));
         QVERIFY(result);
-        QCOMPARE(*result, (PilgrimageWalkEstimate{850.2, 610.4}));
+        QCOMPARE(*result, WalkingRoutes::read(200, sampleReply(u"osrm/ok-geojson.json")));
+        QCOMPARE(result->path.size(), 9);
         QCOMPARE(web.requests().size(), 1);
         const FakeWeb::Request &r = web.requests().first();
         QCOMPARE(r.method, QByteArray("GET"));
