@@ -82,6 +82,18 @@ struct ThreeInLine {
     }
 };
 
+// What the server saw: each path with the manual clock's reading when it arrived.
+struct ClockedArrivals {
+    QList<std::pair<QString, qint64>> seen; // milliseconds after `start`
+    ClockedArrivals(FakeWeb &web, const ManualClock &clock)
+    {
+        const QDateTime start = clock.now();
+        QObject::connect(&web, &FakeWeb::requestReceived, &web, [this, &clock, start](const QString &path) {
+            seen.append({path, start.msecsTo(clock.now())});
+        });
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(PilgrimageWalkEstimate)
@@ -320,42 +332,97 @@ private slots:
 
     // --- pacing ---
 
-    void requestsStartApartInOrder()
+    // Requests made one after another, each once the one before has its
+    // answer, `pauses` (ms) on the manual clock after the one before started
+    // (negative: the clock set back); when each reached the server.
+    void startsOnTheClock_data()
+    {
+        QTest::addColumn<QList<qint64>>("pauses");
+        QTest::addColumn<QList<qint64>>("starts");
+        QTest::newRow("one after another") << QList<qint64>{0, 0, 0} << QList<qint64>{0, 1000, 2000};
+        QTest::newRow("part of an interval gone: the rest is waited")
+            << QList<qint64>{0, 400, 0} << QList<qint64>{0, 1000, 2000};
+        QTest::newRow("exactly an interval gone") << QList<qint64>{0, 1000, 999} << QList<qint64>{0, 1000, 2000};
+        QTest::newRow("a long pause: no wait") << QList<qint64>{0, 5000, 0} << QList<qint64>{0, 5000, 6000};
+        QTest::newRow("the clock set back an hour")
+            << QList<qint64>{0, -3'600'000, 0} << QList<qint64>{0, -3'599'000, -3'598'000};
+        QTest::newRow("the clock set back a little") << QList<qint64>{0, -300, 0} << QList<qint64>{0, 700, 1700};
+    }
+    void startsOnTheClock()
+    {
+        QFETCH(QList<qint64>, pauses);
+        QFETCH(QList<qint64>, starts);
+        FakeWeb web;
+        ManualClock clock;
+        const ClockedArrivals arrivals(web, clock);
+        WalkingRoutes routes(Endpoints::allAt(web.base()), clock, 1s);
+        web.on(legPath, FakeWeb::Reply::json(RouteBodies::osrmRoute(850, 610)));
+        for (qint64 pause : pauses) {
+            clock.set(clock.now().addMSecs(pause));
+            QVERIFY(awaitTask(routes.request(leg, CancelToken())));
+        }
+        QList<qint64> seen;
+        for (const auto &[path, at] : arrivals.seen)
+            seen.append(at);
+        QCOMPARE(seen, starts);
+    }
+
+    // Requests made at once, some cancelled while they wait in line. The
+    // manual clock moves on by each wait at once, so the clock at the end is
+    // the sum of the waits: one interval for every request that started after
+    // the first. (Their starts are then moments apart, too close for the order
+    // of arrival to tell the order of starting: the system clock test does.)
+    void madeAtOnce_data()
+    {
+        QTest::addColumn<QList<int>>("cancelled");
+        QTest::addColumn<qint64>("waited");
+        QTest::newRow("none cancelled") << QList<int>{} << qint64(2000);
+        QTest::newRow("the second: the third takes its turn") << QList<int>{1} << qint64(1000);
+        QTest::newRow("the last") << QList<int>{2} << qint64(1000);
+    }
+    void madeAtOnce()
+    {
+        QFETCH(QList<int>, cancelled);
+        QFETCH(qint64, waited);
+        FakeWeb web;
+        ManualClock clock;
+        const QDateTime start = clock.now();
+        WalkingRoutes routes(Endpoints::allAt(web.base()), clock, 1s);
+        Batch batch(routes, 3);
+        for (int i = 0; i < 3; ++i) {
+            web.on(pathNumber(i), FakeWeb::Reply::json(RouteBodies::osrmRoute(100 + i, 60)));
+            batch.start(i, legNumber(i));
+        }
+        for (int i : cancelled)
+            batch.tokens[i].cancel();
+        QTRY_VERIFY(batch.done());
+        for (int i = 0; i < 3; ++i) {
+            if (cancelled.contains(i)) {
+                QVERIFY(batch.results[i]->error().isCancelled());
+                QCOMPARE(web.count(pathNumber(i)), 0);
+            } else {
+                QCOMPARE(batch.results[i]->value().meters, 100 + i);
+                QCOMPARE(web.count(pathNumber(i)), 1);
+            }
+        }
+        QCOMPARE(start.msecsTo(clock.now()), waited);
+    }
+
+    // On the system clock the waits are real: three made at once arrive in the
+    // order they were made, at least an interval apart.
+    void systemClockWaits()
     {
         const auto interval = 300ms;
         ThreeInLine line(interval);
         auto &[web, routes, arrivals, batch] = line;
         QTRY_VERIFY_WITH_TIMEOUT(batch.done(), 10000);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(batch.results[i]->value().meters, 100 + i);
         QCOMPARE(arrivals.seen.size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(arrivals.seen[i].first, pathNumber(i));
-        // Starts are spaced by the client; the loopback adds only a little jitter.
+        // The loopback adds only a little jitter.
         for (int i = 1; i < 3; ++i)
             QVERIFY2(arrivals.seen[i].second - arrivals.seen[i - 1].second >= interval.count() - 50,
                      qPrintable(QString::number(arrivals.seen[i].second - arrivals.seen[i - 1].second)));
-    }
-
-    // A request cancelled in line leaves it at once: it sends nothing and does
-    // not hold up the one behind it.
-    void cancelledInLineLeavesAtOnce()
-    {
-        const auto interval = 500ms;
-        ThreeInLine line(interval);
-        auto &[web, routes, arrivals, batch] = line;
-        QTRY_COMPARE(arrivals.seen.size(), 1);
-        batch.tokens[1].cancel();
-        QTRY_VERIFY(batch.results[1].has_value());
-        QVERIFY(batch.results[1]->error().isCancelled());
-        QCOMPARE(arrivals.seen.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(batch.done(), 10000);
-        QVERIFY(batch.results[2]->has_value());
-        QCOMPARE(web.count(pathNumber(1)), 0);
-        QCOMPARE(arrivals.seen.size(), 2);
-        QCOMPARE(arrivals.seen[1].first, pathNumber(2));
-        const qint64 gap = arrivals.seen[1].second - arrivals.seen[0].second;
-        QVERIFY2(gap >= interval.count() - 50 && gap < 2 * interval.count(), qPrintable(QString::number(gap)));
     }
 };
 
