@@ -1,5 +1,6 @@
 #include "countingstore.h"
 #include "anime/anitabipoint.h"
+#include "catalog/maplinks.h"
 #include "plans/pilgrimageitineraries.h"
 #include "platform/keyvaluestore.h"
 #include "blockedfolder.h"
@@ -45,6 +46,7 @@ QJsonValue stored(const QByteArray &json)
 Q_DECLARE_METATYPE(PilgrimageStop)
 Q_DECLARE_METATYPE(std::optional<PilgrimageStop>)
 Q_DECLARE_METATYPE(AnitabiPoint)
+Q_DECLARE_METATYPE(std::optional<QUrl>)
 
 class PilgrimageItinerariesTest : public QObject {
     Q_OBJECT
@@ -153,15 +155,41 @@ private slots:
         QCOMPARE(itineraryStop(point), stop);
     }
 
-    void legLink()
+    // The exact links: in the OpenStreetMap one the ";" between the two
+    // coordinates is encoded, the commas are not.
+    void legLinks_data()
     {
+        QTest::addColumn<std::optional<QUrl>>("url");
+        QTest::addColumn<QString>("text"); // empty: no link
         const PilgrimageLeg leg{stop(u"a"_qs, 35.0, 139.5), stop(u"b"_qs, 35.25, 139.75)};
-        const auto url = leg.mapsURL();
+        const QUrl loopback(u"http://127.0.0.1:8080"_qs);
+        QTest::newRow("Apple Maps")
+            << leg.mapsURL() << u"https://maps.apple.com/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs;
+        QTest::newRow("Apple Maps elsewhere")
+            << leg.mapsURL(loopback) << u"http://127.0.0.1:8080/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs;
+        QTest::newRow("Apple Maps, no host") << leg.mapsURL(QUrl()) << QString();
+        const QString osm = u"/directions?engine=fossgis_osrm_foot&route=35.0,139.5%3B35.25,139.75"_qs;
+        QTest::newRow("OpenStreetMap") << leg.openStreetMapURL() << u"https://www.openstreetmap.org"_qs + osm;
+        QTest::newRow("OpenStreetMap, the coordinates given")
+            << MapLinks::openStreetMapWalk(35, 139.5, 35.25, 139.75) << u"https://www.openstreetmap.org"_qs + osm;
+        QTest::newRow("OpenStreetMap elsewhere") << leg.openStreetMapURL(loopback) << u"http://127.0.0.1:8080"_qs + osm;
+        QTest::newRow("OpenStreetMap, signs and a tiny value")
+            << PilgrimageLeg{stop(u"a"_qs, -33.25, 1e-05), stop(u"b"_qs, 0, -0.5)}.openStreetMapURL()
+            << u"https://www.openstreetmap.org/directions?engine=fossgis_osrm_foot&route=-33.25,1e-05%3B0.0,-0.5"_qs;
+        QTest::newRow("OpenStreetMap, no site") << leg.openStreetMapURL(QUrl()) << QString();
+        QTest::newRow("OpenStreetMap, a site without a host")
+            << leg.openStreetMapURL(QUrl(u"file:///tmp"_qs)) << QString();
+    }
+    void legLinks()
+    {
+        QFETCH(std::optional<QUrl>, url);
+        QFETCH(QString, text);
+        if (text.isEmpty()) {
+            QVERIFY(!url);
+            return;
+        }
         QVERIFY(url);
-        QCOMPARE(url->toString(QUrl::FullyEncoded),
-                 u"https://maps.apple.com/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs);
-        QCOMPARE(leg.mapsURL(QUrl(u"http://127.0.0.1:8080"_qs))->toString(QUrl::FullyEncoded),
-                 u"http://127.0.0.1:8080/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs);
+        QCOMPARE(url->toString(QUrl::FullyEncoded), text);
     }
 
     // --- loading ---
