@@ -1,11 +1,45 @@
 // An OSRM route reply as the walking estimate reads it, under the status OK and
-// one taken from the input: an estimate that reads has figures fit to show.
+// one taken from the input: an estimate that reads has figures fit to show, and
+// a path that is empty or at least two valid coordinates, which goes into a GPX
+// file that reads back well-formed with a track point for each.
+#include "plans/planexport.h"
 #include "plans/walkingroutes.h"
+#include "platform/geo.h"
 
 #include <QByteArray>
+#include <QXmlStreamReader>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+
+void checkPath(const PilgrimageWalkEstimate &estimate)
+{
+    if (estimate.path.size() == 1)
+        __builtin_trap();
+    for (const Geo::Coordinate &point : estimate.path)
+        if (!Geo::isValid(point.latitude, point.longitude))
+            __builtin_trap();
+    if (estimate.path.isEmpty())
+        return;
+    const PlanOutline plan{QStringLiteral("route"),
+                           {{QStringLiteral("a"), QStringLiteral("A"), estimate.path.first().latitude,
+                             estimate.path.first().longitude},
+                            {QStringLiteral("b"), QStringLiteral("B"), estimate.path.last().latitude,
+                             estimate.path.last().longitude}},
+                           {estimate},
+                           {}};
+    QXmlStreamReader xml(PlanExport::gpx(plan));
+    qsizetype points = 0;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1StringView("trkpt"))
+            ++points;
+    if (xml.hasError() || points != estimate.path.size())
+        __builtin_trap();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -21,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (s != 200 || !std::isfinite(result->meters) || !std::isfinite(result->seconds)
             || result->meters <= 0 || result->seconds <= 0 || walkEstimateText(*result).isEmpty())
             __builtin_trap();
+        checkPath(*result);
     }
     return 0;
 }

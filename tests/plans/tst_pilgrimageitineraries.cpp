@@ -1,5 +1,6 @@
 #include "countingstore.h"
 #include "anime/anitabipoint.h"
+#include "catalog/maplinks.h"
 #include "plans/pilgrimageitineraries.h"
 #include "platform/keyvaluestore.h"
 #include "blockedfolder.h"
@@ -34,6 +35,23 @@ QStringList ids(const QList<PilgrimageStop> &stops)
     return out;
 }
 
+// Changes by another caller of the same object, each "add <id>", "remove <id>"
+// or "reorder <id> <position>".
+void apply(PilgrimageItineraries &store, qint64 workID, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QStringList words = step.split(u' ');
+        if (words[0] == u"add")
+            store.add(stop(words[1]), workID);
+        else if (words[0] == u"remove")
+            QVERIFY(store.remove(words[1], workID));
+        else if (words[0] == u"reorder")
+            store.reorder(words[1], workID, words[2].toLongLong());
+        else
+            QFAIL(qPrintable(step));
+    }
+}
+
 // The stored form: a string holding the compact JSON document.
 QJsonValue stored(const QByteArray &json)
 {
@@ -45,6 +63,7 @@ QJsonValue stored(const QByteArray &json)
 Q_DECLARE_METATYPE(PilgrimageStop)
 Q_DECLARE_METATYPE(std::optional<PilgrimageStop>)
 Q_DECLARE_METATYPE(AnitabiPoint)
+Q_DECLARE_METATYPE(std::optional<QUrl>)
 
 class PilgrimageItinerariesTest : public QObject {
     Q_OBJECT
@@ -153,15 +172,41 @@ private slots:
         QCOMPARE(itineraryStop(point), stop);
     }
 
-    void legLink()
+    // The exact links: in the OpenStreetMap one the ";" between the two
+    // coordinates is encoded, the commas are not.
+    void legLinks_data()
     {
+        QTest::addColumn<std::optional<QUrl>>("url");
+        QTest::addColumn<QString>("text"); // empty: no link
         const PilgrimageLeg leg{stop(u"a"_qs, 35.0, 139.5), stop(u"b"_qs, 35.25, 139.75)};
-        const auto url = leg.mapsURL();
+        const QUrl loopback(u"http://127.0.0.1:8080"_qs);
+        QTest::newRow("Apple Maps")
+            << leg.mapsURL() << u"https://maps.apple.com/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs;
+        QTest::newRow("Apple Maps elsewhere")
+            << leg.mapsURL(loopback) << u"http://127.0.0.1:8080/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs;
+        QTest::newRow("Apple Maps, no host") << leg.mapsURL(QUrl()) << QString();
+        const QString osm = u"/directions?engine=fossgis_osrm_foot&route=35.0,139.5%3B35.25,139.75"_qs;
+        QTest::newRow("OpenStreetMap") << leg.openStreetMapURL() << u"https://www.openstreetmap.org"_qs + osm;
+        QTest::newRow("OpenStreetMap, the coordinates given")
+            << MapLinks::openStreetMapWalk(35, 139.5, 35.25, 139.75) << u"https://www.openstreetmap.org"_qs + osm;
+        QTest::newRow("OpenStreetMap elsewhere") << leg.openStreetMapURL(loopback) << u"http://127.0.0.1:8080"_qs + osm;
+        QTest::newRow("OpenStreetMap, signs and a tiny value")
+            << PilgrimageLeg{stop(u"a"_qs, -33.25, 1e-05), stop(u"b"_qs, 0, -0.5)}.openStreetMapURL()
+            << u"https://www.openstreetmap.org/directions?engine=fossgis_osrm_foot&route=-33.25,1e-05%3B0.0,-0.5"_qs;
+        QTest::newRow("OpenStreetMap, no site") << leg.openStreetMapURL(QUrl()) << QString();
+        QTest::newRow("OpenStreetMap, a site without a host")
+            << leg.openStreetMapURL(QUrl(u"file:///tmp"_qs)) << QString();
+    }
+    void legLinks()
+    {
+        QFETCH(std::optional<QUrl>, url);
+        QFETCH(QString, text);
+        if (text.isEmpty()) {
+            QVERIFY(!url);
+            return;
+        }
         QVERIFY(url);
-        QCOMPARE(url->toString(QUrl::FullyEncoded),
-                 u"https://maps.apple.com/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs);
-        QCOMPARE(leg.mapsURL(QUrl(u"http://127.0.0.1:8080"_qs))->toString(QUrl::FullyEncoded),
-                 u"http://127.0.0.1:8080/?saddr=35.0,139.5&daddr=35.25,139.75&dirflg=w"_qs);
+        QCOMPARE(url->toString(QUrl::FullyEncoded), text);
     }
 
     // --- loading ---
@@ -341,6 +386,155 @@ private slots:
         QCOMPARE(ids(PilgrimageItineraries::decode(settings.value(key).toString().toUtf8())->value(5)), expected);
     }
 
+    // To a place, the stops between shifting by one; a place past either end
+    // is the end. Staying where it is writes nothing.
+    void reorder_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qsizetype>("position");
+        QTest::addColumn<QStringList>("order"); // empty: unchanged, nothing written
+        QTest::newRow("to the front") << u"3"_qs << qsizetype(0) << QStringList{u"3"_qs, u"1"_qs, u"2"_qs, u"4"_qs};
+        QTest::newRow("to the end") << u"1"_qs << qsizetype(3) << QStringList{u"2"_qs, u"3"_qs, u"4"_qs, u"1"_qs};
+        QTest::newRow("one back") << u"4"_qs << qsizetype(2) << QStringList{u"1"_qs, u"2"_qs, u"4"_qs, u"3"_qs};
+        QTest::newRow("past the end") << u"2"_qs << qsizetype(99) << QStringList{u"1"_qs, u"3"_qs, u"4"_qs, u"2"_qs};
+        QTest::newRow("before the start")
+            << u"3"_qs << qsizetype(-5) << QStringList{u"3"_qs, u"1"_qs, u"2"_qs, u"4"_qs};
+        QTest::newRow("its own place") << u"2"_qs << qsizetype(1) << QStringList{};
+        QTest::newRow("the last past the end") << u"4"_qs << qsizetype(10) << QStringList{};
+        QTest::newRow("the first before the start") << u"1"_qs << qsizetype(-1) << QStringList{};
+        QTest::newRow("unknown") << u"9"_qs << qsizetype(0) << QStringList{};
+    }
+    void reorder()
+    {
+        QFETCH(QString, id);
+        QFETCH(qsizetype, position);
+        QFETCH(QStringList, order);
+        CountingStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        const QStringList before{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs};
+        for (const QString &s : before)
+            store.add(stop(s), 5);
+        QSignalSpy changed(&store, &PilgrimageItineraries::changed);
+        store.reorder(id, 5, position);
+        const QStringList expected = order.isEmpty() ? before : order;
+        QCOMPARE(ids(store.stops(5)), expected);
+        QCOMPARE(settings.writes.size(), order.isEmpty() ? 4 : 5);
+        QCOMPARE(changed.size(), order.isEmpty() ? 0 : 1);
+        QCOMPARE(ids(PilgrimageItineraries::decode(settings.value(key).toString().toUtf8())->value(5)), expected);
+    }
+
+    // A removal tells what it took and where it was.
+    void removalSaysWhere_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qsizetype>("index");
+        QTest::addColumn<QString>("previous");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("the first") << u"1"_qs << qsizetype(0) << QString() << u"2"_qs;
+        QTest::newRow("a middle one") << u"2"_qs << qsizetype(1) << u"1"_qs << u"3"_qs;
+        QTest::newRow("the last") << u"3"_qs << qsizetype(2) << u"2"_qs << QString();
+    }
+    void removalSaysWhere()
+    {
+        QFETCH(QString, id);
+        QFETCH(qsizetype, index);
+        QFETCH(QString, previous);
+        QFETCH(QString, next);
+        CountingStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        for (const QString &s : {u"1"_qs, u"2"_qs, u"3"_qs})
+            store.add(stop(s, 35.5, 139 + s.toInt()), 5);
+        const auto removal = store.remove(id, 5);
+        QVERIFY(removal);
+        QCOMPARE(removal->workID, 5);
+        QCOMPARE(removal->stop, stop(id, 35.5, 139 + id.toInt()));
+        QCOMPARE(removal->index, index);
+        QCOMPARE(removal->previousStopID, previous);
+        QCOMPARE(removal->nextStopID, next);
+        QVERIFY(!store.remove(id, 5));
+        QVERIFY(!store.remove(u"1"_qs, 6));
+    }
+
+    // Putting a removed stop back after the plan changed meanwhile (another
+    // caller of the same object): after the stop that preceded it, else before
+    // the one that followed it, else at its old index or the end.
+    void restore_data()
+    {
+        QTest::addColumn<qint64>("workID");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<QStringList>("meanwhile");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<bool>("restored");
+        const QStringList all{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs};
+        QTest::newRow("unchanged, a middle one") << qint64(5) << u"c"_qs << QStringList{} << all << true;
+        QTest::newRow("unchanged, the first") << qint64(5) << u"a"_qs << QStringList{} << all << true;
+        QTest::newRow("unchanged, the last") << qint64(5) << u"d"_qs << QStringList{} << all << true;
+        QTest::newRow("unchanged, the only one")
+            << qint64(9) << u"x"_qs << QStringList{} << QStringList{u"x"_qs} << true;
+        QTest::newRow("another stop added at the end")
+            << qint64(5) << u"c"_qs << QStringList{u"add e"_qs}
+            << QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs} << true;
+        QTest::newRow("its neighbours reordered: after the previous one")
+            << qint64(5) << u"c"_qs << QStringList{u"reorder d 0"_qs}
+            << QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs} << true;
+        QTest::newRow("its neighbours swapped")
+            << qint64(5) << u"c"_qs << QStringList{u"reorder b 2"_qs}
+            << QStringList{u"a"_qs, u"d"_qs, u"b"_qs, u"c"_qs} << true;
+        QTest::newRow("the previous one removed: before the next")
+            << qint64(5) << u"c"_qs << QStringList{u"remove b"_qs}
+            << QStringList{u"a"_qs, u"c"_qs, u"d"_qs} << true;
+        QTest::newRow("the first, its next moved to the end")
+            << qint64(5) << u"a"_qs << QStringList{u"reorder b 2"_qs}
+            << QStringList{u"c"_qs, u"d"_qs, u"a"_qs, u"b"_qs} << true;
+        QTest::newRow("both neighbours removed, others added: its old index")
+            << qint64(5) << u"c"_qs << QStringList{u"remove b"_qs, u"remove d"_qs, u"add e"_qs, u"add f"_qs}
+            << QStringList{u"a"_qs, u"e"_qs, u"c"_qs, u"f"_qs} << true;
+        QTest::newRow("both neighbours removed: the index clamped")
+            << qint64(5) << u"c"_qs << QStringList{u"remove b"_qs, u"remove d"_qs}
+            << QStringList{u"a"_qs, u"c"_qs} << true;
+        QTest::newRow("the plan emptied")
+            << qint64(5) << u"c"_qs << QStringList{u"remove a"_qs, u"remove b"_qs, u"remove d"_qs}
+            << QStringList{u"c"_qs} << true;
+        QTest::newRow("the stop added again: nothing happens")
+            << qint64(5) << u"c"_qs << QStringList{u"add c"_qs}
+            << QStringList{u"a"_qs, u"b"_qs, u"d"_qs, u"c"_qs} << false;
+    }
+    void restore()
+    {
+        QFETCH(qint64, workID);
+        QFETCH(QString, removed);
+        QFETCH(QStringList, meanwhile);
+        QFETCH(QStringList, order);
+        QFETCH(bool, restored);
+        CountingStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        for (const QString &s : {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs})
+            store.add(stop(s), 5);
+        store.add(stop(u"x"_qs), 9);
+        const qint64 otherWork = workID == 5 ? 9 : 5;
+        const QList<PilgrimageStop> other = store.stops(otherWork);
+        const QJsonValue before = settings.value(key);
+        const auto removal = store.remove(removed, workID);
+        QVERIFY(removal);
+        apply(store, workID, meanwhile);
+        const qsizetype writes = settings.writes.size();
+        QSignalSpy changed(&store, &PilgrimageItineraries::changed);
+
+        QCOMPARE(store.restore(*removal), restored);
+        QCOMPARE(ids(store.stops(workID)), order);
+        QCOMPARE(settings.writes.size(), writes + (restored ? 1 : 0));
+        QCOMPARE(changed.size(), restored ? 1 : 0);
+        const auto plans = PilgrimageItineraries::decode(settings.value(key).toString().toUtf8());
+        QCOMPARE(ids(plans->value(workID)), order);
+        QCOMPARE(plans->value(workID), store.stops(workID));
+        QCOMPARE(plans->value(otherWork), other);
+        // Put back into the plan it left: the stored text is the one before.
+        if (meanwhile.isEmpty())
+            QCOMPARE(settings.value(key).toString(), before.toString());
+        // Once back, a second restore finds it there.
+        QVERIFY(!store.restore(*removal));
+    }
+
     // --- failed writes ---
 
     // A change that cannot be written leaves the plan as it was and says so; an
@@ -387,6 +581,36 @@ private slots:
         QCOMPARE(failed.size(), 4);
         QCOMPARE(ids(PilgrimageItineraries::decode(settings.value(key).toString().toUtf8())->value(5)),
                  (QStringList{u"a"_qs, u"b"_qs}));
+    }
+
+    // A stop that cannot be put back for want of a write: false, the plan as
+    // it was; put back once writes work again.
+    void restoreThatCannotBeWritten()
+    {
+        const QString folder = m_dir.filePath(u"blocked-restore"_qs);
+        QVERIFY(QDir().mkpath(folder));
+        m_file = folder + u"/kelvo.json"_qs;
+        SettingsStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        for (const QString &s : {u"a"_qs, u"b"_qs, u"c"_qs})
+            store.add(stop(s), 5);
+        const auto removal = store.remove(u"b"_qs, 5);
+        QVERIFY(removal);
+        const QJsonValue stored = settings.value(key);
+        QSignalSpy changed(&store, &PilgrimageItineraries::changed);
+        {
+            BlockedFolder blocked(folder);
+            QVERIFY(!store.restore(*removal));
+            QVERIFY(store.saveFailed());
+            // Nor is a removal that is not written a removal.
+            QVERIFY(!store.remove(u"c"_qs, 5));
+        }
+        QCOMPARE(ids(store.stops(5)), (QStringList{u"a"_qs, u"c"_qs}));
+        QCOMPARE(settings.value(key), stored);
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(store.restore(*removal));
+        QVERIFY(!store.saveFailed());
+        QCOMPARE(ids(store.stops(5)), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
     }
 };
 

@@ -27,6 +27,15 @@ QString pathNumber(int i)
     return u"/routed-foot/route/v1/foot/%1.0,35.0;139.75,35.25"_qs.arg(i);
 }
 
+// An answer of 850.2 m and 610.4 s whose route carries `geometry` (a JSON
+// value; empty: no such member).
+QByteArray routeWithGeometry(const QByteArray &geometry)
+{
+    const QByteArray member = geometry.isEmpty() ? QByteArray() : R"("geometry":)" + geometry + ',';
+    return R"({"code":"Ok","routes":[{)" + member
+           + R"("legs":[],"weight_name":"duration","weight":610.4,"duration":610.4,"distance":850.2}],"waypoints":[]})";
+}
+
 // Requests started together; each result arrives in its slot.
 struct Batch {
     QList<std::optional<WalkEstimateResult>> results;
@@ -73,9 +82,23 @@ struct ThreeInLine {
     }
 };
 
+// What the server saw: each path with the manual clock's reading when it arrived.
+struct ClockedArrivals {
+    QList<std::pair<QString, qint64>> seen; // milliseconds after `start`
+    ClockedArrivals(FakeWeb &web, const ManualClock &clock)
+    {
+        const QDateTime start = clock.now();
+        QObject::connect(&web, &FakeWeb::requestReceived, &web, [this, &clock, start](const QString &path) {
+            seen.append({path, start.msecsTo(clock.now())});
+        });
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(PilgrimageWalkEstimate)
+Q_DECLARE_METATYPE(QList<PilgrimageWalkEstimate>)
+Q_DECLARE_METATYPE(QList<Geo::Coordinate>)
 
 class WalkingRoutesTest : public QObject {
     Q_OBJECT
@@ -108,16 +131,120 @@ private slots:
         QLocale::setDefault(before);
     }
 
+    // The minutes of the sum are rounded up once, the metres summed before
+    // the kilometre switch.
+    void totalText_data()
+    {
+        QTest::addColumn<QList<PilgrimageWalkEstimate>>("legs");
+        QTest::addColumn<QString>("text");
+        const QString p = u"全程 OpenStreetMap 步行预估 · "_qs;
+        using Legs = QList<PilgrimageWalkEstimate>;
+        QTest::newRow("three legs of 61 s") << Legs(3, {100, 61}) << p + u"300 米 · 约 4 分钟"_qs;
+        QTest::newRow("600 m and 500 m") << Legs{{600, 60}, {500, 60}} << p + u"1.1 公里 · 约 2 分钟"_qs;
+        QTest::newRow("halves of 999.6 m") << Legs{{499.8, 20}, {499.8, 20}} << p + u"1000 米 · 约 1 分钟"_qs;
+        QTest::newRow("a single leg") << Legs{{850, 610}} << p + u"850 米 · 约 11 分钟"_qs;
+        QTest::newRow("paths change nothing")
+            << Legs{{850, 610, {{35, 139.5}, {35.1, 139.6}}}, {150, 50}} << p + u"1.0 公里 · 约 11 分钟"_qs;
+    }
+    void totalText()
+    {
+        QFETCH(QList<PilgrimageWalkEstimate>, legs);
+        QFETCH(QString, text);
+        QCOMPARE(walkTotalText(legs), text);
+    }
+
+    // --- reading ---
+
+    // The line comes as [longitude, latitude] pairs and is kept as
+    // coordinates in order; all of it or nothing. The figures count either way.
+    void readKeepsThePath_data()
+    {
+        QTest::addColumn<QByteArray>("geometry");
+        QTest::addColumn<QList<Geo::Coordinate>>("path");
+        const QList<Geo::Coordinate> none;
+        QTest::newRow("a line, longitude first")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[139.6,35.1],[139.75,35.25]]})")
+            << QList<Geo::Coordinate>{{35.0, 139.5}, {35.1, 139.6}, {35.25, 139.75}};
+        QTest::newRow("two points, members in another order, the corners of the map")
+            << QByteArray(R"({"coordinates":[[-180,90],[180,-90]],"type":"LineString"})")
+            << QList<Geo::Coordinate>{{90, -180}, {-90, 180}};
+        QTest::newRow("a height after the pair is no part of it")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0,12.5],[139.6,35.1,14]]})")
+            << QList<Geo::Coordinate>{{35.0, 139.5}, {35.1, 139.6}};
+        QTest::newRow("no geometry") << QByteArray() << none;
+        QTest::newRow("null") << QByteArray("null") << none;
+        QTest::newRow("an encoded polyline") << QByteArray(R"("_p~iF~ps|U_ulLnnqC")") << none;
+        QTest::newRow("a point")
+            << QByteArray(R"({"type":"Point","coordinates":[139.5,35.0]})") << none;
+        QTest::newRow("a multi-line")
+            << QByteArray(R"({"type":"MultiLineString","coordinates":[[[139.5,35.0],[139.6,35.1]]]})") << none;
+        QTest::newRow("no type")
+            << QByteArray(R"({"coordinates":[[139.5,35.0],[139.6,35.1]]})") << none;
+        QTest::newRow("no coordinates") << QByteArray(R"({"type":"LineString"})") << none;
+        QTest::newRow("coordinates an object")
+            << QByteArray(R"({"type":"LineString","coordinates":{"0":[139.5,35.0]}})") << none;
+        QTest::newRow("no points") << QByteArray(R"({"type":"LineString","coordinates":[]})") << none;
+        QTest::newRow("one point") << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0]]})") << none;
+        QTest::newRow("a point of one number")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[139.6]]})") << none;
+        QTest::newRow("a point of texts")
+            << QByteArray(R"({"type":"LineString","coordinates":[["139.5","35.0"],[139.6,35.1]]})") << none;
+        QTest::newRow("a point null")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],null]})") << none;
+        QTest::newRow("a point an object")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],{"lon":139.6,"lat":35.1}]})") << none;
+        QTest::newRow("a point with a null")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[139.6,null]]})") << none;
+        QTest::newRow("latitude 91 in the middle")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[139.6,91],[139.75,35.25]]})") << none;
+        QTest::newRow("longitude past 180")
+            << QByteArray(R"({"type":"LineString","coordinates":[[139.5,35.0],[180.5,35.1]]})") << none;
+        // Latitude first would put the latitude 139.5 off the map.
+        QTest::newRow("pairs latitude first")
+            << QByteArray(R"({"type":"LineString","coordinates":[[35.0,139.5],[35.25,139.75]]})") << none;
+    }
+    void readKeepsThePath()
+    {
+        QFETCH(QByteArray, geometry);
+        QFETCH(QList<Geo::Coordinate>, path);
+        const WalkEstimateResult result = WalkingRoutes::read(200, routeWithGeometry(geometry));
+        QVERIFY(result);
+        QCOMPARE(*result, (PilgrimageWalkEstimate{850.2, 610.4, path}));
+    }
+
+    // The sample answers as the server sends them, without and with the line.
+    void sampleAnswers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<PilgrimageWalkEstimate>("estimate");
+        QTest::newRow("overview=false") << u"osrm/ok.json"_qs << PilgrimageWalkEstimate{850.2, 610.4};
+        QTest::newRow("overview=full, GeoJSON")
+            << u"osrm/ok-geojson.json"_qs
+            << PilgrimageWalkEstimate{905.3, 651.8,
+                                      {{35.319406, 139.550312}, {35.318822, 139.550101}, {35.318215, 139.549637},
+                                       {35.317361, 139.549012}, {35.31653, 139.548455}, {35.315412, 139.547802},
+                                       {35.314388, 139.54713}, {35.313571, 139.546344}, {35.312902, 139.545511}}};
+    }
+    void sampleAnswers()
+    {
+        QFETCH(QString, name);
+        QFETCH(PilgrimageWalkEstimate, estimate);
+        const WalkEstimateResult result = WalkingRoutes::read(200, sampleReply(name));
+        QVERIFY(result);
+        QCOMPARE(*result, estimate);
+    }
+
     // --- requests ---
 
     void requestAsksTheFootProfile()
     {
         FakeWeb web;
-        web.on(legPath, FakeWeb::Reply::json(sampleReply(u"osrm/ok.json")));
+        web.on(legPath, FakeWeb::Reply::json(sampleReply(u"osrm/ok-geojson.json")));
         WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
         const auto result = awaitTask(routes.request(leg, CancelToken()));
         QVERIFY(result);
-        QCOMPARE(*result, (PilgrimageWalkEstimate{850.2, 610.4}));
+        QCOMPARE(*result, WalkingRoutes::read(200, sampleReply(u"osrm/ok-geojson.json")));
+        QCOMPARE(result->path.size(), 9);
         QCOMPARE(web.requests().size(), 1);
         const FakeWeb::Request &r = web.requests().first();
         QCOMPARE(r.method, QByteArray("GET"));
@@ -205,42 +332,97 @@ private slots:
 
     // --- pacing ---
 
-    void requestsStartApartInOrder()
+    // Requests made one after another, each once the one before has its
+    // answer, `pauses` (ms) on the manual clock after the one before started
+    // (negative: the clock set back); when each reached the server.
+    void startsOnTheClock_data()
+    {
+        QTest::addColumn<QList<qint64>>("pauses");
+        QTest::addColumn<QList<qint64>>("starts");
+        QTest::newRow("one after another") << QList<qint64>{0, 0, 0} << QList<qint64>{0, 1000, 2000};
+        QTest::newRow("part of an interval gone: the rest is waited")
+            << QList<qint64>{0, 400, 0} << QList<qint64>{0, 1000, 2000};
+        QTest::newRow("exactly an interval gone") << QList<qint64>{0, 1000, 999} << QList<qint64>{0, 1000, 2000};
+        QTest::newRow("a long pause: no wait") << QList<qint64>{0, 5000, 0} << QList<qint64>{0, 5000, 6000};
+        QTest::newRow("the clock set back an hour")
+            << QList<qint64>{0, -3'600'000, 0} << QList<qint64>{0, -3'599'000, -3'598'000};
+        QTest::newRow("the clock set back a little") << QList<qint64>{0, -300, 0} << QList<qint64>{0, 700, 1700};
+    }
+    void startsOnTheClock()
+    {
+        QFETCH(QList<qint64>, pauses);
+        QFETCH(QList<qint64>, starts);
+        FakeWeb web;
+        ManualClock clock;
+        const ClockedArrivals arrivals(web, clock);
+        WalkingRoutes routes(Endpoints::allAt(web.base()), clock, 1s);
+        web.on(legPath, FakeWeb::Reply::json(RouteBodies::osrmRoute(850, 610)));
+        for (qint64 pause : pauses) {
+            clock.set(clock.now().addMSecs(pause));
+            QVERIFY(awaitTask(routes.request(leg, CancelToken())));
+        }
+        QList<qint64> seen;
+        for (const auto &[path, at] : arrivals.seen)
+            seen.append(at);
+        QCOMPARE(seen, starts);
+    }
+
+    // Requests made at once, some cancelled while they wait in line. The
+    // manual clock moves on by each wait at once, so the clock at the end is
+    // the sum of the waits: one interval for every request that started after
+    // the first. (Their starts are then moments apart, too close for the order
+    // of arrival to tell the order of starting: the system clock test does.)
+    void madeAtOnce_data()
+    {
+        QTest::addColumn<QList<int>>("cancelled");
+        QTest::addColumn<qint64>("waited");
+        QTest::newRow("none cancelled") << QList<int>{} << qint64(2000);
+        QTest::newRow("the second: the third takes its turn") << QList<int>{1} << qint64(1000);
+        QTest::newRow("the last") << QList<int>{2} << qint64(1000);
+    }
+    void madeAtOnce()
+    {
+        QFETCH(QList<int>, cancelled);
+        QFETCH(qint64, waited);
+        FakeWeb web;
+        ManualClock clock;
+        const QDateTime start = clock.now();
+        WalkingRoutes routes(Endpoints::allAt(web.base()), clock, 1s);
+        Batch batch(routes, 3);
+        for (int i = 0; i < 3; ++i) {
+            web.on(pathNumber(i), FakeWeb::Reply::json(RouteBodies::osrmRoute(100 + i, 60)));
+            batch.start(i, legNumber(i));
+        }
+        for (int i : cancelled)
+            batch.tokens[i].cancel();
+        QTRY_VERIFY(batch.done());
+        for (int i = 0; i < 3; ++i) {
+            if (cancelled.contains(i)) {
+                QVERIFY(batch.results[i]->error().isCancelled());
+                QCOMPARE(web.count(pathNumber(i)), 0);
+            } else {
+                QCOMPARE(batch.results[i]->value().meters, 100 + i);
+                QCOMPARE(web.count(pathNumber(i)), 1);
+            }
+        }
+        QCOMPARE(start.msecsTo(clock.now()), waited);
+    }
+
+    // On the system clock the waits are real: three made at once arrive in the
+    // order they were made, at least an interval apart.
+    void systemClockWaits()
     {
         const auto interval = 300ms;
         ThreeInLine line(interval);
         auto &[web, routes, arrivals, batch] = line;
         QTRY_VERIFY_WITH_TIMEOUT(batch.done(), 10000);
-        for (int i = 0; i < 3; ++i)
-            QCOMPARE(batch.results[i]->value().meters, 100 + i);
         QCOMPARE(arrivals.seen.size(), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(arrivals.seen[i].first, pathNumber(i));
-        // Starts are spaced by the client; the loopback adds only a little jitter.
+        // The loopback adds only a little jitter.
         for (int i = 1; i < 3; ++i)
             QVERIFY2(arrivals.seen[i].second - arrivals.seen[i - 1].second >= interval.count() - 50,
                      qPrintable(QString::number(arrivals.seen[i].second - arrivals.seen[i - 1].second)));
-    }
-
-    // A request cancelled in line leaves it at once: it sends nothing and does
-    // not hold up the one behind it.
-    void cancelledInLineLeavesAtOnce()
-    {
-        const auto interval = 500ms;
-        ThreeInLine line(interval);
-        auto &[web, routes, arrivals, batch] = line;
-        QTRY_COMPARE(arrivals.seen.size(), 1);
-        batch.tokens[1].cancel();
-        QTRY_VERIFY(batch.results[1].has_value());
-        QVERIFY(batch.results[1]->error().isCancelled());
-        QCOMPARE(arrivals.seen.size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(batch.done(), 10000);
-        QVERIFY(batch.results[2]->has_value());
-        QCOMPARE(web.count(pathNumber(1)), 0);
-        QCOMPARE(arrivals.seen.size(), 2);
-        QCOMPARE(arrivals.seen[1].first, pathNumber(2));
-        const qint64 gap = arrivals.seen[1].second - arrivals.seen[0].second;
-        QVERIFY2(gap >= interval.count() - 50 && gap < 2 * interval.count(), qPrintable(QString::number(gap)));
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include <QXmlStreamWriter>
 
+#include <charconv>
+
 namespace {
 
 const QString gpxNamespace = QStringLiteral("http://www.topografix.com/GPX/1/1");
@@ -28,11 +30,23 @@ QString xmlText(const QString &text)
     return kept;
 }
 
+// GPX coordinates are xsd:decimal, which has no exponent: the shortest digits
+// that read back exactly, written out ("0.00001" where DisplayText says "1e-05").
+QString decimal(double value)
+{
+    const QString text = DisplayText::real(value);
+    if (!text.contains(u'e'))
+        return text;
+    char buffer[400]; // room for the longest such form of a value up to 180
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
 void writePoint(QXmlStreamWriter &xml, const QString &element, const Geo::Coordinate &at)
 {
     xml.writeStartElement(element);
-    xml.writeAttribute(QStringLiteral("lat"), DisplayText::real(at.latitude));
-    xml.writeAttribute(QStringLiteral("lon"), DisplayText::real(at.longitude));
+    xml.writeAttribute(QStringLiteral("lat"), decimal(at.latitude));
+    xml.writeAttribute(QStringLiteral("lon"), decimal(at.longitude));
 }
 
 bool samePlace(const PlanOutline &plan, qsizetype leg)

@@ -113,8 +113,11 @@ QCoro::Task<bool> WalkingRoutes::awaitTurn(CancelToken token)
         }
         if (m_line.first() == &wake) {
             const QDateTime now = m_clock.now();
-            // A clock set back holds the line up for one interval at most.
-            const qint64 wait = m_nextStart.isValid() ? std::min(now.msecsTo(m_nextStart), qint64(m_minInterval.count())) : 0;
+            // A clock set back holds the line up for one interval at most: the
+            // next start moves back with it, or every wake would wait again.
+            if (m_nextStart.isValid() && now.msecsTo(m_nextStart) > m_minInterval.count())
+                m_nextStart = now.addMSecs(m_minInterval.count());
+            const qint64 wait = m_nextStart.isValid() ? now.msecsTo(m_nextStart) : 0;
             if (wait <= 0) {
                 m_line.removeFirst();
                 m_nextStart = now.addMSecs(m_minInterval.count());
