@@ -235,6 +235,17 @@ private slots:
                "1. 宇治桥（34.88940, 135.80770）\n"
                "2. 京阪宇治站（34.89440, 135.80885）\n"
                "Anitabi：https://anitabi.cn/map?bangumiId=115908"_qs;
+        // Two stops at one coordinate: nothing to walk, nothing missing.
+        const QList<PilgrimageStop> twice{three[0], stop(u"4"_qs, u"宇治桥北"_qs, 34.8894, 135.8077), three[1]};
+        QTest::newRow("a leg between stops at one coordinate")
+            << PlanOutline{u"T"_qs, twice, {std::nullopt, PilgrimageWalkEstimate{600, 61}}, QUrl()}
+            << u"《T》步行路线 · 3 站\n"
+               "1. 宇治桥（34.88940, 135.80770）\n"
+               "   ↓ 两站坐标相同\n"
+               "2. 宇治桥北（34.88940, 135.80770）\n"
+               "   ↓ "_qs + p + u"600 米 · 约 2 分钟\n"
+               "3. 京阪宇治站（34.89440, 135.80885）\n"
+               "全程 "_qs + p + u"600 米 · 约 2 分钟"_qs;
         QTest::newRow("one stop") << PlanOutline{u"T"_qs, three.mid(0, 1), {}, QUrl()}
                                   << u"《T》步行路线 · 1 站\n1. 宇治桥（34.88940, 135.80770）"_qs;
     }

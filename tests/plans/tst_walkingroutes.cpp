@@ -117,6 +117,9 @@ private slots:
             << PilgrimageWalkEstimate{999.6, 60} << p + u"1000 米 · 约 1 分钟"_qs;
         QTest::newRow("1000 m") << PilgrimageWalkEstimate{1000, 61} << p + u"1.0 公里 · 约 2 分钟"_qs;
         QTest::newRow("half a second") << PilgrimageWalkEstimate{3, 0.5} << p + u"3 米 · 约 1 分钟"_qs;
+        // 2.55 is 2.5499… in binary: tenths are rounded from the metres.
+        QTest::newRow("2550 m, half up") << PilgrimageWalkEstimate{2550, 1830} << p + u"2.6 公里 · 约 31 分钟"_qs;
+        QTest::newRow("1250 m, half up") << PilgrimageWalkEstimate{1250, 900} << p + u"1.3 公里 · 约 15 分钟"_qs;
         QTest::newRow("long walk") << PilgrimageWalkEstimate{12345.6, 7200} << p + u"12.3 公里 · 约 120 分钟"_qs;
     }
     void estimateText()
