@@ -19,6 +19,16 @@ void MapOverlay::setTiles(TileLayer *tiles)
     update();
 }
 
+std::optional<Geo::Coordinate> MapOverlay::coordinateOf(const QVariantMap &entry)
+{
+    bool latOk = false, lonOk = false;
+    const Geo::Coordinate c{entry.value(u"latitude"_qs).toDouble(&latOk),
+                            entry.value(u"longitude"_qs).toDouble(&lonOk)};
+    if (!latOk || !lonOk || !Geo::isValid(c.latitude, c.longitude))
+        return std::nullopt;
+    return c;
+}
+
 QPointF MapOverlay::worldToItem() const
 {
     return QPointF(width() / 2, height() / 2) - QPointF(m_tiles->centerX(), m_tiles->centerY());

@@ -1,5 +1,6 @@
 #pragma once
 #include "components/tilelayer.h"
+#include "platform/geo.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -22,6 +23,8 @@ signals:
     void tilesChanged();
 
 protected:
+    // The `latitude` and `longitude` of a QML entry, when both are numbers of a valid coordinate.
+    static std::optional<Geo::Coordinate> coordinateOf(const QVariantMap &entry);
     // What to add to a world pixel to place it on this item; needs tiles.
     QPointF worldToItem() const;
     // Whole device pixels, so that what is drawn at a point stays sharp.

@@ -13,12 +13,8 @@ void PathLayer::setPaths(const QVariantList &paths)
     for (const QVariant &path : paths) {
         QList<Geo::Coordinate> line;
         for (const QVariant &entry : path.toList()) {
-            const QVariantMap point = entry.toMap();
-            bool latOk = false, lonOk = false;
-            const double latitude = point.value(u"latitude"_qs).toDouble(&latOk);
-            const double longitude = point.value(u"longitude"_qs).toDouble(&lonOk);
-            if (latOk && lonOk && Geo::isValid(latitude, longitude))
-                line.append({latitude, longitude});
+            if (const auto c = coordinateOf(entry.toMap()))
+                line.append(*c);
         }
         if (line.size() >= 2)
             m_lines.append(line);

@@ -1,6 +1,5 @@
 #pragma once
 #include "components/mapoverlay.h"
-#include "platform/geo.h"
 
 #include <QColor>
 
@@ -10,7 +9,7 @@ class PathLayer : public MapOverlay {
     Q_OBJECT
     QML_ELEMENT
     // Lists of entries with `latitude` and `longitude`; a path keeps only
-    // entries with both as numbers, and needs two of them.
+    // entries of a valid coordinate, and needs two of them.
     Q_PROPERTY(QVariantList paths READ paths WRITE setPaths NOTIFY pathsChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
 

@@ -58,11 +58,8 @@ void PinLayer::setPoints(const QVariantList &points)
     m_labels.clear();
     for (int i = 0; i < points.size(); ++i) {
         const QVariantMap map = points[i].toMap();
-        bool latOk = false, lonOk = false;
-        const double latitude = map.value(u"latitude"_qs).toDouble(&latOk);
-        const double longitude = map.value(u"longitude"_qs).toDouble(&lonOk);
-        if (latOk && lonOk && std::isfinite(latitude) && std::isfinite(longitude)) {
-            m_coordinates.append({latitude, longitude});
+        if (const auto c = coordinateOf(map)) {
+            m_coordinates.append(*c);
             m_indexes.append(i);
             m_labels.append(map.value(u"label"_qs).toString());
         }

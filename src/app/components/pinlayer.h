@@ -12,7 +12,7 @@
 class PinLayer : public MapOverlay {
     Q_OBJECT
     QML_ELEMENT
-    // Entries with `latitude` and `longitude`; others are left out.
+    // Entries with `latitude` and `longitude` of a valid coordinate; others are left out.
     Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(int pinDiameter READ pinDiameter CONSTANT)
@@ -43,7 +43,7 @@ private:
     const QImage &picture(qreal ratio, const QString &label);
 
     QVariantList m_points;
-    QList<std::pair<double, double>> m_coordinates; // latitude, longitude
+    QList<Geo::Coordinate> m_coordinates;
     QList<int> m_indexes;                           // of each coordinate in m_points
     QStringList m_labels;                           // of each coordinate; empty for a pin
     // World pixels of the coordinates at the tile layer's zoom, made once per zoom.
