@@ -1,7 +1,8 @@
 // Panning a map in 50 steps, offscreen: the median time of a frame (polish,
-// sync and software render of one grab) with 1,000 landmark pins, against the
-// same map without pins. Tiles come from a loopback tile server. Goal: at most
-// 16 ms with the pins.
+// sync and software render of one grab) with 1,000 landmark pins, and with a
+// walking plan of 30 numbered stops and the walked paths between them, against
+// the same map bare. Tiles come from a loopback tile server. Goal: at most
+// 16 ms with the pins or the plan.
 #include "shell/enginesetup.h"
 #include "loopbackservices.h"
 #include "tilebodies.h"
@@ -36,7 +37,46 @@ QVariantList landmarks(int count)
     return points;
 }
 
-double medianFrameMs(QQmlEngine &engine, int pins)
+// A plan of `stops` numbered stops, and between each two a path of `points`
+// points as the routing service draws a walk: along streets, east-west then
+// north-south by turns, with nodes along each street and a few metres of jitter.
+std::pair<QVariantList, QVariantList> plan(int stops, int points)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> lat(34.87, 34.93), lon(135.77, 135.83), jitter(-0.00002, 0.00002);
+    QVariantList pins, paths;
+    double fromLat = lat(random), fromLon = lon(random);
+    for (int i = 0; i < stops; ++i) {
+        const double toLat = lat(random), toLon = lon(random);
+        pins.append(QVariantMap{{u"name"_qs, u"第 %1 站"_qs.arg(i + 1)}, {u"label"_qs, QString::number(i + 1)},
+                                {u"latitude"_qs, fromLat}, {u"longitude"_qs, fromLon}});
+        if (i + 1 == stops)
+            break;
+        // Eight blocks each way; each block's two streets get an equal share of the points.
+        constexpr int blocks = 8;
+        const int perStreet = std::max(1, points / (2 * blocks));
+        QVariantList path;
+        double atLat = fromLat, atLon = fromLon;
+        path.append(QVariantMap{{u"latitude"_qs, atLat}, {u"longitude"_qs, atLon}});
+        for (int b = 0; b < blocks; ++b) {
+            for (const auto &[dLat, dLon] : {std::pair{0.0, (toLon - fromLon) / blocks},
+                                             std::pair{(toLat - fromLat) / blocks, 0.0}}) {
+                for (int n = 1; n <= perStreet; ++n)
+                    path.append(QVariantMap{{u"latitude"_qs, atLat + dLat * n / perStreet + jitter(random)},
+                                            {u"longitude"_qs, atLon + dLon * n / perStreet + jitter(random)}});
+                atLat += dLat;
+                atLon += dLon;
+            }
+        }
+        paths.append(QVariant(path));
+        fromLat = toLat;
+        fromLon = toLon;
+    }
+    return {pins, paths};
+}
+
+// The median and the slowest frame, in milliseconds.
+std::pair<double, double> frameMs(QQmlEngine &engine, const QVariantList &pins, const QVariantList &paths = {})
 {
     QQmlComponent component(&engine);
     component.setData(R"(
@@ -44,15 +84,17 @@ double medianFrameMs(QQmlEngine &engine, int pins)
         import Kelvo
         Window {
             width: 800; height: 600; visible: true
-            property alias map: pinsMap
-            AnitabiPins { id: pinsMap; anchors.fill: parent }
+            property alias map: tileMap
+            TileMap { id: tileMap; anchors.fill: parent }
         })", QUrl());
     std::unique_ptr<QObject> object(component.create());
     auto *window = qobject_cast<QQuickWindow *>(object.get());
     if (!window)
         qFatal("%s", qPrintable(component.errorString()));
     auto *map = object->property("map").value<QQuickItem *>();
-    map->setProperty("points", landmarks(pins));
+    map->setProperty("model", pins);
+    map->setProperty("paths", paths);
+    QMetaObject::invokeMethod(map, "fit", Q_ARG(QVariant, pins.isEmpty() ? landmarks(10) : pins));
     window->grabWindow();
     QEventLoop settle; // the first tiles arrive
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
@@ -68,7 +110,7 @@ double medianFrameMs(QQmlEngine &engine, int pins)
         QCoreApplication::processEvents();
     }
     std::ranges::sort(frames);
-    return frames[frames.size() / 2];
+    return {frames[frames.size() / 2], frames.last()};
 }
 
 } // namespace
@@ -81,7 +123,13 @@ int main(int argc, char *argv[])
     services.web.onPrefix(u"/tiles/"_qs, TileBodies::server());
     QQmlEngine engine;
     setUpEngine(engine);
-    std::printf("median frame, 1000 pins: %.2f ms\n", medianFrameMs(engine, 1000));
-    std::printf("median frame, no pins:   %.2f ms\n", medianFrameMs(engine, 0));
+    const auto [stops, paths] = plan(30, 64);
+    const auto [fewStops, fewPaths] = plan(10, 64);
+    for (const auto &[scene, frames] :
+         {std::pair{"1000 pins", frameMs(engine, landmarks(1000))},
+          std::pair{"plan of 30 stops with paths", frameMs(engine, stops, paths)},
+          std::pair{"plan of 10 stops with paths", frameMs(engine, fewStops, fewPaths)},
+          std::pair{"no pins", frameMs(engine, {})}})
+        std::printf("%-28s median frame %.2f ms, slowest %.2f ms\n", scene, frames.first, frames.second);
     return 0;
 }

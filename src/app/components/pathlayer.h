@@ -2,9 +2,12 @@
 #include "components/mapoverlay.h"
 
 #include <QColor>
+#include <QImage>
 
 // Walked paths on a map: each a line through its coordinates, in a colour
-// with a light casing so it reads on any tiles.
+// with a light casing so it reads on any tiles. Stroking long antialiased
+// lines is slow, so they are drawn into a picture of the view and a margin
+// around it, and a pan within the margin only moves that picture.
 class PathLayer : public MapOverlay {
     Q_OBJECT
     QML_ELEMENT
@@ -28,10 +31,18 @@ signals:
     void colorChanged();
 
 private:
+    // The lines in world pixels at `zoom`, without the points they pass
+    // within a fraction of a pixel of anyway.
+    const QList<QPolygonF> &world(double zoom);
+    // Draws the lines that cross `area` (world pixels) into m_picture.
+    void drawPicture(const QRectF &area, double zoom, qreal ratio);
+
     QVariantList m_paths;
     QList<QList<Geo::Coordinate>> m_lines;
-    // The lines in world pixels at m_worldZoom, made once per zoom.
-    QList<QPolygonF> m_world;
+    QList<QPolygonF> m_world; // at m_worldZoom
     double m_worldZoom = -1;
     QColor m_color = Qt::blue;
+    QImage m_picture;         // empty when it must be drawn again
+    QRectF m_pictureArea;     // in world pixels at m_pictureZoom
+    double m_pictureZoom = -1;
 };
