@@ -39,6 +39,8 @@ Item {
         return find(map, item => item.Accessible.name === name && item.Accessible.role === Accessible.Button)
     }
     function near(a, b, tolerance) { return Math.abs(a - b) <= tolerance }
+    // Colours as 8-bit pixels hold them.
+    function sameColour(a, b) { return near(a.r, b.r, 0.01) && near(a.g, b.g, 0.01) && near(a.b, b.b, 0.01) }
 
     TestCase {
         name: "TileMap"
@@ -176,6 +178,32 @@ Item {
             verify(find(map, item => item.text === "纠正地图"))
             mouseWheel(map, 300, 200, 0, 600)
             verify(link.visible)
+        }
+
+        // A walked path is drawn through its points, where they are after a pan
+        // too (far past what was drawn before), and a point off it stays clear.
+        function test_pathsFollowTheirPoints() {
+            const path = [{ latitude: 34.8915, longitude: 135.8078 }, { latitude: 34.8915, longitude: 135.8170 },
+                          { latitude: 34.8950, longitude: 135.8170 }]
+            const map = createTemporaryObject(mapComponent, root,
+                { centerLatitude: 34.8932, centerLongitude: 135.8124, latitudeSpan: 0.006, longitudeSpan: 0.014,
+                  paths: [path] })
+            const onLine = () => map.pointOf(34.8915, 135.8120)
+            const check = () => {
+                const at = onLine()
+                const image = grabImage(map)
+                verify(sameColour(image.pixel(Math.round(at.x), Math.round(at.y)), Theme.accent), `on the line at ${at}`)
+                verify(!sameColour(image.pixel(Math.round(at.x), Math.round(at.y) - 20), Theme.accent), "off the line")
+            }
+            waitForItemPolished(map)
+            check()
+            map.forceActiveFocus()
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Down) // 240 pixels: past the margin drawn around the view
+            check()
+            map.paths = []
+            const at = onLine()
+            verify(!sameColour(grabImage(map).pixel(Math.round(at.x), Math.round(at.y)), Theme.accent), "gone")
         }
 
         function test_tilesDrawnAndAFailedTileStaysFailed() {
