@@ -291,7 +291,12 @@ private slots:
                       R::json(RouteBodies::osrmRoute(900, 700, RouteBodies::gridWalk(path(stops[i], stops[i + 1])))));
         auto model = plan(stops);
         model->setWorkTitle(u"轻音少女"_qs);
-        QCOMPARE(model->gpxFileName(), u"轻音少女 步行路线.gpx"_qs);
+        QCOMPARE(model->gpxFile().fileName(), u"轻音少女 步行路线.gpx"_qs);
+        QVERIFY(model->gpxFile().isLocalFile());
+        // A title is no path: its slashes are not folders.
+        model->setWorkTitle(u"Fate/stay night"_qs);
+        QCOMPARE(model->gpxFile().fileName(), u"Fate_stay night 步行路线.gpx"_qs);
+        QCOMPARE(model->gpxFile().adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash), model->gpxFolder());
         model->estimate(1);
         QTRY_COMPARE(model->legState(1), State::Success);
         QTemporaryDir dir;

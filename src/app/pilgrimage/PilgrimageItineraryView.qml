@@ -59,7 +59,8 @@ Item {
                 text: "导出 GPX"
                 icon.source: "image://symbol/square.and.arrow.down"
                 onClicked: {
-                    gpxDialog.selectedFile = gpxDialog.currentFolder + "/" + view.model.gpxFileName
+                    gpxDialog.currentFolder = view.model.gpxFolder
+                    gpxDialog.selectedFile = view.model.gpxFile
                     gpxDialog.open()
                 }
             }

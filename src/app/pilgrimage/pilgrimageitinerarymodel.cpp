@@ -7,6 +7,8 @@
 #include "services/appservices.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QSaveFile>
 
@@ -353,6 +355,17 @@ QString PilgrimageItineraryModel::gpxFileName() const
     name.replace(u'/', u'_').replace(u'\\', u'_');
     name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     return (name.trimmed().isEmpty() ? QString() : name.trimmed() + u' ') + u"步行路线.gpx"_qs;
+}
+
+QUrl PilgrimageItineraryModel::gpxFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(documents.isEmpty() ? QDir::homePath() : documents);
+}
+
+QUrl PilgrimageItineraryModel::gpxFile() const
+{
+    return QUrl::fromLocalFile(QDir(gpxFolder().toLocalFile()).filePath(gpxFileName()));
 }
 
 PlanOutline PilgrimageItineraryModel::outline() const

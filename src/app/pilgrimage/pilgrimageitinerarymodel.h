@@ -48,7 +48,10 @@ class PilgrimageItineraryModel : public QAbstractListModel, public QQmlParserSta
     Q_PROPERTY(QString removedName READ removedName NOTIFY removalChanged)
     // How long a removal can be undone, in milliseconds.
     Q_PROPERTY(int undoTimeout READ undoTimeout WRITE setUndoTimeout NOTIFY undoTimeoutChanged)
-    Q_PROPERTY(QString gpxFileName READ gpxFileName NOTIFY workTitleChanged)
+    // Where the save dialog first offers to write the GPX file: the user's
+    // documents folder, a name after the work.
+    Q_PROPERTY(QUrl gpxFolder READ gpxFolder CONSTANT)
+    Q_PROPERTY(QUrl gpxFile READ gpxFile NOTIFY workTitleChanged)
 
 public:
     enum class EstimateState { Idle, Loading, Success, Unavailable };
@@ -84,6 +87,8 @@ public:
     int undoTimeout() const { return m_undoTimer.interval(); }
     void setUndoTimeout(int ms);
     QString gpxFileName() const;
+    static QUrl gpxFolder();
+    QUrl gpxFile() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
