@@ -60,7 +60,7 @@ Item {
                 icon.source: "image://symbol/square.and.arrow.down"
                 onClicked: {
                     gpxDialog.currentFolder = view.model.gpxFolder
-                    gpxDialog.selectedFile = view.model.gpxFile
+                    gpxDialog.currentFile = view.model.gpxFile
                     gpxDialog.open()
                 }
             }
