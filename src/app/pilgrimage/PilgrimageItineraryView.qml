@@ -228,6 +228,8 @@ Item {
         id: gpxDialog
         title: "导出 GPX"
         fileMode: FileDialog.SaveFile
+        acceptLabel: "保存"
+        rejectLabel: "取消"
         defaultSuffix: "gpx"
         nameFilters: ["GPX 文件 (*.gpx)"]
         onAccepted: view.exportFailure = view.model.exportGpx(selectedFile)

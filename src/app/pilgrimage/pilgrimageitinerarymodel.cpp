@@ -360,7 +360,7 @@ QString PilgrimageItineraryModel::gpxFileName() const
 QUrl PilgrimageItineraryModel::gpxFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QUrl::fromLocalFile(documents.isEmpty() ? QDir::homePath() : documents);
+    return QUrl::fromLocalFile(!documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath());
 }
 
 QUrl PilgrimageItineraryModel::gpxFile() const

@@ -49,7 +49,7 @@ class PilgrimageItineraryModel : public QAbstractListModel, public QQmlParserSta
     // How long a removal can be undone, in milliseconds.
     Q_PROPERTY(int undoTimeout READ undoTimeout WRITE setUndoTimeout NOTIFY undoTimeoutChanged)
     // Where the save dialog first offers to write the GPX file: the user's
-    // documents folder, a name after the work.
+    // documents folder (else the home folder), a name after the work.
     Q_PROPERTY(QUrl gpxFolder READ gpxFolder CONSTANT)
     Q_PROPERTY(QUrl gpxFile READ gpxFile NOTIFY workTitleChanged)
 
