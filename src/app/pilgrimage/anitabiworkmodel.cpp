@@ -6,6 +6,7 @@
 #include "catalog/maplinks.h"
 #include "plans/pilgrimageitineraries.h"
 #include "services/appservices.h"
+#include "text/displaytext.h"
 #include "text/searchtext.h"
 
 AnitabiWorkModel::AnitabiWorkModel(QObject *parent)
@@ -67,6 +68,11 @@ void AnitabiWorkModel::start()
     // The shown landmarks follow the filter from now on; the load below shows the first.
     connect(this, &AnitabiWorkModel::filterChanged, this, &AnitabiWorkModel::updateShown,
             Qt::UniqueConnection);
+    restartLoad();
+}
+
+void AnitabiWorkModel::restartLoad()
+{
     m_task.restart(QString::number(m_reload),
                    [this, reload = m_reload](CancelToken token) { return load(std::move(token), reload); });
 }
@@ -100,8 +106,7 @@ void AnitabiWorkModel::setWork(std::optional<AnitabiWork> work)
 void AnitabiWorkModel::refresh()
 {
     ++m_reload;
-    m_task.restart(QString::number(m_reload),
-                   [this, reload = m_reload](CancelToken token) { return load(std::move(token), reload); });
+    restartLoad();
 }
 
 QString AnitabiWorkModel::title() const
@@ -234,8 +239,7 @@ QString AnitabiWorkModel::emptyText() const
 
 bool AnitabiWorkModel::added(const QString &pointId) const
 {
-    const QList<PilgrimageStop> stops = m_plans.stops(m_workId);
-    return std::any_of(stops.begin(), stops.end(), [&](const PilgrimageStop &s) { return s.id == pointId; });
+    return m_plans.contains(pointId, m_workId);
 }
 
 std::optional<AnitabiPoint> AnitabiWorkModel::findPoint(const QString &pointId) const
@@ -300,7 +304,7 @@ QVariantMap AnitabiWorkModel::point() const
             out[u"creditUrl"_qs] = *p.originURL;
     }
     if (p.latitude && p.longitude) {
-        out[u"coordinate"_qs] = QString::asprintf("%.5f, %.5f", *p.latitude, *p.longitude);
+        out[u"coordinate"_qs] = DisplayText::coordinate(*p.latitude, *p.longitude);
         if (const auto url = MapLinks::place(p.name, *p.latitude, *p.longitude, m_hosts.appleMaps))
             out[u"placeUrl"_qs] = *url;
         if (const auto url = MapLinks::destination(*p.latitude, *p.longitude, m_hosts.appleMaps))

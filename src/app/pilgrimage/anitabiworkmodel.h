@@ -128,6 +128,8 @@ signals:
     void pointChanged();
 
 private:
+    // Loads the work (again after a refresh), cancelling the last load.
+    void restartLoad();
     QCoro::Task<> load(CancelToken token, int reload);
     void setWork(std::optional<AnitabiWork> work);
     void updateShown();

@@ -101,6 +101,11 @@ QList<PilgrimageStop> PilgrimageItineraries::stops(qint64 workID) const
     return m_plans.value(workID);
 }
 
+bool PilgrimageItineraries::contains(const QString &stopID, qint64 workID) const
+{
+    return indexOf(stops(workID), stopID) >= 0;
+}
+
 QList<PilgrimageLeg> PilgrimageItineraries::legs(qint64 workID) const
 {
     const QList<PilgrimageStop> plan = stops(workID);

@@ -42,6 +42,7 @@ public:
     explicit PilgrimageItineraries(KeyValueStore &defaults, QObject *parent = nullptr);
 
     QList<PilgrimageStop> stops(qint64 workID) const;
+    bool contains(const QString &stopID, qint64 workID) const;
     // Between consecutive stops, in plan order.
     QList<PilgrimageLeg> legs(qint64 workID) const;
 

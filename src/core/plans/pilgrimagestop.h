@@ -33,6 +33,8 @@ struct PilgrimageLeg {
     PilgrimageStop from;
     PilgrimageStop to;
 
+    // Both stops at one coordinate: nothing to walk.
+    bool samePlace() const { return from.latitude == to.latitude && from.longitude == to.longitude; }
     // Walking directions in Apple Maps; absent when no URL can be formed.
     std::optional<QUrl> mapsURL(const QUrl &appleMapsHost = Endpoints::defaults().appleMaps) const;
     // Walking directions on OpenStreetMap's web site; absent likewise.

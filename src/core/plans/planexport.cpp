@@ -49,12 +49,6 @@ void writePoint(QXmlStreamWriter &xml, const QString &element, const Geo::Coordi
     xml.writeAttribute(QStringLiteral("lon"), decimal(at.longitude));
 }
 
-bool samePlace(const PlanOutline &plan, qsizetype leg)
-{
-    const PilgrimageStop &from = plan.stops[leg], &to = plan.stops[leg + 1];
-    return from.latitude == to.latitude && from.longitude == to.longitude;
-}
-
 } // namespace
 
 namespace PlanExport {
@@ -114,11 +108,11 @@ QString text(const PlanOutline &plan)
         const PilgrimageStop &stop = plan.stops[i];
         lines.append(QStringLiteral("%1. %2（%3）")
                          .arg(QString::number(i + 1), stop.name,
-                              QString::asprintf("%.5f, %.5f", stop.latitude, stop.longitude)));
+                              DisplayText::coordinate(stop.latitude, stop.longitude)));
         if (i + 1 >= plan.stops.size())
             continue;
         const auto estimate = i < plan.legEstimates.size() ? plan.legEstimates[i] : std::nullopt;
-        if (samePlace(plan, i)) {
+        if (PilgrimageLeg{stop, plan.stops[i + 1]}.samePlace()) {
             lines.append(QStringLiteral("   ↓ 两站坐标相同"));
         } else if (estimate) {
             lines.append(QStringLiteral("   ↓ ") + walkEstimateText(*estimate));

@@ -1,4 +1,5 @@
 #include "plans/walkingestimate.h"
+#include "text/displaytext.h"
 
 #include <cmath>
 
@@ -12,7 +13,7 @@ QString walkEstimateText(const PilgrimageWalkEstimate &estimate)
                                  ? QString::asprintf("%.0f 米", estimate.meters)
                                  : QString::asprintf("%.1f 公里", std::round(estimate.meters / 100) / 10);
     const QString time = QString::asprintf("约 %.0f 分钟", std::ceil(estimate.seconds / 60));
-    return QStringLiteral("OpenStreetMap 步行预估 · ") + distance + QStringLiteral(" · ") + time;
+    return DisplayText::joinParts({QStringLiteral("OpenStreetMap 步行预估"), distance, time});
 }
 
 QString walkEstimateFailureText()

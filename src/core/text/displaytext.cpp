@@ -29,4 +29,9 @@ QString real(double value)
     return text;
 }
 
+QString coordinate(double latitude, double longitude)
+{
+    return QString::asprintf("%.5f, %.5f", latitude, longitude);
+}
+
 } // namespace DisplayText
