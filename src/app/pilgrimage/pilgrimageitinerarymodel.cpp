@@ -14,11 +14,6 @@
 
 namespace {
 
-bool samePlace(const PilgrimageLeg &leg)
-{
-    return leg.from.latitude == leg.to.latitude && leg.from.longitude == leg.to.longitude;
-}
-
 QStringList idsOf(const QList<PilgrimageStop> &stops)
 {
     QStringList ids;
@@ -121,7 +116,7 @@ void PilgrimageItineraryModel::reload()
     if (stops != m_stops)
         showStops(stops);
     // A stop added again can no longer be put back.
-    if (m_removal && idsOf(stops).contains(m_removal->stop.id))
+    if (m_removal && m_plans.contains(m_removal->stop.id, m_workId))
         setRemoval(std::nullopt);
     emit planChanged();
     emit estimatesChanged();
@@ -173,13 +168,22 @@ std::optional<PilgrimageLeg> PilgrimageItineraryModel::legAt(int row) const
     return PilgrimageLeg{m_stops[row], m_stops[row + 1]};
 }
 
+const PilgrimageItineraryModel::LegRow *PilgrimageItineraryModel::legRow(const PilgrimageLeg &leg) const
+{
+    const auto it = m_legs.find(leg);
+    return it == m_legs.end() ? nullptr : &it->second;
+}
+
 const PilgrimageItineraryModel::LegRow *PilgrimageItineraryModel::legRow(int row) const
 {
     const auto leg = legAt(row);
-    if (!leg)
-        return nullptr;
-    const auto it = m_legs.find(*leg);
-    return it == m_legs.end() ? nullptr : &it->second;
+    return leg ? legRow(*leg) : nullptr;
+}
+
+bool PilgrimageItineraryModel::loading(const PilgrimageLeg &leg) const
+{
+    const LegRow *row = legRow(leg);
+    return row && row->state == EstimateState::Loading;
 }
 
 PilgrimageItineraryModel::LegRow *PilgrimageItineraryModel::legRow(int row)
@@ -224,7 +228,7 @@ QVariant PilgrimageItineraryModel::data(const QModelIndex &index, int role) cons
     case HasLegRole:
         return leg.has_value();
     case LegSamePlaceRole:
-        return leg && samePlace(*leg);
+        return leg && leg->samePlace();
     case LegMapsUrlRole:
         return link(leg ? leg->mapsURL(m_hosts.appleMaps) : std::nullopt);
     case LegMapsLabelRole:
@@ -236,11 +240,9 @@ QVariant PilgrimageItineraryModel::data(const QModelIndex &index, int role) cons
     case LegStateRole:
         return int(legState ? legState->state : EstimateState::Idle);
     case LegTextRole:
-        if (!legState)
-            return QString();
-        if (legState->state == EstimateState::Success && legState->estimate)
-            return walkEstimateText(*legState->estimate);
-        if (legState->state == EstimateState::Unavailable)
+        if (const PilgrimageWalkEstimate *known = legState ? legState->known() : nullptr)
+            return walkEstimateText(*known);
+        if (legState && legState->state == EstimateState::Unavailable)
             return walkEstimateFailureText();
         return QString();
     }
@@ -277,10 +279,11 @@ QVariantList PilgrimageItineraryModel::paths() const
     QVariantList paths;
     for (int row = 0; row + 1 < m_stops.size(); ++row) {
         const LegRow *leg = legRow(row);
-        if (!leg || leg->state != EstimateState::Success || !leg->estimate)
+        const PilgrimageWalkEstimate *known = leg ? leg->known() : nullptr;
+        if (!known)
             continue;
         QVariantList path;
-        for (const Geo::Coordinate &c : leg->estimate->path)
+        for (const Geo::Coordinate &c : known->path)
             path.append(QVariantMap{{u"latitude"_qs, c.latitude}, {u"longitude"_qs, c.longitude}});
         if (!path.isEmpty())
             paths.append(QVariant(path));
@@ -292,12 +295,12 @@ PilgrimageItineraryModel::LegCounts PilgrimageItineraryModel::legCounts() const
 {
     LegCounts counts;
     for (int row = 0; row + 1 < m_stops.size(); ++row) {
-        if (samePlace(*legAt(row)))
+        if (legAt(row)->samePlace())
             continue;
         const LegRow *leg = legRow(row);
         switch (leg ? leg->state : EstimateState::Idle) {
         case EstimateState::Success:
-            counts.known.append(*leg->estimate);
+            counts.known.append(*leg->known());
             break;
         case EstimateState::Unavailable:
             ++counts.failed;
@@ -317,11 +320,8 @@ QString PilgrimageItineraryModel::progressText() const
 {
     if (m_batch.isEmpty())
         return {};
-    const auto loading = [this](const PilgrimageLeg &leg) {
-        const auto it = m_legs.find(leg);
-        return it != m_legs.end() && it->second.state == EstimateState::Loading;
-    };
-    const qsizetype done = m_batch.size() - std::count_if(m_batch.cbegin(), m_batch.cend(), loading);
+    const qsizetype done = m_batch.size() - std::count_if(m_batch.cbegin(), m_batch.cend(),
+                                                          [this](const PilgrimageLeg &leg) { return loading(leg); });
     return u"正在估算 %1 / %2 段…"_qs.arg(std::min(done + 1, m_batch.size())).arg(m_batch.size());
 }
 
@@ -373,7 +373,8 @@ PlanOutline PilgrimageItineraryModel::outline() const
     PlanOutline outline{m_workTitle, m_stops, {}, AnitabiWork::mapURL(m_workId, std::nullopt, m_hosts.anitabiWeb)};
     for (int row = 0; row + 1 < m_stops.size(); ++row) {
         const LegRow *leg = legRow(row);
-        outline.legEstimates.append(leg && leg->state == EstimateState::Success ? leg->estimate : std::nullopt);
+        const PilgrimageWalkEstimate *known = leg ? leg->known() : nullptr;
+        outline.legEstimates.append(known ? std::optional(*known) : std::nullopt);
     }
     return outline;
 }
@@ -452,11 +453,7 @@ void PilgrimageItineraryModel::legRowChanged(const PilgrimageLeg &leg)
             emit dataChanged(index(row), index(row), {LegStateRole, LegTextRole});
     }
     // "估算全程" is over once none of its legs is loading.
-    const bool batchLoading = std::any_of(m_batch.cbegin(), m_batch.cend(), [this](const PilgrimageLeg &l) {
-        const auto it = m_legs.find(l);
-        return it != m_legs.end() && it->second.state == EstimateState::Loading;
-    });
-    if (!batchLoading)
+    if (std::none_of(m_batch.cbegin(), m_batch.cend(), [this](const PilgrimageLeg &l) { return loading(l); }))
         m_batch.clear();
     emit estimatesChanged();
 }
@@ -493,7 +490,7 @@ void PilgrimageItineraryModel::estimateAll()
     for (int row = 0; row + 1 < m_stops.size(); ++row) {
         const PilgrimageLeg leg = *legAt(row);
         const EstimateState state = legState(row);
-        if (!samePlace(leg) && (state == EstimateState::Idle || state == EstimateState::Unavailable)) {
+        if (!leg.samePlace() && (state == EstimateState::Idle || state == EstimateState::Unavailable)) {
             m_batch.append(leg);
             rows.append(row);
         }
@@ -522,7 +519,7 @@ QCoro::Task<> PilgrimageItineraryModel::loadEstimate(CancelToken token, Pilgrima
     };
     if (!current())
         co_return;
-    if (samePlace(leg))
+    if (leg.samePlace())
         co_return;
     current()->state = EstimateState::Loading;
     legRowChanged(leg);

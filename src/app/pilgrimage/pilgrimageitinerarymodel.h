@@ -131,6 +131,11 @@ private:
         std::optional<PilgrimageWalkEstimate> estimate;
         std::optional<QUuid> requestID;
         std::unique_ptr<ViewTask> task = std::make_unique<ViewTask>();
+        // The estimate while it stands; the last one stays kept during a new request.
+        const PilgrimageWalkEstimate *known() const
+        {
+            return state == EstimateState::Success && estimate ? &*estimate : nullptr;
+        }
     };
     // The legs' states counted, same-place legs left out.
     struct LegCounts {
@@ -146,6 +151,8 @@ private:
     std::optional<PilgrimageLeg> legAt(int row) const;
     LegRow *legRow(int row);
     const LegRow *legRow(int row) const;
+    const LegRow *legRow(const PilgrimageLeg &leg) const;
+    bool loading(const PilgrimageLeg &leg) const;
     void legRowChanged(const PilgrimageLeg &leg);
     LegCounts legCounts() const;
     void setRemoval(std::optional<PilgrimageRemoval> removal);
