@@ -27,6 +27,15 @@ Item {
 
     // Frames the entries' coordinates; false when there are none.
     function fit(entries) { return tileLayer.fit(entries) }
+    // Frames the entries when `key` (what they are, as the owner sees it) is not
+    // the one last framed: in between, the user's panning and zooming stay.
+    property string framedKey
+    function fitOnChange(key, entries) {
+        if (key === framedKey)
+            return
+        framedKey = key
+        fit(entries)
+    }
     function pointOf(latitude, longitude) { return tileLayer.pointOf(latitude, longitude) }
     function coordinateAt(x, y) { return tileLayer.coordinateAt(Qt.point(x, y)) }
     function zoomBy(levels) { tileLayer.zoomAbout(tileLayer.zoom + levels, Qt.point(width / 2, height / 2)) }

@@ -19,14 +19,13 @@ void MapOverlay::setTiles(TileLayer *tiles)
     update();
 }
 
-std::optional<Geo::Coordinate> MapOverlay::coordinateOf(const QVariantMap &entry)
+QPolygonF MapOverlay::worldPixels(const QList<Geo::Coordinate> &coordinates, double zoom)
 {
-    bool latOk = false, lonOk = false;
-    const Geo::Coordinate c{entry.value(u"latitude"_qs).toDouble(&latOk),
-                            entry.value(u"longitude"_qs).toDouble(&lonOk)};
-    if (!latOk || !lonOk || !Geo::isValid(c.latitude, c.longitude))
-        return std::nullopt;
-    return c;
+    QPolygonF pixels;
+    pixels.reserve(coordinates.size());
+    for (const Geo::Coordinate &c : coordinates)
+        pixels.append(WebMercator::worldPixel(c.latitude, c.longitude, zoom));
+    return pixels;
 }
 
 QPointF MapOverlay::worldToItem() const

@@ -1,6 +1,5 @@
 #pragma once
 #include "components/tilelayer.h"
-#include "platform/geo.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -23,8 +22,8 @@ signals:
     void tilesChanged();
 
 protected:
-    // The `latitude` and `longitude` of a QML entry, when both are numbers of a valid coordinate.
-    static std::optional<Geo::Coordinate> coordinateOf(const QVariantMap &entry);
+    // The coordinates in world pixels at `zoom`.
+    static QPolygonF worldPixels(const QList<Geo::Coordinate> &coordinates, double zoom);
     // What to add to a world pixel to place it on this item; needs tiles.
     QPointF worldToItem() const;
     // Whole device pixels, so that what is drawn at a point stays sharp.

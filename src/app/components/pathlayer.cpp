@@ -63,7 +63,7 @@ void PathLayer::setPaths(const QVariantList &paths)
     for (const QVariant &path : paths) {
         QList<Geo::Coordinate> line;
         for (const QVariant &entry : path.toList()) {
-            if (const auto c = coordinateOf(entry.toMap()))
+            if (const auto c = TileLayer::entryCoordinate(entry.toMap()))
                 line.append(*c);
         }
         if (line.size() >= 2)
@@ -90,13 +90,8 @@ const QList<QPolygonF> &PathLayer::world(double zoom)
     if (zoom == m_worldZoom)
         return m_world;
     m_world.clear();
-    for (const QList<Geo::Coordinate> &line : std::as_const(m_lines)) {
-        QPolygonF pixels;
-        pixels.reserve(line.size());
-        for (const Geo::Coordinate &c : line)
-            pixels.append(WebMercator::worldPixel(c.latitude, c.longitude, zoom));
-        m_world.append(simplified(pixels));
-    }
+    for (const QList<Geo::Coordinate> &line : std::as_const(m_lines))
+        m_world.append(simplified(worldPixels(line, zoom)));
     m_worldZoom = zoom;
     return m_world;
 }

@@ -58,7 +58,7 @@ void PinLayer::setPoints(const QVariantList &points)
     m_labels.clear();
     for (int i = 0; i < points.size(); ++i) {
         const QVariantMap map = points[i].toMap();
-        if (const auto c = coordinateOf(map)) {
+        if (const auto c = TileLayer::entryCoordinate(map)) {
             m_coordinates.append(*c);
             m_indexes.append(i);
             m_labels.append(map.value(u"label"_qs).toString());
@@ -155,9 +155,7 @@ const QList<QPointF> &PinLayer::world() const
 {
     const double zoom = m_tiles->zoom();
     if (zoom != m_worldZoom) {
-        m_world.clear();
-        for (const auto &[latitude, longitude] : std::as_const(m_coordinates))
-            m_world.append(WebMercator::worldPixel(latitude, longitude, zoom));
+        m_world = worldPixels(m_coordinates, zoom);
         m_worldZoom = zoom;
     }
     return m_world;

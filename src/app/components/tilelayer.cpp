@@ -154,18 +154,24 @@ bool TileLayer::fit(const QVariantList &entries)
 {
     QList<std::pair<double, double>> coordinates;
     for (const QVariant &entry : entries) {
-        const QVariantMap map = entry.toMap();
-        bool latOk = false, lonOk = false;
-        const double latitude = map.value(u"latitude"_qs).toDouble(&latOk);
-        const double longitude = map.value(u"longitude"_qs).toDouble(&lonOk);
-        if (latOk && lonOk && std::isfinite(latitude) && std::isfinite(longitude))
-            coordinates.append({latitude, longitude});
+        if (const auto c = entryCoordinate(entry.toMap()))
+            coordinates.append({c->latitude, c->longitude});
     }
     const std::optional<MapRegion> region = fitRegion(coordinates);
     if (!region)
         return false;
     setRegion(*region);
     return true;
+}
+
+std::optional<Geo::Coordinate> TileLayer::entryCoordinate(const QVariantMap &entry)
+{
+    bool latOk = false, lonOk = false;
+    const Geo::Coordinate c{entry.value(u"latitude"_qs).toDouble(&latOk),
+                            entry.value(u"longitude"_qs).toDouble(&lonOk)};
+    if (!latOk || !lonOk || !Geo::isValid(c.latitude, c.longitude))
+        return std::nullopt;
+    return c;
 }
 
 void TileLayer::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

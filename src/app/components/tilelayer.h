@@ -1,5 +1,6 @@
 #pragma once
 #include "map/webmercator.h"
+#include "platform/geo.h"
 #include "platform/canceltoken.h"
 
 #include <QHash>
@@ -67,6 +68,9 @@ public:
     // Frames the entries' latitude and longitude; false (and nothing changes)
     // when there are none.
     Q_INVOKABLE bool fit(const QVariantList &entries);
+    // The `latitude` and `longitude` of a QML entry of the map (a pin, a point
+    // of a path), when both are numbers of a valid coordinate.
+    static std::optional<Geo::Coordinate> entryCoordinate(const QVariantMap &entry);
 
     void paint(QPainter *painter) override;
 

@@ -11,14 +11,7 @@ TileMap {
     property var points: []
     signal selected(string pointId)
 
-    property string framedIds
-    function frameIfChanged() {
-        const ids = JSON.stringify((points || []).map(p => p.id))
-        if (ids === framedIds)
-            return
-        framedIds = ids
-        fit(points || [])
-    }
+    function frameIfChanged() { fitOnChange(JSON.stringify((points || []).map(p => p.id)), points || []) }
 
     model: points
     Accessible.name: "Anitabi 取景地地图"

@@ -106,7 +106,6 @@ Item {
         TileMap {
             id: planMap
             objectName: "planMap"
-            property string framedStops
             Layout.fillWidth: true
             Layout.rightMargin: 12
             Layout.preferredHeight: Math.max(160, Math.min(300, view.height * 0.36))
@@ -117,11 +116,7 @@ Item {
             // Framed again when the stops change, not when they are only renumbered.
             function frame() {
                 const pins = view.model.pins
-                const key = JSON.stringify(pins.map(p => [p.latitude, p.longitude]).sort())
-                if (key === framedStops)
-                    return
-                framedStops = key
-                fit(pins)
+                fitOnChange(JSON.stringify(pins.map(p => [p.latitude, p.longitude]).sort()), pins)
             }
             onModelChanged: frame()
             Component.onCompleted: frame()
@@ -148,10 +143,13 @@ Item {
                 dragPointerY = pointerY
                 dropAt = rowAt(contentY + pointerY)
             }
-            function endDrag() {
-                const from = dragFrom, to = dropAt
+            function cancelDrag() {
                 dragFrom = -1
                 dropAt = -1
+            }
+            function endDrag() {
+                const from = dragFrom, to = dropAt
+                cancelDrag()
                 if (from >= 0 && to >= 0 && to !== from)
                     view.model.reorder(from, to)
             }

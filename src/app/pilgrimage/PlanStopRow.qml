@@ -101,7 +101,7 @@ FocusScope {
                     }
                     onPositionChanged: mouse => stop.list.dragTo(mapToItem(stop.list, mouse.x, mouse.y).y)
                     onReleased: stop.list.endDrag()
-                    onCanceled: { stop.list.dragFrom = -1; stop.list.dropAt = -1 }
+                    onCanceled: stop.list.cancelDrag()
                 }
                 Rectangle {
                     implicitWidth: 24
