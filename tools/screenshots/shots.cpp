@@ -6,7 +6,6 @@
 #include "cities/citydirectory.h"
 #include "platform/keyvaluestore.h"
 #include "fakeweb.h"
-#include "anitabibodies.h"
 #include "routebodies.h"
 #include "tilebodies.h"
 
@@ -46,6 +45,13 @@ KelvoCity catalogCity(const QString &id)
             return city;
     }
     return {};
+}
+
+// The first city the directory finds for `name`, as a destination.
+KelvoCity directoryCity(const QString &name)
+{
+    const QList<KelvoCity> found = CityDirectory::shared().matches(name, {});
+    return found.isEmpty() ? KelvoCity() : found.first();
 }
 
 KelvoCity searchedCity()
@@ -173,10 +179,8 @@ int main(int argc, char *argv[])
     SettingsStore settings(folder.filePath(QStringLiteral("kelvo.json")));
     FakeWeb web;
     servePictures(web);
-    // Map tiles and walking routes from the fake too. Anitabi there knows only
-    // K-On! (1424); other works show their packaged landmarks.
-    AnitabiBodies::serve(web, 1424, FakeWeb::Reply::json(AnitabiBodies::lite(1424, 3, 40)),
-                         FakeWeb::Reply::json(AnitabiBodies::detail(1424, 12)));
+    // Map tiles and walking routes from the fake too. Anitabi there knows no
+    // work, so every work shows its real packaged landmarks.
     web.onPrefix(QStringLiteral("/tiles/"), TileBodies::server());
     web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &request) {
         return FakeWeb::Reply::json(RouteBodies::osrmRoute(RouteBodies::gridWalk(request.path)));
@@ -222,18 +226,41 @@ int main(int argc, char *argv[])
              m->setProperty("selection", 1);
              QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("kyoto"))));
          }},
+        {QStringLiteral("pilgrimage-uji"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+         }},
+        {QStringLiteral("pilgrimage-tokyo"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("tokyo"))));
+         }},
+        // Two towns from the city directory, with the works drawn there.
+        {QStringLiteral("pilgrimage-chichibu"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, directoryCity(u"秩父"_qs)));
+         }},
+        {QStringLiteral("pilgrimage-oarai"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, directoryCity(u"大洗"_qs)));
+         }},
         {QStringLiteral("pilgrimage-landmark-sheet"),
          [window](QObject *m) {
              m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
              settle(1200);
              pressFirst(window, "openLandmark");
          }},
         {QStringLiteral("pilgrimage-plan"),
          [window](QObject *m) {
-             // Four landmarks of K-On! in the plan, the whole walk estimated.
+             // Four landmarks of Sound! Euphonium in the plan, the whole walk estimated.
              m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
              settle(300);
-             pressFirst(window, "workRow-1424");
+             pressFirst(window, "workRow-115908");
              settle(1200);
              pressEach(window, "addLandmark", 4);
              settle(300);
@@ -246,8 +273,9 @@ int main(int argc, char *argv[])
          [window](QObject *m) {
              // The same plan with its second stop just removed: the undo bar.
              m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
              settle(300);
-             pressFirst(window, "workRow-1424");
+             pressFirst(window, "workRow-115908");
              settle(1200);
              pressFirst(window, "sectionPlan");
              settle(500);
@@ -256,7 +284,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("pilgrimage-no-works"),
          [](QObject *m) {
              m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, searchedCity()));
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, directoryCity(u"雷克雅未克"_qs)));
          }},
         // No network here: a searched city ends in the failure row with its retry button.
         {QStringLiteral("explore-searched-city"),
