@@ -5,6 +5,7 @@
 // keys made per keystroke; the works near a city; live work assembly.
 #include "anime/anitabidata.h"
 #include "anime/animesearch.h"
+#include "anime/landmarkgrid.h"
 #include "anime/pilgrimagedirectory.h"
 #include "anime/pilgrimageregion.h"
 #include "platform/resources.h"
@@ -141,6 +142,39 @@ void worksNearCity(benchmark::State &state)
         benchmark::DoNotOptimize(PilgrimageRegion::worksNear(pack(), tokyo));
 }
 BENCHMARK(worksNearCity)->Unit(benchmark::kMicrosecond);
+
+// Every packaged landmark into the grid, as the app does once.
+void gridBuild(benchmark::State &state)
+{
+    const auto landmarks = pack().landmarks();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LandmarkGrid(landmarks));
+}
+BENCHMARK(gridBuild)->Unit(benchmark::kMillisecond);
+
+// Landmarks within 300 m of points along a walk in Uji, against a scan of all.
+void gridWithin300m(benchmark::State &state)
+{
+    const bool grid = state.range(0);
+    state.SetLabel(grid ? "grid" : "scan of every landmark");
+    static const LandmarkGrid built(pack().landmarks());
+    const auto all = pack().landmarks();
+    int n = 0;
+    for (auto _ : state) {
+        const Geo::Coordinate at{34.88 + 0.001 * (n % 20), 135.80 + 0.001 * (n++ % 7)};
+        if (grid) {
+            benchmark::DoNotOptimize(built.within(at, 300));
+        } else {
+            QList<AnitabiLandmarkPack::Landmark> near;
+            for (const auto &l : all) {
+                if (Geo::distanceMeters(at.latitude, at.longitude, l.coordinate.latitude, l.coordinate.longitude) <= 300)
+                    near.append(l);
+            }
+            benchmark::DoNotOptimize(near);
+        }
+    }
+}
+BENCHMARK(gridWithin300m)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // One live work of 400 landmarks: the landmark list and a summary with ten.
 void assembly(benchmark::State &state)

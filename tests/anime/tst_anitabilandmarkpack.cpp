@@ -1,4 +1,5 @@
 #include "anime/anitabilandmarkpack.h"
+#include "anime/landmarkgrid.h"
 #include "anime/pilgrimagedirectory.h"
 #include "anime/pilgrimageregion.h"
 #include "anitabidatagenerator.h"
@@ -250,6 +251,41 @@ private slots:
             QCOMPARE(ids.first(), first);
         QVERIFY(ids.contains(before));
         QVERIFY(!ids.contains(after) || ids.indexOf(before) < ids.indexOf(after));
+    }
+
+    // Landmarks by place: the edge of the circle, several works, the antimeridian.
+    void gridQueries_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<double>("meters");
+        QTest::addColumn<QString>("found"); // work:point, nearest first
+        QTest::newRow("inside the edge") << 35.0 << 135.0 << 300.0 << u"1:0 2:0"_qs;
+        QTest::newRow("the edge cut") << 35.0 << 135.0 << 250.0 << u"1:0"_qs;
+        QTest::newRow("nothing near") << 0.0 << 0.0 << 300.0 << u""_qs;
+        QTest::newRow("across the antimeridian") << 10.0 << 179.9995 << 300.0 << u"3:0 3:1"_qs;
+        QTest::newRow("a wide circle") << 35.0 << 135.0 << 2000.0 << u"1:0 2:0 1:1"_qs;
+    }
+    void gridQueries()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(double, meters);
+        QFETCH(QString, found);
+        const double degree = Geo::earthRadiusMeters * M_PI / 180;
+        const LandmarkGrid grid({{1, 0, {35.0 + 100 / degree, 135.0}},
+                                 {2, 0, {35.0 - 299 / degree, 135.0}},
+                                 {1, 1, {35.0 + 1500 / degree, 135.0}},
+                                 {3, 0, {10.0, 179.9999}},
+                                 {3, 1, {10.0, -179.9999}},
+                                 {4, 0, {91.0, 0.0}}}); // not a place: left out
+        QCOMPARE(grid.size(), 5);
+        QStringList got;
+        for (const LandmarkGrid::Found &f : grid.within({latitude, longitude}, meters))
+            got << QString::number(f.landmark.workId) + u':' + QString::number(f.landmark.pointIndex);
+        QCOMPARE(got.join(u' '), found);
+        const auto nearest = grid.nearest({latitude, longitude}, meters);
+        QCOMPARE(nearest.has_value(), !found.isEmpty());
     }
 
     void packagedPackReads()
