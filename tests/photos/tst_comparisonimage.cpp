@@ -165,6 +165,21 @@ private slots:
         }
     }
 
+    void asksForLargerStill_data()
+    {
+        QTest::addColumn<QUrl>("thumbnail");
+        QTest::addColumn<QUrl>("larger");
+        QTest::newRow("thumbnail") << QUrl(u"https://image.anitabi.cn/points/115908/qys7fu.jpg?plan=h160"_qs)
+                                   << QUrl(u"https://image.anitabi.cn/points/115908/qys7fu.jpg?plan=h360"_qs);
+        QTest::newRow("no plan") << QUrl(u"https://example.org/still.jpg"_qs) << QUrl(u"https://example.org/still.jpg"_qs);
+    }
+    void asksForLargerStill()
+    {
+        QFETCH(QUrl, thumbnail);
+        QFETCH(QUrl, larger);
+        QCOMPARE(ComparisonImage::largerStill(thumbnail), larger);
+    }
+
     void refusesNothingToWrite()
     {
         QTemporaryDir folder;

@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <QLocale>
 #include <QPainter>
+#include <QUrlQuery>
 
 #include <exiv2/exiv2.hpp>
 
@@ -33,6 +34,18 @@ QStringList ComparisonCaption::lines() const
 }
 
 namespace ComparisonImage {
+
+QUrl largerStill(const QUrl &thumbnail)
+{
+    QUrlQuery query(thumbnail);
+    if (!query.hasQueryItem(u"plan"_qs))
+        return thumbnail;
+    query.removeAllQueryItems(u"plan"_qs);
+    query.addQueryItem(u"plan"_qs, u"h360"_qs);
+    QUrl larger = thumbnail;
+    larger.setQuery(query);
+    return larger;
+}
 
 QRect cropRect(QSize source, double aspect, double shift)
 {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QStringList>
+#include <QUrl>
 
 #include <expected>
 #include <optional>
@@ -28,6 +29,12 @@ enum class ComparisonLayout { SideBySide, Stacked };
 // photo reaches it.
 namespace ComparisonImage {
 inline constexpr int maxWidth = 2560;
+
+// A still of the Anitabi image host at the larger size the comparison uses:
+// the host scales by its `plan` query, "h160" for thumbnails, "h360" for a
+// full-width picture on a phone (the largest it names for display; no plan
+// means the original, which the host asks apps not to show). Other URLs stay.
+QUrl largerStill(const QUrl &thumbnail);
 
 // The part of a `source` of another aspect that has `aspect` (width / height):
 // as large as fits, centred, then moved by `shift` (-1 at one end, 1 at the other)
