@@ -143,13 +143,9 @@ SplitView {
             model: page.model.works
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: WorkRow {
-                required property var modelData
                 width: workList.width
-                title: modelData.title
-                region: modelData.region
-                selected: modelData.selected
-                objectName: "workRow-" + modelData.workId
-                onClicked: page.model.select(modelData.workId)
+                objectName: "workRow-" + workId
+                onClicked: page.model.select(workId)
             }
         }
         Item {
