@@ -13,12 +13,17 @@ SplitView {
 
     orientation: Qt.Horizontal
     background: Rectangle { color: Theme.paper }
+    handle: Rectangle {
+        implicitWidth: 1
+        color: Theme.separator
+    }
 
     ColumnLayout {
         id: leftPane
+        // The works give way first, so that the work's page keeps its least width.
         SplitView.minimumWidth: 218
         SplitView.preferredWidth: 275
-        SplitView.maximumWidth: 315
+        SplitView.maximumWidth: Math.max(218, Math.min(315, page.width - 1 - 405))
         spacing: 12
 
         PageHeading {

@@ -12,8 +12,25 @@ ApplicationWindow {
     minimumHeight: 620
     visible: true
     color: Theme.paper
-    palette.highlight: Theme.accent
+    // The Basic style's own palette is fixed and light: every control, popup and
+    // text without a colour of its own takes the desktop's through these roles.
+    palette.window: Theme.paper
+    palette.windowText: Theme.text
+    palette.base: Theme.surface
+    palette.alternateBase: Theme.palette.alternateBase
+    palette.text: Theme.palette.text
     palette.button: Theme.surface
+    palette.buttonText: Theme.palette.buttonText
+    palette.placeholderText: Theme.palette.placeholderText
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.dark ? "#000000" : "#ffffff"
+    palette.light: Theme.palette.light
+    palette.midlight: Theme.palette.midlight
+    palette.mid: Theme.palette.mid
+    palette.dark: Theme.palette.dark
+    palette.shadow: Theme.palette.shadow
+    palette.toolTipBase: Theme.palette.window
+    palette.toolTipText: Theme.palette.windowText
 
     // Each window keeps its own destination, month and section.
     property var otherWindows: []

@@ -15,6 +15,14 @@ Item {
         id: browserComponent
         AnitabiPilgrimageView { anchors.fill: parent }
     }
+    Component {
+        id: rootComponent
+        KelvoRootView {}
+    }
+    Component {
+        id: metricsComponent
+        TextMetrics {}
+    }
 
 
     TestCase {
@@ -257,6 +265,90 @@ Item {
             tryVerify(() => stopNamed(page, "p2") !== null)
             compare(planOrder(page), ["p4", "p2", "p1", "p3"])
             verify(!named(page, "undoBar").visible)
+        }
+    
+        // Picking a work far down keeps the list where it is; back on the first
+        // work, the plan's segment counts its stops again.
+        function test_9_worksListKeepsItsPlaceAndThePlanItsCount() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            named(page, "workView").model.addToPlan("p1")
+            const count = named(page, "sectionPlan").text
+            verify(count.startsWith("我的路线 · "), count)
+            mouseClick(named(page, "regionAll"))
+            const list = named(page, "workList")
+            tryVerify(() => list.count > 46)
+            list.positionViewAtIndex(45, ListView.Beginning)
+            waitForItemPolished(list)
+            const y = list.contentY
+            verify(y > 0)
+            const row = list.itemAtIndex(45)
+            mouseClick(row)
+            tryVerify(() => row.selected)
+            compare(list.contentY, y)
+            compare(list.itemAtIndex(45), row)
+            page.model.select(115908)
+            tryCompare(named(page, "workView"), "workId", 115908)
+            compare(named(page, "sectionPlan").text, count)
+        }
+
+        // Dragging the map in the list's header pans the map, not the list.
+        function test_10_landmarkMapPansInsideTheList() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            const map = named(page, "landmarkMap")
+            const list = named(page, "landmarkList")
+            waitForItemPolished(map)
+            const y = list.contentY
+            const latitude = map.centerLatitude
+            const longitude = map.centerLongitude
+            const x = map.width / 2
+            mousePress(map, x, map.height / 2 + 60)
+            for (let step = 1; step <= 12; ++step)
+                mouseMove(map, x, map.height / 2 + 60 - 10 * step, -1, Qt.LeftButton)
+            mouseRelease(map, x, map.height / 2 - 60)
+            compare(list.contentY, y)
+            // What lay at the centre is now 120 px higher.
+            fuzzyCompare(map.pointOf(latitude, longitude).y, map.height / 2 - 120, 2)
+        }
+
+        function rightEdge(item, root) { return item.mapToItem(root, item.width, 0).x }
+
+        // At the smallest window every pane keeps its padding and the search
+        // field shows its whole placeholder.
+        function test_11_smallestWindow() {
+            const root = createTemporaryObject(rootComponent, top, { width: 850, height: 620 })
+            root.model.chooseCity(uji)
+            root.model.selection = 1
+            tryVerify(() => named(root, "landmarkRow-p1") !== null, 3000)
+            waitForRendering(root)
+            const field = named(root, "pilgrimage-work-search")
+            const metrics = createTemporaryObject(metricsComponent, top,
+                                                  { font: field.font, text: field.placeholderText })
+            verify(metrics.advanceWidth <= field.width - field.leftPadding - field.rightPadding,
+                   metrics.advanceWidth + " in " + field.width)
+            for (const name of ["refreshLandmarks", "landmarkMap", "workSections", "landmarkCount"]) {
+                const item = visibleNamed(root, name)
+                verify(item !== null, name)
+                verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
+            }
+        }
+
+        // A button's tooltip leaves with the pointer, also when the click disabled it.
+        function test_12_tooltipLeavesWithThePointer() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            const refresh = named(page, "refreshLandmarks")
+            tryVerify(() => refresh.enabled, 3000)
+            mouseMove(refresh, refresh.width / 2, refresh.height / 2)
+            const tip = refresh.ToolTip.toolTip
+            tryVerify(() => tip.visible && tip.text === "从 Anitabi 刷新", 3000)
+            mouseClick(refresh)
+            compare(refresh.enabled, false) // while the landmarks load again
+            const row = named(named(page, "landmarkRow-p1"), "openLandmark")
+            mouseMove(row, row.width / 2, row.height / 2)
+            wait(300)
+            verify(!(tip.visible && tip.text === "从 Anitabi 刷新"))
         }
     }
 }
