@@ -20,6 +20,10 @@ Item {
         KelvoRootView {}
     }
     Component {
+        id: rootModelComponent
+        KelvoRootModel {}
+    }
+    Component {
         id: metricsComponent
         TextMetrics {}
     }
@@ -293,7 +297,7 @@ Item {
         }
 
         // Dragging the map in the list's header pans the map, not the list.
-        function test_10_landmarkMapPansInsideTheList() {
+        function test_9b_landmarkMapPansInsideTheList() {
             const page = browser(uji)
             tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
             const map = named(page, "landmarkMap")
@@ -316,10 +320,10 @@ Item {
 
         // At the smallest window every pane keeps its padding and the search
         // field shows its whole placeholder.
-        function test_11_smallestWindow() {
-            const root = createTemporaryObject(rootComponent, top, { width: 850, height: 620 })
-            root.model.chooseCity(uji)
-            root.model.selection = 1
+        function test_9c_smallestWindow() {
+            const model = createTemporaryObject(rootModelComponent, top, { selection: 1 })
+            model.chooseCity(uji)
+            const root = createTemporaryObject(rootComponent, top, { width: 850, height: 620, model: model })
             tryVerify(() => named(root, "landmarkRow-p1") !== null, 3000)
             waitForRendering(root)
             const field = named(root, "pilgrimage-work-search")
@@ -332,14 +336,17 @@ Item {
                 verify(item !== null, name)
                 verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
             }
+            root.destroy() // before its model
+            wait(0)
         }
 
         // A button's tooltip leaves with the pointer, also when the click disabled it.
-        function test_12_tooltipLeavesWithThePointer() {
+        function test_9d_tooltipLeavesWithThePointer() {
             const page = browser(uji)
             tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
             const refresh = named(page, "refreshLandmarks")
             tryVerify(() => refresh.enabled, 3000)
+            refresh.hoverEnabled = true // off by default on the offscreen platform
             mouseMove(refresh, refresh.width / 2, refresh.height / 2)
             const tip = refresh.ToolTip.toolTip
             tryVerify(() => tip.visible && tip.text === "从 Anitabi 刷新", 3000)
