@@ -164,6 +164,8 @@ bool save(QQuickWindow *window, const QDir &out, const QString &name)
 
 void reset(QObject *model)
 {
+    // Every scene starts from the first launch's city.
+    QMetaObject::invokeMethod(model, "chooseCity", Q_ARG(KelvoCity, KelvoCatalog::shared().cities.first()));
     model->setProperty("showCityPicker", false);
     model->setProperty("showAbout", false);
     model->setProperty("selection", 0);

@@ -68,6 +68,8 @@ SplitView {
                 text: "搜索"
                 leftPadding: 12
                 rightPadding: 12
+                // As wide as its word: the field beside it shows its whole placeholder.
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 enabled: page.model.searchEnabled
                 onClicked: page.model.submitSearch()
             }

@@ -340,22 +340,40 @@ Item {
             wait(0)
         }
 
-        // A button's tooltip leaves with the pointer, also when the click disabled it.
-        function test_9d_tooltipLeavesWithThePointer() {
+        function shownTips(item) {
+            return findAll(item, "", []).filter(i => i instanceof ToolTip && i.visible)
+        }
+
+        // A button's help leaves with the pointer: moving along a stop's
+        // buttons, and down to the next stop's, shows only the help of the
+        // button under the pointer, next to it.
+        function test_9d_helpLeavesWithThePointer() {
             const page = browser(uji)
             tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
-            const refresh = named(page, "refreshLandmarks")
-            tryVerify(() => refresh.enabled, 3000)
-            refresh.hoverEnabled = true // off by default on the offscreen platform
-            mouseMove(refresh, refresh.width / 2, refresh.height / 2)
-            const tip = refresh.ToolTip.toolTip
-            tryVerify(() => tip.visible && tip.text === "从 Anitabi 刷新", 3000)
-            mouseClick(refresh)
-            compare(refresh.enabled, false) // while the landmarks load again
-            const row = named(named(page, "landmarkRow-p1"), "openLandmark")
-            mouseMove(row, row.width / 2, row.height / 2)
-            wait(300)
-            verify(!(tip.visible && tip.text === "从 Anitabi 刷新"))
+            mouseClick(named(page, "sectionPlan"))
+            tryVerify(() => stopNamed(page, "p2") !== null)
+            const order = planOrder(page)
+            const path = [named(stopNamed(page, order[1]), "moveUp"), named(stopNamed(page, order[1]), "moveDown"),
+                          named(stopNamed(page, order[1]), "removeStop"), named(stopNamed(page, order[2]), "removeStop")]
+            for (const button of path) {
+                button.hoverEnabled = true // off by default on the offscreen platform
+                mouseMove(button, button.width / 2, button.height / 2)
+                const tip = () => button.ToolTip.toolTip
+                tryVerify(() => tip().visible && tip().text === button.help, 3000, button.help)
+                const at = tip().contentItem.mapToItem(button, 0, 0)
+                verify(Math.abs(at.y) < 60 && Math.abs(at.x) < 120, button.help + " at " + at.x + ", " + at.y)
+            }
+            // Passing over a button on the way elsewhere leaves no help behind.
+            const row = named(stopNamed(page, order[0]), "stopRow")
+            for (const button of path) {
+                mouseMove(button, button.width / 2, button.height / 2)
+                mouseMove(row, 4, 4)
+            }
+            wait(900)
+            const left = shownTips(page.Window.window ? page.Window.window.contentItem : page)
+            compare(left.length, 0, left.map(t => t.text).join(", "))
+            for (const button of path)
+                verify(!button.ToolTip.toolTip.visible, button.ToolTip.toolTip.text)
         }
     }
 }
