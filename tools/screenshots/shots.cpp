@@ -187,7 +187,7 @@ int main(int argc, char *argv[])
     // Tiles fail as without a network while `offline` holds.
     bool offline = false;
     web.onPrefix(QStringLiteral("/tiles/"), [&offline, tiles = TileBodies::server()](const FakeWeb::Request &r) {
-        return offline ? FakeWeb::Reply::cutOff({}, FakeWeb::Reply::Cut::Reset, 0) : tiles(r);
+        return offline ? FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40) : tiles(r);
     });
     web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &request) {
         return FakeWeb::Reply::json(RouteBodies::osrmRoute(RouteBodies::gridWalk(request.path)));

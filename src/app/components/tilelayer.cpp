@@ -20,11 +20,13 @@ TileLayer::TileLayer(QQuickItem *parent)
     setOpaquePainting(true);
     setFillColor(background);
     connect(&m_tiles, &MapTiles::outageChanged, this, [this] {
-        // Tiles load again: the failed ones are asked for anew.
-        if (m_tiles.outage() == MapTiles::Outage::None && !m_failed.isEmpty()) {
+        // Back online: the tiles that failed are asked for anew. A server's
+        // refusal is not asked again, so that no tile is asked for in a loop.
+        if (m_wasOffline && m_tiles.outage() == MapTiles::Outage::None && !m_failed.isEmpty()) {
             m_failed.clear();
             polish();
         }
+        m_wasOffline = m_tiles.outage() == MapTiles::Outage::Offline;
         updateOutageText();
     });
 }

@@ -15,7 +15,8 @@ class MapTiles;
 // Its region is two-way: setting it frames that region (again when the size
 // changes), while the user's panning and zooming write back what is shown.
 // Tiles leaving the view are no longer fetched; a tile that failed draws a
-// plain grid square at once, and is asked for again once tiles load again.
+// plain grid square at once, and is asked for again only once the network
+// is back after an outage.
 // While tiles fail for want of a network or of the server, one line says why.
 class TileLayer : public QQuickPaintedItem {
     Q_OBJECT
@@ -106,4 +107,5 @@ private:
     QHash<TileId, CancelToken> m_loading;
     QSet<TileId> m_failed;
     QString m_outageText;
+    bool m_wasOffline = false;
 };
