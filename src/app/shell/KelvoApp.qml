@@ -26,8 +26,11 @@ ApplicationWindow {
     palette.highlightedText: Theme.dark ? "#000000" : "#ffffff"
     palette.light: Theme.palette.light
     palette.midlight: Theme.palette.midlight
-    palette.mid: Theme.palette.mid
-    palette.dark: Theme.palette.dark
+    // A dark desktop's own mid vanishes on its dark surfaces: checkbox frames
+    // are drawn in the text's colour instead.
+    palette.mid: Theme.dark ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.45) : Theme.palette.mid
+    // Prominent buttons and the progress bar's fill, in the tint of the window.
+    palette.dark: Theme.accent
     palette.shadow: Theme.palette.shadow
     palette.toolTipBase: Theme.palette.window
     palette.toolTipText: Theme.palette.windowText
