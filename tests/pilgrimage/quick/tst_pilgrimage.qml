@@ -336,6 +336,15 @@ Item {
                 verify(item !== null, name)
                 verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
             }
+            // The plan too.
+            mouseClick(visibleNamed(root, "sectionPlan"))
+            tryVerify(() => visibleNamed(root, "addLandmarks") !== null)
+            waitForRendering(root)
+            for (const name of ["addLandmarks", "planMap"]) {
+                const item = visibleNamed(root, name)
+                verify(item !== null, name)
+                verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
+            }
             root.destroy() // before its model
             wait(0)
         }
