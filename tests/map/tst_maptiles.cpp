@@ -8,6 +8,7 @@
 
 using TileResult = std::expected<QImage, WebError>;
 Q_DECLARE_METATYPE(WebErrorKind)
+Q_DECLARE_METATYPE(MapTiles::Outage)
 
 namespace {
 QString pathOf(TileId t)
@@ -21,9 +22,10 @@ class TestMapTiles : public QObject {
     FakeWeb m_web;
     std::unique_ptr<QTemporaryDir> m_cache;
 
-    std::unique_ptr<MapTiles> make(int memoryTiles = MapTiles::defaultMemoryTiles)
+    std::unique_ptr<MapTiles> make(int memoryTiles = MapTiles::defaultMemoryTiles,
+                                   int timeoutMs = MapTiles::defaultTimeoutMs)
     {
-        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles);
+        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles, timeoutMs);
     }
 
 private slots:
@@ -60,18 +62,24 @@ private slots:
     {
         QTest::addColumn<FakeWeb::Reply>("reply");
         QTest::addColumn<WebErrorKind>("kind");
+        QTest::addColumn<MapTiles::Outage>("outage");
         FakeWeb::Reply blocked{403, TileBodies::png(0, 0, 0), {{"Content-Type", "image/png"}}};
-        QTest::newRow("blocked: 403 with a picture") << blocked << WebErrorKind::BadServerResponse;
-        QTest::newRow("missing") << FakeWeb::Reply::json("{}", 404) << WebErrorKind::BadServerResponse;
+        QTest::newRow("blocked: 403 with a picture") << blocked << WebErrorKind::BadServerResponse
+                                                     << MapTiles::Outage::Unavailable;
+        QTest::newRow("server error") << FakeWeb::Reply::json("{}", 503) << WebErrorKind::BadServerResponse
+                                      << MapTiles::Outage::Unavailable;
+        QTest::newRow("missing") << FakeWeb::Reply::json("{}", 404) << WebErrorKind::BadServerResponse
+                                 << MapTiles::Outage::None;
         FakeWeb::Reply html{200, "<html>Access blocked</html>", {{"Content-Type", "image/png"}}};
-        QTest::newRow("not a picture") << html << WebErrorKind::Decoding;
+        QTest::newRow("not a picture") << html << WebErrorKind::Decoding << MapTiles::Outage::None;
         FakeWeb::Reply cut = FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40);
-        QTest::newRow("connection lost") << cut << WebErrorKind::Transport;
+        QTest::newRow("connection lost") << cut << WebErrorKind::Transport << MapTiles::Outage::Offline;
     }
     void failures()
     {
         QFETCH(FakeWeb::Reply, reply);
         QFETCH(WebErrorKind, kind);
+        QFETCH(MapTiles::Outage, outage);
         m_web.on(u"/tiles/4/1/1.png"_qs, reply);
         auto tiles = make();
         const TileResult tile = awaitTask(tiles->fetch({4, 1, 1}, {}));
@@ -80,6 +88,39 @@ private slots:
         QCOMPARE(m_web.count(u"/tiles/4/1/1.png"_qs), 1);
         QVERIFY(tiles->cached({4, 1, 1}).isNull());
         QCOMPARE(tiles->inFlight(), 0);
+        QCOMPARE(tiles->outage(), outage);
+        // A tile from the server again: the outage is over (offline, the
+        // network is tried again only a while later).
+        if (outage != MapTiles::Outage::Offline) {
+            QVERIFY(awaitTask(tiles->fetch({4, 2, 1}, {})));
+            QCOMPARE(tiles->outage(), MapTiles::Outage::None);
+        }
+    }
+
+    // Without a network, the tiles waiting behind the failed requests do not
+    // wait their turn for the same end: the disk cache answers them at once,
+    // and a tile not there fails at once.
+    void offlineTilesComeFromTheDiskCacheAtOnce()
+    {
+        QVERIFY(awaitTask(make()->fetch({7, 9, 0}, {}))); // seen on an earlier day
+        m_web.clear();
+        m_web.onPrefix(u"/tiles/"_qs, [](const FakeWeb::Request &) { return FakeWeb::Reply::silent(); });
+        auto tiles = make(MapTiles::defaultMemoryTiles, 300);
+        QList<std::optional<TileResult>> results(7);
+        QList<std::function<QCoro::Task<>()>> runs;
+        for (int i = 0; i < 7; ++i) {
+            const TileId tile = i < 6 ? TileId{7, 10 + i, 0} : TileId{7, 9, 0};
+            runs.append([&, i, tile]() -> QCoro::Task<> { results[i] = co_await tiles->fetch(tile, {}); });
+        }
+        for (auto &run : runs)
+            run();
+        QTRY_VERIFY(std::all_of(results.begin(), results.end(), [](const auto &r) { return r.has_value(); }));
+        QCOMPARE(m_web.requests().size(), 4); // the waiting ones never went out
+        QCOMPARE(tiles->outage(), MapTiles::Outage::Offline);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(results[i]->error().kind, WebErrorKind::Transport);
+        QVERIFY(*results[6]);
+        QCOMPARE(results[6]->value().pixelColor(10, 10), TileBodies::colour(7, 9, 0));
     }
 
     void atMostFourInFlight()

@@ -119,6 +119,8 @@ private slots:
         QCOMPARE(kinkakuji->title, u"Kinkaku-ji"_qs);
         QCOMPARE(kinkakuji->thumbnail.host(), u"upload.wikimedia.org"_qs);
         QCOMPARE(kinkakuji->article, QUrl(u"https://en.wikipedia.org/wiki/Kinkaku-ji"_qs));
+        // The credit links the picture's own page, which gives its author and licence.
+        QCOMPARE(kinkakuji->file, QUrl(u"https://en.wikipedia.org/wiki/File:Kinkaku-ji_2024.jpg"_qs));
         const auto yasaka = read->value(u"Yasaka Shrine"_qs);
         QVERIFY(yasaka);
         QCOMPARE(yasaka->title, u"Yasaka-jinja"_qs);

@@ -93,6 +93,7 @@ ColumnLayout {
                 visible: points.length > 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: 235
+                cornerRadius: 14
                 points: section.model.pinPoints
                 onSelected: pointId => section.model.openPoint(pointId)
             }

@@ -3,13 +3,14 @@
 #include "anime/landmarkfilter.h"
 #include "catalog/kelvocity.h"
 #include "catalog/kelvoroute.h"
+#include "pilgrimage/landmarkdetail.h"
 #include "pilgrimage/landmarklistmodel.h"
 #include "platform/canceltoken.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
-#include <QVariantMap>
+#include <QVariantList>
 
 class AnitabiData;
 class PilgrimageItineraries;
@@ -57,7 +58,7 @@ class AnitabiWorkModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(LandmarkListModel *landmarks READ landmarks CONSTANT)
 
     Q_PROPERTY(bool pointShown READ pointShown NOTIFY pointChanged)
-    Q_PROPERTY(QVariantMap point READ point NOTIFY pointChanged)
+    Q_PROPERTY(LandmarkDetail point READ point NOTIFY pointChanged)
 public:
     enum class Section { Landmarks, Itinerary, CuratedWalk };
     Q_ENUM(Section)
@@ -110,12 +111,15 @@ public:
     LandmarkListModel *landmarks() const { return m_landmarks; }
 
     bool pointShown() const { return m_point.has_value(); }
-    QVariantMap point() const;
+    LandmarkDetail point() const;
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openPoint(const QString &pointId);
     Q_INVOKABLE void closePoint();
     Q_INVOKABLE void addToPlan(const QString &pointId);
+    // From the sheet: the landmark as the sheet shows it, even when a reload
+    // no longer lists it.
+    Q_INVOKABLE void addShownPoint();
     // From the sheet: close it, then show the plan.
     Q_INVOKABLE void showItinerary();
 

@@ -44,9 +44,11 @@ Item {
 
         Rectangle {
             id: sidebar
+            // Gives way in a small window: the widest page, the pilgrimage's two
+            // panes at their ideal and least widths (275 and 405), keeps its room.
             SplitView.minimumWidth: 155
             SplitView.preferredWidth: 178
-            SplitView.maximumWidth: 220
+            SplitView.maximumWidth: Math.max(155, Math.min(220, root.width - 1 - 680 - 1))
             color: Qt.darker(Theme.paper, Theme.dark ? 0.85 : 1.04)
 
             ColumnLayout {

@@ -77,15 +77,46 @@ void MapTiles::startNextWaiting()
         m_waiting.takeFirst().resume();
 }
 
-MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles)
+MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles, int timeoutMs)
     : m_template(endpoints.tileServer),
       m_userAgent(endpoints.userAgent(Endpoints::Client::Kelvo)),
-      m_memory(memoryTiles * 256) // cost in KiB; a decoded tile is 256 KiB
+      m_memory(memoryTiles * 256), // cost in KiB; a decoded tile is 256 KiB
+      m_timeoutMs(timeoutMs)
 {
     auto *cache = new TileDiskCache(&m_manager);
     cache->setCacheDirectory(cacheFolder);
     cache->setMaximumCacheSize(diskCacheBytes);
     m_manager.setCache(cache);
+}
+
+bool MapTiles::networkWorthTrying() const
+{
+    return m_outage != Outage::Offline || m_offlineSince.hasExpired(offlineRetryMs);
+}
+
+void MapTiles::learn(const HttpResult &response, bool cacheOnly)
+{
+    if (!response) {
+        if (response.error().kind == WebErrorKind::Transport && !cacheOnly) {
+            m_offlineSince.start();
+            setOutage(Outage::Offline);
+        }
+        return;
+    }
+    if (response->fromCache)
+        return;
+    if (response->status == 403 || response->status >= 500)
+        setOutage(Outage::Unavailable);
+    else
+        setOutage(Outage::None);
+}
+
+void MapTiles::setOutage(Outage outage)
+{
+    if (outage == m_outage)
+        return;
+    m_outage = outage;
+    emit outageChanged();
 }
 
 QUrl MapTiles::url(TileId tile) const
@@ -125,9 +156,12 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
     request.url = url(tile);
     request.headers = {{"User-Agent", m_userAgent}};
     request.manager = &m_manager;
+    request.timeoutMs = m_timeoutMs;
+    request.cacheOnly = !networkWorthTrying();
     ++m_inFlight;
     const HttpResult response = co_await Http::send(request, token);
     --m_inFlight;
+    learn(response, request.cacheOnly);
     startNextWaiting();
     if (!response)
         co_return std::unexpected(response.error());

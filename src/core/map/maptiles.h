@@ -4,6 +4,7 @@
 #include "platform/http.h"
 
 #include <QCache>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -13,17 +14,26 @@
 // OpenStreetMap raster tiles for the map views: fetched with the app's own
 // User-Agent through a disk cache in `cacheFolder` (kept at least a week), a few
 // at a time, decoded tiles kept in a bounded memory cache. Only tiles a view
-// asks for are fetched. GUI thread only.
+// asks for are fetched. Once a request finds no network, tiles come from the
+// disk cache alone (a tile not there fails at once) until the network is tried
+// again a little later. GUI thread only.
 class MapTiles : public QObject {
     Q_OBJECT
 public:
+    // Why tiles fail now: no network, or the server refusing or failing (403, 5xx).
+    enum class Outage { None, Offline, Unavailable };
+
     static constexpr int maxInFlight = 4;
+    // A tile request without progress for this long has failed.
+    static constexpr int defaultTimeoutMs = 10'000;
+    // Offline, the network is tried again after this long.
+    static constexpr qint64 offlineRetryMs = 20'000;
     static constexpr qint64 diskCacheBytes = 200LL * 1024 * 1024;
     // 256 KB each: 6 MB, three times what a map on a page shows at once.
     static constexpr int defaultMemoryTiles = 24;
 
     MapTiles(const Endpoints &endpoints, const QString &cacheFolder,
-             int memoryTiles = defaultMemoryTiles);
+             int memoryTiles = defaultMemoryTiles, int timeoutMs = defaultTimeoutMs);
 
     // The URL of a tile: the template's {z}, {x} and {y} filled in.
     QUrl url(TileId tile) const;
@@ -35,15 +45,26 @@ public:
 
     int inFlight() const { return m_inFlight; }
     int memoryTiles() const { return m_memory.count(); }
+    Outage outage() const { return m_outage; }
+
+signals:
+    void outageChanged();
 
 private:
     struct Turn; // waiting for a free place, in order, or for cancellation
     void startNextWaiting();
+    bool networkWorthTrying() const;
+    // What a finished request says of the network and the server.
+    void learn(const HttpResult &response, bool cacheOnly);
+    void setOutage(Outage outage);
 
     QUrl m_template;
     QByteArray m_userAgent;
     QNetworkAccessManager m_manager;
     QCache<TileId, QImage> m_memory;
+    int m_timeoutMs;
     int m_inFlight = 0;
     QList<std::coroutine_handle<>> m_waiting;
+    Outage m_outage = Outage::None;
+    QElapsedTimer m_offlineSince;
 };

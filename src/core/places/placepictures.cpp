@@ -198,8 +198,11 @@ PlacePictures::read(const QByteArray &body, const QUrl &site, const QStringList 
             continue;
         }
         QString path = title;
+        QString file = page.value(u"pageimage").toString();
         out.insert(asked, ArticlePicture{thumbnail, title,
-                                         under(site, QStringLiteral("/wiki/") + path.replace(u' ', u'_'))});
+                                         under(site, QStringLiteral("/wiki/") + path.replace(u' ', u'_')),
+                                         file.isEmpty() ? QUrl()
+                                                        : under(site, QStringLiteral("/wiki/File:") + file.replace(u' ', u'_'))});
     }
     return out;
 }

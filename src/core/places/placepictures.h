@@ -20,12 +20,15 @@ struct WikiArticle {
 };
 size_t qHash(const WikiArticle &article, size_t seed = 0);
 
-// The lead picture of an article, and the article it came from after
-// normalisation and redirects (the credit names and links that one).
+// The lead picture of an article, the article it came from after
+// normalisation and redirects (the credit names that one), and the picture's
+// own description page, where its author and licence stand (the credit links
+// that one; empty when the reply names no file).
 struct ArticlePicture {
     QUrl thumbnail;
     QString title;
     QUrl article;
+    QUrl file;
     friend bool operator==(const ArticlePicture &, const ArticlePicture &) = default;
 };
 

@@ -51,6 +51,7 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     r.setTransferTimeout(request.timeoutMs);
     r.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                    request.bypassCache ? QNetworkRequest::AlwaysNetwork
+                   : request.cacheOnly ? QNetworkRequest::AlwaysCache
                                        : QNetworkRequest::PreferNetwork);
     QNetworkAccessManager *manager = request.manager ? request.manager : shared();
 
@@ -109,6 +110,7 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     HttpResponse response;
     response.status = status.toInt();
     response.finalUrl = reply->url();
+    response.fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
     response.body = reply->readAll(); // HTTP-level errors keep their body
     if (response.body.size() > maxBodyBytes)
         co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,

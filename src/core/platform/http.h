@@ -35,6 +35,7 @@ struct HttpRequest {
     int timeoutMs = 30'000;       // without any progress
     int totalLimitMs = 0;         // whole exchange; 0 = none
     bool bypassCache = false;     // never answer from a local cache
+    bool cacheOnly = false;       // answer from the local cache or fail, without the network
     QNetworkAccessManager *manager = nullptr; // null: the shared one; GETs use its cache
 };
 
@@ -42,6 +43,7 @@ struct HttpResponse {
     int status = 0;
     QByteArray body;
     QUrl finalUrl; // after redirects
+    bool fromCache = false; // answered by the local cache, not the server
 };
 
 using HttpResult = std::expected<HttpResponse, WebError>;
