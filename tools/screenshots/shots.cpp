@@ -41,7 +41,7 @@ struct Scene {
 
 KelvoCity catalogCity(const QString &id)
 {
-    for (const KelvoCity &city : KelvoCatalog::shared().cities) {
+    for (const KelvoCity &city : KelvoCatalog::shared().cities()) {
         if (city.id == id)
             return city;
     }

@@ -94,6 +94,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 235
                 points: section.model.pinPoints
+                keyOf: () => section.model.pinKey
                 onSelected: pointId => section.model.openPoint(pointId)
             }
             ColumnLayout {

@@ -29,4 +29,8 @@ ApplicationWindow {
     KelvoRootView {
         anchors.fill: parent
     }
+
+    FocusRing {
+        parent: window.Overlay.overlay
+    }
 }
