@@ -45,14 +45,21 @@ QByteArray landmarksAround(qint64 id, int count, const KelvoCity &centre)
     return '[' + points.join(',') + ']';
 }
 
-// Median and slowest milliseconds from a keystroke to its frame.
-std::pair<double, double> keystrokes(QQmlEngine &engine, const KelvoCity &kyoto, qint64 workId, int count)
+struct Times {
+    double median = 0;
+    double slowest = 0;
+    double change = 0; // median of the change alone, before the frame
+};
+
+// Milliseconds from a keystroke to its frame.
+Times keystrokes(QQmlEngine &engine, const KelvoCity &kyoto, qint64 workId, int count)
 {
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQuick
         import Kelvo
         Window {
+            id: root
             width: 1160; height: 790; visible: true
             required property double workId
             required property kelvoCity city
@@ -60,10 +67,10 @@ std::pair<double, double> keystrokes(QQmlEngine &engine, const KelvoCity &kyoto,
             AnitabiWorkView {
                 id: view
                 anchors.fill: parent
-                workId: parent.workId
+                workId: root.workId
                 entryTitle: "作品"
                 entryRegion: "京都"
-                nearbyCity: parent.city
+                nearbyCity: root.city
                 hasNearbyCity: true
                 isKnownAnime: true
             }
@@ -84,19 +91,21 @@ std::pair<double, double> keystrokes(QQmlEngine &engine, const KelvoCity &kyoto,
         wait(50);
     }
     wait(500);
-    QList<double> times;
+    QList<double> times, changes;
     for (int round = 0; round < 5; ++round) {
         for (const QString &query : {u"地点1"_qs, u"地点12"_qs, u"地点123"_qs, QString()}) {
             QElapsedTimer timer;
             timer.start();
             model->setProperty("query", query);
+            changes.append(timer.nsecsElapsed() / 1e6);
             (void)window->grabWindow();
             times.append(timer.nsecsElapsed() / 1e6);
             wait(20);
         }
     }
     std::ranges::sort(times);
-    return {times[times.size() / 2], times.last()};
+    std::ranges::sort(changes);
+    return {times[times.size() / 2], times.last(), changes[changes.size() / 2]};
 }
 
 } // namespace
@@ -120,8 +129,9 @@ int main(int argc, char *argv[])
     QQmlEngine engine;
     setUpEngine(engine);
     for (const auto &[label, id, count] : {std::tuple{"5000 landmarks", big, 5000}, std::tuple{"10 landmarks", small, 10}}) {
-        const auto [median, slowest] = keystrokes(engine, kyoto, id, count);
-        std::printf("%-15s keystroke to frame: median %.1f ms, slowest %.1f ms\n", label, median, slowest);
+        const Times t = keystrokes(engine, kyoto, id, count);
+        std::printf("%-15s keystroke to frame: median %.1f ms, slowest %.1f ms (the change alone: %.1f ms)\n",
+                    label, t.median, t.slowest, t.change);
     }
     return 0;
 }

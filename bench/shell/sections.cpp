@@ -29,6 +29,16 @@ void wait(int ms)
     loop.exec();
 }
 
+QQuickItem *findNamed(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    return nullptr;
+}
+
 // Milliseconds from choosing `section` to the frame that shows it.
 double switchTo(QQuickWindow &window, QObject &rootModel, int section)
 {
@@ -54,7 +64,7 @@ int main(int argc, char *argv[])
                                                   : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         qFatal("the window did not load");
-    QQuickItem *rootView = window->contentItem()->findChild<QQuickItem *>(u"rootView"_qs);
+    QQuickItem *rootView = findNamed(window->contentItem(), u"rootView"_qs);
     QObject *rootModel = rootView ? rootView->property("model").value<QObject *>() : nullptr;
     if (!rootModel)
         qFatal("no root view");
@@ -65,6 +75,17 @@ int main(int argc, char *argv[])
         wait(300);
     }
     constexpr int rounds = 10;
+    // The yardstick: a frame of the same window with nothing changed.
+    QList<double> still;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)window->grabWindow();
+        still.append(timer.nsecsElapsed() / 1e6);
+        wait(20);
+    }
+    std::ranges::sort(still);
+    std::printf("a frame with nothing changed: median %.1f ms\n", still[rounds / 2]);
     for (const int section : {0, 1, 2}) {
         QList<double> times;
         for (int round = 0; round < rounds; ++round) {

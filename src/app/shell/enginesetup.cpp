@@ -1,4 +1,5 @@
 #include "shell/enginesetup.h"
+#include "cities/citydirectory.h"
 #include "components/symbolprovider.h"
 #include "platform/endpoints.h"
 #include "services/appservices.h"
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QUrl>
 
@@ -42,4 +44,13 @@ void setUpEngine(QQmlEngine &engine)
 QUrl appWindowUrl()
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/shell/KelvoApp.qml"));
+}
+
+void preloadAfterFirstFrame(QQuickWindow &window)
+{
+    auto *first = new QObject(&window);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, first, [first] {
+        first->deleteLater();
+        CityDirectory::preload();
+    }, Qt::QueuedConnection);
 }

@@ -145,6 +145,7 @@ Item {
             keyClick(Qt.Key_Down)
             verify(first.activeFocus)
             verify(first.visualFocus)
+            compare(Desktop.keyboardFocusItem, first) // the focus ring's item
             keyClick(Qt.Key_Down)
             verify(second.activeFocus)
             keyClick(Qt.Key_Up)
