@@ -134,6 +134,8 @@ Item {
         }
 
         function test_keyboardAlone() {
+            // Where the window's focus ring looks; it watches from when it is first read.
+            compare(Desktop.keyboardFocusItem, null)
             // Not "paris": its reply would be cached for the other tests.
             type("par")
             tryVerify(() => !picker.pickerModel.searching && picker.pickerModel.results.length >= 3, 3000)
