@@ -17,9 +17,8 @@ file(WRITE ${CMAKE_BINARY_DIR}/package/changelog
      "kelvo (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
      "  * Release ${PROJECT_VERSION}.\n\n"
      " -- ${KELVO_PACKAGE_MAINTAINER}  ${changelog_date}\n")
-file(ARCHIVE_CREATE OUTPUT ${CMAKE_BINARY_DIR}/package/changelog.gz
-     PATHS ${CMAKE_BINARY_DIR}/package/changelog FORMAT raw COMPRESSION GZip
-     COMPRESSION_LEVEL 9 MTIME 0)
+# Without a name or time in the gzip header, as Debian asks.
+execute_process(COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/package/changelog)
 install(FILES ${CMAKE_BINARY_DIR}/package/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
         DESTINATION ${doc_dir})
 
@@ -29,10 +28,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${KELVO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "travel companion for one city in one month")
 set(CPACK_PACKAGE_DESCRIPTION
-    "kelvo prepares a trip to one destination city in one travel month, in Simplified\n"
-    "Chinese: curated places of each city and places nearby, anime pilgrimage with\n"
-    "filming locations on a map and walking plans between them, and a packing\n"
-    "checklist from the destination's usual weather in that month.")
+    "kelvo prepares a trip to one destination city in one travel month, in\n"
+    "Simplified Chinese: curated places of each city and places nearby, anime\n"
+    "pilgrimage with filming locations on a map and walking plans between them,\n"
+    "and a packing checklist from the destination's usual weather in that month.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL ${KELVO_CONTACT_URL})
 set(CPACK_STRIP_FILES ON)
