@@ -181,6 +181,29 @@ private slots:
         QVERIFY(model->nearbyEnabled()); // the filter comes back as it was
     }
 
+    // A keystroke that keeps the landmarks shown leaves the pins alone; another
+    // set of landmarks names itself anew, so the map frames it.
+    void pinsChangeOnlyWithTheShownLandmarks()
+    {
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page(testCity(u"uji"_qs, 34.884, 135.8));
+        QSignalSpy pins(model.get(), &AnitabiWorkModel::pinsChanged);
+        QSignalSpy texts(model.get(), &AnitabiWorkModel::shownChanged);
+        const QString nearKey = model->pinKey();
+        QCOMPARE(model->pinPoints().size(), 1);
+        model->setQuery(u"near"_qs); // the same one landmark, now as a search
+        QCOMPARE(pins.size(), 0);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(model->countLine(), u"全部已载入地标中，找到 1 个匹配"_qs);
+        model->setQuery(u"地标"_qs); // all three; the one without coordinates has no pin
+        QCOMPARE(pins.size(), 1);
+        QCOMPARE(model->pinPoints().size(), 2);
+        QVERIFY(model->pinKey() != nearKey);
+        model->setQuery({});
+        QCOMPARE(pins.size(), 2);
+        QCOMPARE(model->pinKey(), nearKey);
+    }
+
     void partialLineOnlyWhenMoreExist_data()
     {
         QTest::addColumn<std::optional<qint64>>("reported");

@@ -27,7 +27,7 @@ private slots:
     void init()
     {
         QFile::remove(m_dir.filePath(u"kelvo.json"_qs));
-        m_catalog.cities = {city(u"kyoto"_qs, u"京都"_qs), city(u"uji"_qs, u"宇治"_qs)};
+        m_catalog.setCities({city(u"kyoto"_qs, u"京都"_qs), city(u"uji"_qs, u"宇治"_qs)});
     }
 
     void firstStartTakesFirstCatalogCity()

@@ -44,7 +44,7 @@ constexpr QSize smallest(850, 620);
 
 KelvoCity catalogCity(const QString &id)
 {
-    for (const KelvoCity &city : KelvoCatalog::shared().cities) {
+    for (const KelvoCity &city : KelvoCatalog::shared().cities()) {
         if (city.id == id)
             return city;
     }

@@ -112,7 +112,6 @@ SheetLayout {
         text: sheet.point.coordinate
         readOnly: true
         selectByMouse: true
-        font.family: Theme.digitFamily
         font.pixelSize: 14
         color: Theme.text
         selectionColor: Theme.accent

@@ -95,6 +95,7 @@ ColumnLayout {
                 Layout.preferredHeight: 235
                 cornerRadius: 14
                 points: section.model.pinPoints
+                keyOf: () => section.model.pinKey
                 onSelected: pointId => section.model.openPoint(pointId)
             }
             ColumnLayout {

@@ -49,4 +49,8 @@ ApplicationWindow {
     KelvoRootView {
         anchors.fill: parent
     }
+
+    FocusRing {
+        parent: window.Overlay.overlay
+    }
 }

@@ -19,10 +19,10 @@ KelvoRootModel::KelvoRootModel(const KelvoCatalog &catalog, KeyValueStore &store
                                QObject *parent)
     : QObject(parent), m_store(store), m_month(month)
 {
-    if (auto restored = DestinationPreferences(m_store).restore(catalog.cities))
+    if (auto restored = DestinationPreferences(m_store).restore(catalog.cities()))
         m_city = *restored;
-    else if (!catalog.cities.isEmpty())
-        m_city = catalog.cities.first();
+    else if (!catalog.cities().isEmpty())
+        m_city = catalog.cities().first();
 }
 
 void KelvoRootModel::setMonth(int month)
