@@ -23,6 +23,12 @@ KelvoRootModel::KelvoRootModel(const KelvoCatalog &catalog, KeyValueStore &store
         m_city = *restored;
     else if (!catalog.cities.isEmpty())
         m_city = catalog.cities.first();
+    const auto tellDamage = [this] {
+        if (m_store.takeDamageNotice())
+            setSaveFailure(KeyValueStore::damagedFileMessage());
+    };
+    tellDamage();
+    connect(&m_store, &KeyValueStore::damageNoticed, this, tellDamage);
 }
 
 void KelvoRootModel::setMonth(int month)
