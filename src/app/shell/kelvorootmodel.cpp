@@ -90,7 +90,9 @@ void KelvoRootModel::chooseCity(const KelvoCity &city)
         setSaveFailure(KeyValueStore::writeFailedMessage());
         return;
     }
-    setSaveFailure({});
+    // Saved: a failure line goes; a damage notice stays until it is closed.
+    if (m_saveFailure == KeyValueStore::writeFailedMessage())
+        setSaveFailure({});
     if (city == m_city)
         return;
     m_city = city;

@@ -77,9 +77,11 @@ void MapTiles::startNextWaiting()
         m_waiting.takeFirst().resume();
 }
 
-MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles)
+MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles,
+                   RequestLimits limits)
     : m_template(endpoints.tileServer),
       m_userAgent(endpoints.userAgent(Endpoints::Client::Kelvo)),
+      m_limits(limits),
       m_memory(memoryTiles * 256) // cost in KiB; a decoded tile is 256 KiB
 {
     auto *cache = new TileDiskCache(&m_manager);
@@ -125,17 +127,24 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
     request.url = url(tile);
     request.headers = {{"User-Agent", m_userAgent}};
     request.manager = &m_manager;
+    request.totalLimitMs = int(m_limits.ceiling.count());
+    request.maxBytes = m_limits.maxBytes;
     ++m_inFlight;
     const HttpResult response = co_await Http::send(request, token);
     --m_inFlight;
     startNextWaiting();
-    if (!response)
-        co_return std::unexpected(response.error());
-    if (response->status != 200)
-        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
-                                           QStringLiteral("status %1").arg(response->status)});
-    auto image = decode(response->body);
-    if (image)
-        m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
+    std::expected<QImage, WebError> image = std::unexpected(response ? WebError{} : response.error());
+    if (response && response->status != 200)
+        image = std::unexpected(WebError{WebErrorKind::BadServerResponse,
+                                         QStringLiteral("status %1").arg(response->status)});
+    else if (response)
+        image = decode(response->body);
+    if (!image) {
+        // Kept, an error page, a broken picture or a body cut short would
+        // stand for the tile all week.
+        m_manager.cache()->remove(request.url);
+        co_return image;
+    }
+    m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
     co_return image;
 }
