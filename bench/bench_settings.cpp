@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -62,9 +63,10 @@ void tickRereadingTheFile(benchmark::State &state)
             state.SkipWithError("no file");
         auto document = SettingsFormat::read(file.readAll());
         file.close();
-        document->insert(QString(PackingChecklistStore::storageKey),
-                         ticked ? QJsonObject{{scope.key(), QJsonArray{QStringLiteral("items:折叠伞")}}}
-                                : QJsonObject{});
+        QJsonObject checklists;
+        if (ticked)
+            checklists.insert(scope.key(), QJsonArray{QStringLiteral("items:折叠伞")});
+        document->insert(QString(PackingChecklistStore::storageKey), checklists);
         QSaveFile out(settings.file);
         out.open(QIODevice::WriteOnly);
         out.write(*SettingsFormat::write(*document));

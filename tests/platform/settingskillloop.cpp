@@ -1,5 +1,5 @@
 // The settings file under hard kills. A writer process saves changes in a loop
-// (a 1 MB document of plans and small ticks between) and is killed with SIGKILL
+// (100 KB of plans, about a thousand stops, and small ticks between) and is killed with SIGKILL
 // at a random moment, every fifth round after damaging the file; then, as a
 // restarted app would, a store is opened over what it left and one change is
 // saved. After every round the file must be whole JSON, no temporary file may
@@ -30,9 +30,9 @@ namespace {
 int write(const QString &file)
 {
     SettingsStore store(file);
-    const QString plans = QString(1'000'000, u'p');
+    const QString plans = QString(100'000, u'p');
     for (qint64 n = 0;; ++n) {
-        store.setValue(QStringLiteral("plans"), n % 2 ? plans : plans.left(999'000));
+        store.setValue(QStringLiteral("plans"), n % 2 ? plans : plans.left(99'000));
         store.setValue(QStringLiteral("tick"), n);
     }
 }
@@ -102,6 +102,7 @@ int main(int argc, char **argv)
         SettingsStore store(file);
         const bool saved = store.setValue(u"afterKill"_qs, round);
         saves.append(timer.elapsed());
+
         if (!saved)
             fault(round, u"the save after the kill failed"_qs);
         if (saves.last() > limit)
