@@ -3,6 +3,7 @@
 #include "fakeweb.h"
 #include "tilebodies.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,9 +24,11 @@ class TestMapTiles : public QObject {
     std::unique_ptr<QTemporaryDir> m_cache;
 
     std::unique_ptr<MapTiles> make(int memoryTiles = MapTiles::defaultMemoryTiles,
-                                   int timeoutMs = MapTiles::defaultTimeoutMs)
+                                   int timeoutMs = MapTiles::defaultTimeoutMs,
+                                   RequestLimits limits = MapTiles::defaultLimits)
     {
-        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles, timeoutMs);
+        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles, timeoutMs,
+                                          limits);
     }
 
 private slots:
@@ -74,6 +77,19 @@ private slots:
         QTest::newRow("not a picture") << html << WebErrorKind::Decoding << MapTiles::Outage::None;
         FakeWeb::Reply cut = FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40);
         QTest::newRow("connection lost") << cut << WebErrorKind::Transport << MapTiles::Outage::Offline;
+        FakeWeb::Reply broken{200, TileBodies::png(0, 0, 0).left(60) + QByteArray(200, 'x'),
+                              {{"Content-Type", "image/png"}}};
+        QTest::newRow("a PNG that does not decode") << broken << WebErrorKind::Decoding << MapTiles::Outage::None;
+        QImage huge(2048, 2048, QImage::Format_RGB32);
+        huge.fill(Qt::white);
+        QByteArray hugePng;
+        QBuffer buffer(&hugePng);
+        buffer.open(QIODevice::WriteOnly);
+        huge.save(&buffer, "PNG");
+        FakeWeb::Reply wrongShape{200, hugePng, {{"Content-Type", "image/png"}}};
+        QTest::newRow("a picture no tile could be") << wrongShape << WebErrorKind::Decoding << MapTiles::Outage::None;
+        FakeWeb::Reply oversized{200, QByteArray(1024 * 1024 + 1, 'x'), {{"Content-Type", "image/png"}}};
+        QTest::newRow("larger than any tile") << oversized << WebErrorKind::BadServerResponse << MapTiles::Outage::None;
     }
     void failures()
     {
@@ -95,6 +111,12 @@ private slots:
             QVERIFY(awaitTask(tiles->fetch({4, 2, 1}, {})));
             QCOMPARE(tiles->outage(), MapTiles::Outage::None);
         }
+
+        // Nothing of it stays on disk: once the server recovers, the map does.
+        m_web.on(u"/tiles/4/1/1.png"_qs, FakeWeb::Reply{200, TileBodies::png(4, 1, 1), {{"Content-Type", "image/png"}}});
+        tiles = make();
+        QVERIFY(awaitTask(tiles->fetch({4, 1, 1}, {})));
+        QCOMPARE(m_web.count(u"/tiles/4/1/1.png"_qs), 2);
     }
 
     // Without a network, the tiles waiting behind the failed requests do not
@@ -121,6 +143,17 @@ private slots:
             QCOMPARE(results[i]->error().kind, WebErrorKind::Transport);
         QVERIFY(*results[6]);
         QCOMPARE(results[6]->value().pixelColor(10, 10), TileBodies::colour(7, 9, 0));
+    }
+
+    // A tile that trickles in ends at its ceiling and frees its place.
+    void trickleEndsAtTheCeiling()
+    {
+        m_web.on(u"/tiles/4/2/1.png"_qs, FakeWeb::Reply::trickled(TileBodies::png(4, 2, 1), 500));
+        auto tiles = make(MapTiles::defaultMemoryTiles, MapTiles::defaultTimeoutMs, {std::chrono::milliseconds(1000), 1024 * 1024});
+        const TileResult tile = awaitTask(tiles->fetch({4, 2, 1}, {}));
+        QVERIFY(!tile);
+        QCOMPARE(tile.error().kind, WebErrorKind::Transport);
+        QCOMPARE(tiles->inFlight(), 0);
     }
 
     void atMostFourInFlight()

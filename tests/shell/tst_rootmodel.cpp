@@ -84,6 +84,34 @@ private slots:
         QVERIFY(model.saveFailure().isEmpty());
     }
 
+    // A damaged settings file is told once, as a line that does not block the
+    // window: when found at start, and when found again by a later change.
+    void damagedSettingsFileIsToldOnce()
+    {
+        const QString file = m_dir.filePath(u"kelvo.json"_qs);
+        const auto damage = [&](const QByteArray &bytes) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        damage(R"({"kelvo.lastDestination.v1": {"id": )");
+        SettingsStore store(file);
+        KelvoRootModel model(m_catalog, store, 4);
+        QCOMPARE(model.saveFailure(), KeyValueStore::damagedFileMessage());
+        QCOMPARE(model.city().id, u"kyoto"_qs);
+        KelvoRootModel otherWindow(m_catalog, store, 4);
+        QVERIFY(otherWindow.saveFailure().isEmpty());
+        model.dismissSaveFailure();
+
+        damage(R"({"kelvo.lastDestination.v1": )");
+        model.chooseCity(city(u"uji"_qs, u"宇治"_qs));
+        QCOMPARE(model.city().id, u"uji"_qs);
+        QCOMPARE(model.saveFailure(), KeyValueStore::damagedFileMessage());
+        QVERIFY(otherWindow.saveFailure().isEmpty());
+        model.dismissSaveFailure();
+        QVERIFY(SettingsStore(file).value(u"kelvo.lastDestination.v1"_qs).isObject());
+    }
+
     void deselectedShowsExploreTitle()
     {
         SettingsStore store(m_dir.filePath(u"kelvo.json"_qs));

@@ -77,9 +77,11 @@ void MapTiles::startNextWaiting()
         m_waiting.takeFirst().resume();
 }
 
-MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles, int timeoutMs)
+MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles, int timeoutMs,
+                   RequestLimits limits)
     : m_template(endpoints.tileServer),
       m_userAgent(endpoints.userAgent(Endpoints::Client::Kelvo)),
+      m_limits(limits),
       m_memory(memoryTiles * 256), // cost in KiB; a decoded tile is 256 KiB
       m_timeoutMs(timeoutMs)
 {
@@ -158,18 +160,25 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
     request.manager = &m_manager;
     request.timeoutMs = m_timeoutMs;
     request.cacheOnly = !networkWorthTrying();
+    request.totalLimitMs = int(m_limits.ceiling.count());
+    request.maxBytes = m_limits.maxBytes;
     ++m_inFlight;
     const HttpResult response = co_await Http::send(request, token);
     --m_inFlight;
     learn(response, request.cacheOnly);
     startNextWaiting();
-    if (!response)
-        co_return std::unexpected(response.error());
-    if (response->status != 200)
-        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
-                                           QStringLiteral("status %1").arg(response->status)});
-    auto image = decode(response->body);
-    if (image)
-        m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
+    std::expected<QImage, WebError> image = std::unexpected(response ? WebError{} : response.error());
+    if (response && response->status != 200)
+        image = std::unexpected(WebError{WebErrorKind::BadServerResponse,
+                                         QStringLiteral("status %1").arg(response->status)});
+    else if (response)
+        image = decode(response->body);
+    if (!image) {
+        // Kept, an error page, a broken picture or a body cut short would
+        // stand for the tile all week.
+        m_manager.cache()->remove(request.url);
+        co_return image;
+    }
+    m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
     co_return image;
 }

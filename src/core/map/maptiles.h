@@ -31,16 +31,20 @@ public:
     static constexpr qint64 diskCacheBytes = 200LL * 1024 * 1024;
     // 256 KB each: 6 MB, three times what a map on a page shows at once.
     static constexpr int defaultMemoryTiles = 24;
+    // A tile is tens of kilobytes; a slow but honest one comes well within 45 s.
+    static constexpr RequestLimits defaultLimits{std::chrono::seconds(45), 1024 * 1024};
 
     MapTiles(const Endpoints &endpoints, const QString &cacheFolder,
-             int memoryTiles = defaultMemoryTiles, int timeoutMs = defaultTimeoutMs);
+             int memoryTiles = defaultMemoryTiles, int timeoutMs = defaultTimeoutMs,
+             RequestLimits limits = defaultLimits);
 
     // The URL of a tile: the template's {z}, {x} and {y} filled in.
     QUrl url(TileId tile) const;
     // The decoded tile when it is in memory, else a null image.
     QImage cached(TileId tile) const;
     // The tile from memory, the disk cache or the server. A status other than
-    // 200 is a bad server response, bytes that are no picture a decoding error.
+    // 200 is a bad server response, bytes that are no picture a decoding error;
+    // neither stays in the disk cache, so the tile is asked for again next time.
     QCoro::Task<std::expected<QImage, WebError>> fetch(TileId tile, CancelToken token);
 
     int inFlight() const { return m_inFlight; }
@@ -60,6 +64,7 @@ private:
 
     QUrl m_template;
     QByteArray m_userAgent;
+    RequestLimits m_limits;
     QNetworkAccessManager m_manager;
     QCache<TileId, QImage> m_memory;
     int m_timeoutMs;
