@@ -1,6 +1,8 @@
 #include "plans/walkorder.h"
 #include "plans/walkingroutes.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -190,6 +192,36 @@ void polish(const FixedEnds &c, std::vector<qsizetype> &path)
     }
 }
 
+// Local search stops at the first walk no single move improves; a few
+// "double bridge" kicks (three stretches swapped, which no single move undoes)
+// followed by local search again find a shorter one more often than not.
+// The kicks come from a fixed seed, so the same costs give the same walk.
+void kickAndPolish(const FixedEnds &c, std::vector<qsizetype> &path, int kicks)
+{
+    const size_t inner = path.size() - 2; // places between the fixed ends
+    if (inner < 8)
+        return;
+    QRandomGenerator random(20240601);
+    double best = pathLength(c, path);
+    for (int kick = 0; kick < kicks; ++kick) {
+        size_t cut[3];
+        for (size_t &at : cut)
+            at = 1 + random.bounded(quint32(inner));
+        std::sort(std::begin(cut), std::end(cut));
+        if (cut[0] == cut[1] || cut[1] == cut[2])
+            continue;
+        // path[a..b) and path[b..c) change places.
+        std::vector<qsizetype> tried = path;
+        std::rotate(tried.begin() + cut[0], tried.begin() + cut[1], tried.begin() + cut[2]);
+        polish(c, tried);
+        const double length = pathLength(c, tried);
+        if (shorter(length - best, best)) {
+            best = length;
+            path = std::move(tried);
+        }
+    }
+}
+
 QList<qsizetype> withoutFreeEnd(const std::vector<qsizetype> &path, const WalkCosts &costs)
 {
     QList<qsizetype> order;
@@ -264,6 +296,7 @@ QList<qsizetype> shortest(const WalkCosts &costs, bool keepLast)
         return withoutFreeEnd(exact(c), costs);
     std::vector<qsizetype> path = greedy(c);
     polish(c, path);
+    kickAndPolish(c, path, kicks);
     return withoutFreeEnd(path, costs);
 }
 

@@ -25,15 +25,19 @@ struct WalkCosts {
 namespace WalkOrder {
 // Up to this many places the order is exact (dynamic programming over subsets).
 inline constexpr qsizetype exactLimit = 12;
+// Beyond it, how often the heuristic's walk is shaken and searched again.
+inline constexpr int kicks = 150;
 
 // Every place once, 0 first (and size - 1 last when keepLast).
 QList<qsizetype> shortest(const WalkCosts &costs, bool keepLast);
 // The time of walking the places in `order`.
 double length(const WalkCosts &costs, const QList<qsizetype> &order);
 
-// The parts used beyond the exact limit, for measuring them: nearest
-// neighbour from place 0, and 2-opt with Or-opt from any order until no move
-// makes it shorter (the first place, and the last when keepLast, stay).
+// Beyond the exact limit: nearest neighbour from place 0, 2-opt with Or-opt
+// until no move makes it shorter, then a few kicks each followed by the same
+// search, keeping what is shorter. The parts, for measuring them: nearest
+// neighbour, and 2-opt with Or-opt from any order (the first place, and the
+// last when keepLast, stay).
 QList<qsizetype> nearestNeighbour(const WalkCosts &costs, bool keepLast);
 QList<qsizetype> improve(const WalkCosts &costs, QList<qsizetype> order, bool keepLast);
 }
