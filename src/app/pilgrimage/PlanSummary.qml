@@ -61,7 +61,7 @@ ColumnLayout {
             color: Theme.secondaryText
             font.pixelSize: 14
             elide: Text.ElideRight
-            Layout.maximumWidth: 260
+            Layout.maximumWidth: 380
         }
         LinkButton {
             objectName: "estimateAll"
