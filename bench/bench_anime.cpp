@@ -1,11 +1,21 @@
 // Title search over the whole packaged catalog against a naive scan that
-// recomputes every title's search key per query; snapshot loading and work
-// assembly.
+// recomputes every title's search key per query; the packaged landmark pack
+// (opening it, decoding the largest work against parsing the same documents
+// uncompressed); the browser's list per keystroke with keys made once against
+// keys made per keystroke; the works near a city; live work assembly.
 #include "anime/anitabidata.h"
 #include "anime/animesearch.h"
+#include "anime/landmarkgrid.h"
+#include "anime/pilgrimagedirectory.h"
+#include "anime/pilgrimageregion.h"
+#include "platform/resources.h"
 #include "text/searchtext.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QFile>
+#include <QJsonArray>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -61,13 +71,110 @@ void catalogLoad(benchmark::State &state)
 }
 BENCHMARK(catalogLoad)->Unit(benchmark::kMillisecond);
 
-void snapshotLoad(benchmark::State &state)
+const AnitabiLandmarkPack &pack()
 {
-    const QByteArray bytes = readResource("anitabi-snapshots.json");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(AnitabiData::worksFromSnapshot(bytes, u"image.anitabi.cn"_qs));
+    static const AnitabiLandmarkPack p = AnitabiLandmarkPack::load(Resources(QStringLiteral(KELVO_RESOURCES_DIR)));
+    return p;
 }
-BENCHMARK(snapshotLoad)->Unit(benchmark::kMicrosecond);
+
+constexpr qint64 largestWork = 405785; // 1,009 landmarks
+const QString imageHost = u"image.anitabi.cn"_qs;
+
+// Checking the tables: what the first use of the pack costs.
+void packOpen(benchmark::State &state)
+{
+    const QByteArray bytes = readResource("anitabi-landmarks.bin");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnitabiLandmarkPack::fromBytes(bytes));
+}
+BENCHMARK(packOpen)->Unit(benchmark::kMicrosecond);
+
+void packedWork(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pack().work(largestWork, imageHost));
+}
+BENCHMARK(packedWork)->Unit(benchmark::kMillisecond);
+
+// The yardstick: the same documents as a live answer brings them, uncompressed.
+void sameDocumentsUncompressed(benchmark::State &state)
+{
+    using namespace AnitabiDocuments;
+    const auto work = pack().work(largestWork, imageHost);
+    QJsonArray list;
+    for (const AnitabiPoint &p : work->points)
+        list.append(QJsonObject{{u"id"_qs, p.id}, {u"name"_qs, p.originalName.value_or(p.name)}, {u"cn"_qs, p.name},
+                                {u"geo"_qs, QJsonArray{*p.latitude, *p.longitude}}, {u"s"_qs, p.seconds.value_or(0)},
+                                {u"image"_qs, p.imageURL.value_or(QUrl()).toString()}, {u"origin"_qs, p.origin.value_or(QString())}});
+    const QByteArray detail = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    for (auto _ : state) {
+        const auto d = readPointList(*parse(detail), imageHost);
+        benchmark::DoNotOptimize(assemble(largestWork, std::nullopt, d, AnitabiWork::Source::Live, std::nullopt));
+    }
+}
+BENCHMARK(sameDocumentsUncompressed)->Unit(benchmark::kMillisecond);
+
+const QStringList keystrokes{u"k"_qs, u"ky"_qs, u"京"_qs, u"京都"_qs, u"吹响"_qs, u"sound"_qs};
+
+// The browser's list for one keystroke of a title query over the whole index.
+void directoryKeystroke(benchmark::State &state)
+{
+    const bool keysOnce = state.range(0);
+    state.SetLabel(keysOnce ? "keys made once" : "keys made per keystroke");
+    const auto &index = AnitabiIndexEntry::load(Resources(QStringLiteral(KELVO_RESOURCES_DIR)));
+    const QStringList keys = AnitabiIndexEntry::searchKeys(index);
+    qsizetype n = 0;
+    for (auto _ : state) {
+        PilgrimageDirectory::State s;
+        s.query = keystrokes[n++ % keystrokes.size()];
+        const PilgrimageDirectory d(s, index, Endpoints::defaults(), keysOnce ? &keys : nullptr);
+        benchmark::DoNotOptimize(d.directory());
+    }
+}
+BENCHMARK(directoryKeystroke)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The works near a city, counted over every packaged landmark.
+void worksNearCity(benchmark::State &state)
+{
+    const Geo::Coordinate tokyo{35.6895, 139.69171};
+    (void)pack().workCount();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PilgrimageRegion::worksNear(pack(), tokyo));
+}
+BENCHMARK(worksNearCity)->Unit(benchmark::kMicrosecond);
+
+// Every packaged landmark into the grid, as the app does once.
+void gridBuild(benchmark::State &state)
+{
+    const auto landmarks = pack().landmarks();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LandmarkGrid(landmarks));
+}
+BENCHMARK(gridBuild)->Unit(benchmark::kMillisecond);
+
+// Landmarks within 300 m of points along a walk in Uji, against a scan of all.
+void gridWithin300m(benchmark::State &state)
+{
+    const bool grid = state.range(0);
+    state.SetLabel(grid ? "grid" : "scan of every landmark");
+    static const LandmarkGrid built(pack().landmarks());
+    const auto all = pack().landmarks();
+    int n = 0;
+    for (auto _ : state) {
+        const Geo::Coordinate at{34.88 + 0.001 * (n % 20), 135.80 + 0.001 * (n++ % 7)};
+        if (grid) {
+            benchmark::DoNotOptimize(built.within(at, 300));
+        } else {
+            QList<AnitabiLandmarkPack::Landmark> near;
+            for (const auto &l : all) {
+                if (Geo::distanceMeters(at.latitude, at.longitude, l.coordinate.latitude, l.coordinate.longitude) <= 300)
+                    near.append(l);
+            }
+            benchmark::DoNotOptimize(near);
+        }
+    }
+}
+BENCHMARK(gridWithin300m)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // One live work of 400 landmarks: the landmark list and a summary with ten.
 void assembly(benchmark::State &state)

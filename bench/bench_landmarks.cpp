@@ -46,7 +46,7 @@ BENCHMARK(search)->Unit(benchmark::kMicrosecond);
 void nearby(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(filter().shown({}, LandmarkFilter::Centre{34.884, 135.8}));
+        benchmark::DoNotOptimize(filter().shown({}, Geo::Coordinate{34.884, 135.8}));
 }
 BENCHMARK(nearby)->Unit(benchmark::kMicrosecond);
 

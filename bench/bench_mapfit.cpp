@@ -9,12 +9,12 @@
 
 namespace {
 
-const QList<std::pair<double, double>> &coordinates()
+const QList<Geo::Coordinate> &coordinates()
 {
-    static const QList<std::pair<double, double>> list = [] {
+    static const QList<Geo::Coordinate> list = [] {
         std::mt19937 random(2024);
         std::uniform_real_distribution<double> lat(34.80, 35.10), lon(135.60, 135.90);
-        QList<std::pair<double, double>> l;
+        QList<Geo::Coordinate> l;
         for (int i = 0; i < 2000; ++i)
             l.append({lat(random), lon(random)});
         return l;

@@ -1,8 +1,11 @@
 #include "anime/anitabidata.h"
+#include "anitabidatagenerator.h"
 #include "awaittask.h"
 #include "anitabibodies.h"
 #include "fakeweb.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace AnitabiBodies;
@@ -11,12 +14,13 @@ namespace {
 
 constexpr qint64 workID = 115908;
 
-AnitabiWork packaged(int points)
+// A pack holding the work with `points` landmarks (none: an empty pack).
+AnitabiLandmarkPack packaged(int points)
 {
-    const auto list = AnitabiDocuments::readPointList(*AnitabiDocuments::parse(detail(workID, points)),
-                                                      u"image.anitabi.cn"_qs);
-    return *AnitabiDocuments::assemble(workID, std::nullopt, list, AnitabiWork::Source::Bundled,
-                                       std::nullopt);
+    if (points == 0)
+        return {};
+    const AnitabiDataGenerator::PackedWork work{workID, {}, QJsonDocument::fromJson(detail(workID, points)).array()};
+    return *AnitabiLandmarkPack::fromBytes(AnitabiDataGenerator::writePack({work}, QDate(2026, 6, 22)));
 }
 
 QString describe(const AnitabiData::Result &r)
@@ -32,14 +36,14 @@ QString describe(const AnitabiData::Result &r)
 class AnitabiDataTest : public QObject {
     Q_OBJECT
     ManualClock m_clock;
-    AnitabiData::Works m_bundle;
+    AnitabiLandmarkPack m_pack;
 
     AnitabiData::Dependencies deps(const FakeWeb &web)
     {
         AnitabiData::Dependencies d;
         d.endpoints = Endpoints::allAt(web.base());
         d.clock = &m_clock;
-        d.bundledWorks = &m_bundle;
+        d.packaged = AnitabiData::fromPack(m_pack);
         d.requestTimeoutMs = 300;
         return d;
     }
@@ -62,6 +66,8 @@ class AnitabiDataTest : public QObject {
     }
 
 private slots:
+    void init() { m_pack = {}; }
+
     void outcomes_data()
     {
         QTest::addColumn<FakeWeb::Reply>("lite");
@@ -70,7 +76,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         using R = FakeWeb::Reply;
         const R lite5 = R::json(lite(workID, 5, 5));
-        QTest::newRow("both answer") << lite5 << R::json(detail(workID, 5)) << 12 << u"live 5"_qs;
+        // The packaged landmarks share their IDs with the live ones.
+        QTest::newRow("both answer, packaged has more") << lite5 << R::json(detail(workID, 5)) << 12 << u"live 12"_qs;
+        QTest::newRow("both answer, packaged has fewer")
+            << R::json(lite(workID, 5, 8)) << R::json(detail(workID, 8)) << 3 << u"live 8"_qs;
+        QTest::newRow("both answer, nothing packaged") << lite5 << R::json(detail(workID, 5)) << 0 << u"live 5"_qs;
+        QTest::newRow("summary only, packaged") << lite5 << R::json("{}", 404) << 12 << u"live 12"_qs;
+        QTest::newRow("live lists nothing, packaged") << R::json(lite(workID, 0, 0)) << R::json("[]") << 4
+                                                      << u"bundled 4 partial"_qs;
         QTest::newRow("both 404") << R::json("{}", 404) << R::json("{}", 404) << 0
                                   << u"error Anitabi 的开放接口没有返回这部作品的取景地标。"_qs;
         QTest::newRow("both 404, packaged") << R::json("{}", 404) << R::json("{}", 404) << 12 << u"bundled 12 partial"_qs;
@@ -79,8 +92,8 @@ private slots:
         QTest::newRow("empty body and null are missing") << R::json("") << R::json("null") << 0
                                                          << u"error Anitabi 的开放接口没有返回这部作品的取景地标。"_qs;
         QTest::newRow("summary timed out") << R::silent() << R::json(detail(workID, 3)) << 0 << u"live 3 partial"_qs;
-        QTest::newRow("list 500, packaged has more") << lite5 << R::json("oops", 500) << 12 << u"bundled 12 partial"_qs;
-        QTest::newRow("list 500, packaged has as many") << lite5 << R::json("oops", 500) << 5 << u"live 5 partial"_qs;
+        QTest::newRow("list 500, packaged has more") << lite5 << R::json("oops", 500) << 12 << u"live 12"_qs;
+        QTest::newRow("list 500, packaged has as many") << lite5 << R::json("oops", 500) << 5 << u"live 5"_qs;
         QTest::newRow("list 500, nothing packaged") << lite5 << R::json("oops", 500) << 0 << u"live 5 partial"_qs;
         QTest::newRow("both 500") << R::json("", 500) << R::json("", 500) << 0
                                   << u"error 暂时连不上 Anitabi，请检查网络后重试。"_qs;
@@ -98,9 +111,7 @@ private slots:
         QFETCH(QString, expected);
         FakeWeb web;
         serve(web, workID, lite, detail);
-        m_bundle.clear();
-        if (bundled > 0)
-            m_bundle.insert(workID, packaged(bundled));
+        m_pack = packaged(bundled);
         AnitabiData data(deps(web));
         const auto result = load(data, workID);
         QCOMPARE(describe(result), expected);
@@ -200,7 +211,7 @@ private slots:
     {
         FakeWeb web;
         serve(web, workID, FakeWeb::Reply::json("", 503), FakeWeb::Reply::json("", 503));
-        m_bundle = {{workID, packaged(3)}};
+        m_pack = packaged(3);
         AnitabiData data(deps(web));
         QCOMPARE(describe(load(data, workID)), u"bundled 3 partial"_qs);
         QCOMPARE(describe(load(data, workID)), u"bundled 3 partial"_qs);

@@ -116,6 +116,12 @@ private slots:
         QTest::newRow("id fraction") << QByteArray(R"({"id":1.5})") << u"id"_qs << u"<absent>"_qs;
         QTest::newRow("id boolean") << QByteArray(R"({"id":true})") << u"id"_qs << u"<absent>"_qs;
         QTest::newRow("name of spaces") << QByteArray(R"({"name":"   "})") << u"name"_qs << u"<absent>"_qs;
+        QTest::newRow("name as one line")
+            << QByteArray("{\"name\":\"\u4eac\u90fd\u200b\u30b3\u30f3\u30b5\u30fc\u30c8\\n \\t\u30db\u30fc\u30eb\"}")
+            << u"name"_qs << u"京都コンサート ホール"_qs;
+        QTest::newRow("name of zero-width spaces") << QByteArray("{\"name\":\"\u200b\u200b\"}") << u"name"_qs
+                                                   << u"<absent>"_qs;
+        QTest::newRow("id keeps its inner spaces") << QByteArray(R"({"id":"a  b"})") << u"id"_qs << u"a  b"_qs;
         QTest::newRow("ep integer") << QByteArray(R"({"ep":3})") << u"ep"_qs << u"3"_qs;
         QTest::newRow("ep null") << QByteArray(R"({"ep":null})") << u"ep"_qs << u"<absent>"_qs;
         QTest::newRow("image gains plan")
@@ -195,68 +201,52 @@ private slots:
         QVERIFY(!parse("1],[2"));
     }
 
-    void snapshot_data()
+    // Live and packaged lists joined by landmark ID.
+    void joinedWithPackaged_data()
     {
-        QTest::addColumn<QByteArray>("document");
-        QTest::addColumn<int>("works"); // -1: unreadable
-        QTest::addColumn<QString>("retrievedAt");
-        QTest::newRow("lite and detail") << QByteArray(R"({"works":[{"id":1,"lite":{"id":1},"detail":[]}]})") << 1 << u"<absent>"_qs;
-        QTest::newRow("null parts") << QByteArray(R"({"works":[{"id":1,"lite":null,"detail":null}]})") << 1 << u"<absent>"_qs;
-        QTest::newRow("with offset") << QByteArray(R"({"retrievedAt":"2025-01-02T03:04:05+09:00","works":[]})") << 0
-                                     << u"2025-01-01T18:04:05Z"_qs;
-        QTest::newRow("in UTC") << QByteArray(R"({"retrievedAt":"2025-01-02T03:04:05Z","works":[]})") << 0 << u"2025-01-02T03:04:05Z"_qs;
-        QTest::newRow("fractional seconds") << QByteArray(R"({"retrievedAt":"2025-01-02T03:04:05.5Z","works":[]})") << 0 << u"<absent>"_qs;
-        QTest::newRow("no zone") << QByteArray(R"({"retrievedAt":"2025-01-02T03:04:05","works":[]})") << 0 << u"<absent>"_qs;
-        QTest::newRow("day 32") << QByteArray(R"({"retrievedAt":"2025-01-32T03:04:05Z","works":[]})") << 0 << u"<absent>"_qs;
-        QTest::newRow("retrievedAt a number") << QByteArray(R"({"retrievedAt":5,"works":[]})") << -1 << u""_qs;
-        QTest::newRow("no works") << QByteArray(R"({"retrievedAt":"2025-01-02T03:04:05Z"})") << -1 << u""_qs;
-        QTest::newRow("id as text") << QByteArray(R"({"works":[{"id":"1"}]})") << -1 << u""_qs;
-        QTest::newRow("id with fraction") << QByteArray(R"({"works":[{"id":1.5}]})") << -1 << u""_qs;
-        QTest::newRow("lite an array") << QByteArray(R"({"works":[{"id":1,"lite":[]}]})") << -1 << u""_qs;
-        QTest::newRow("detail an object") << QByteArray(R"({"works":[{"id":1,"detail":{}}]})") << -1 << u""_qs;
-        QTest::newRow("entry not an object") << QByteArray(R"({"works":[1]})") << -1 << u""_qs;
-        QTest::newRow("not JSON") << QByteArray("{works") << -1 << u""_qs;
+        QTest::addColumn<QString>("live");     // IDs; a capital letter: a live name
+        QTest::addColumn<QString>("packaged");
+        QTest::addColumn<int>("reported");     // the live summary's count, 0: none
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("partial");
+        QTest::newRow("live shorter") << u"b a"_qs << u"a b c d"_qs << 4 << u"b a c d"_qs << false;
+        QTest::newRow("live longer") << u"a b c d"_qs << u"a b"_qs << 4 << u"a b c d"_qs << false;
+        QTest::newRow("disjoint") << u"a b"_qs << u"c d"_qs << 5 << u"a b c d"_qs << true;
+        QTest::newRow("equal") << u"a b"_qs << u"a b"_qs << 2 << u"a b"_qs << false;
+        QTest::newRow("live fields win") << u"A"_qs << u"a b"_qs << 2 << u"A b"_qs << false;
+        QTest::newRow("no count from the service") << u"a"_qs << u"a b"_qs << 0 << u"a b"_qs << false;
     }
-    void snapshot()
+    void joinedWithPackaged()
     {
-        QFETCH(QByteArray, document);
-        QFETCH(int, works);
-        QFETCH(QString, retrievedAt);
-        const auto s = readSnapshot(document, imageHost);
-        QCOMPARE(s.has_value(), works >= 0);
-        if (s) {
-            QCOMPARE(s->works.size(), works);
-            QCOMPARE(shown(s->retrievedAt), retrievedAt);
-        }
-    }
-
-    // Later entries replace earlier ones, also by assembling to nothing.
-    void snapshotWorks()
-    {
-        const QByteArray doc = R"({"retrievedAt":"2025-01-02T03:04:05Z","works":[
-            {"id":1,"detail":[{"id":"a","name":"x"}]},
-            {"id":2,"detail":[{"id":"a","name":"x"}]},
-            {"id":2,"detail":[]},
-            {"id":0,"detail":[{"id":"a","name":"x"}]},
-            {"id":3,"detail":[{"id":"a","name":"x"}]},
-            {"id":3,"detail":[{"id":"a","name":"y"},{"id":"b","name":"z"}]}]})";
-        const AnitabiData::Works works = AnitabiData::worksFromSnapshot(doc, imageHost);
-        QCOMPARE(works.keys().size(), 2);
-        QCOMPARE(works.value(3).points.size(), 2);
-        QCOMPARE(works.value(1).source, AnitabiWork::Source::Bundled);
-        QCOMPARE(*works.value(1).fetchedAt, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC));
-    }
-
-    void packagedSnapshotReads()
-    {
-        QFile file(QStringLiteral(KELVO_RESOURCES_DIR "/anitabi-snapshots.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        QVERIFY(readSnapshot(bytes, imageHost));
-        const AnitabiData::Works works = AnitabiData::worksFromSnapshot(bytes, imageHost);
-        QVERIFY(!works.isEmpty());
-        for (const AnitabiWork &w : works)
-            QVERIFY(!w.points.isEmpty());
+        QFETCH(QString, live);
+        QFETCH(QString, packaged);
+        QFETCH(int, reported);
+        QFETCH(QString, expected);
+        QFETCH(bool, partial);
+        const auto work = [](const QString &ids, std::optional<qint64> count) {
+            AnitabiWork w;
+            w.id = 7;
+            for (const QString &id : ids.split(u' ')) {
+                AnitabiPoint p;
+                p.id = id.toLower();
+                p.name = id;
+                w.points.append(p);
+            }
+            w.reportedPointCount = count;
+            return w;
+        };
+        AnitabiWork liveWork = work(live, reported > 0 ? std::optional<qint64>(reported) : std::nullopt);
+        liveWork.source = AnitabiWork::Source::Live;
+        // The packaged summary counts as much as the snapshot had.
+        AnitabiWork packagedWork = work(packaged, packaged.split(u' ').size());
+        packagedWork.source = AnitabiWork::Source::Bundled;
+        const AnitabiWork joined = withPackaged(liveWork, packagedWork);
+        QStringList names;
+        for (const AnitabiPoint &p : joined.points)
+            names << p.name;
+        QCOMPARE(names.join(u' '), expected);
+        QCOMPARE(joined.isPartial, partial);
+        QCOMPARE(joined.source, AnitabiWork::Source::Live);
     }
 
     void assembly_data()

@@ -115,13 +115,13 @@ private slots:
         QTemporaryDir empty;
         QVERIFY(AnitabiIndexEntry::load(Resources(empty.path())).isEmpty());
         const auto index = AnitabiIndexEntry::load(Resources(QStringLiteral(KELVO_RESOURCES_DIR)));
-        QVERIFY(index.size() >= 40);
+        QVERIFY(index.size() >= 1000);
         QSet<qint64> seen;
         for (const auto &e : index) {
             QVERIFY(e.id > 0);
             QVERIFY(!seen.contains(e.id));
             seen.insert(e.id);
-            QVERIFY(!e.cityIds.isEmpty());
+            QVERIFY(!e.title.isEmpty() && !e.region.isEmpty());
         }
     }
 

@@ -45,7 +45,7 @@ private slots:
         QFETCH(QString, search);
         QFETCH(bool, nearby);
         QStringList shown;
-        const auto centre = nearby ? std::optional(LandmarkFilter::Centre{35, 135}) : std::nullopt;
+        const auto centre = nearby ? std::optional(Geo::Coordinate{35, 135}) : std::nullopt;
         for (const qsizetype i : filter.shown(SearchText::key(search), centre))
             shown.append(filter.points()[i].id);
         QTEST(shown, "shown");

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-using Coordinates = QList<std::pair<double, double>>;
+using Coordinates = QList<Geo::Coordinate>;
 Q_DECLARE_METATYPE(MapRegion)
 Q_DECLARE_METATYPE(std::optional<MapRegion>)
 

@@ -56,12 +56,17 @@ class AnitabiWorkModelTest : public QObject {
     FakeWeb *m_web = nullptr;
     PilgrimageItineraries *m_plans = nullptr;
     std::unique_ptr<AnitabiData> m_anitabi;
-    AnitabiData::Works m_packaged;
+    QHash<qint64, AnitabiWork> m_packaged;
     Endpoints m_hosts;
 
     std::unique_ptr<AnitabiWorkModel> page(std::optional<KelvoCity> nearby = std::nullopt, qint64 id = workId)
     {
-        m_anitabi = std::make_unique<AnitabiData>(AnitabiData::Dependencies{m_hosts, &Clock::system(), &m_packaged});
+        AnitabiData::Dependencies deps{m_hosts, &Clock::system()};
+        deps.packaged = [this](qint64 id) -> std::optional<AnitabiWork> {
+            const auto it = m_packaged.constFind(id);
+            return it == m_packaged.constEnd() ? std::nullopt : std::optional(*it);
+        };
+        m_anitabi = std::make_unique<AnitabiData>(deps);
         auto model = std::make_unique<AnitabiWorkModel>(*m_anitabi, *m_plans, KelvoCatalog::shared(), m_hosts);
         model->setWorkId(double(id));
         model->setEntry(u"条目标题"_qs, u"京都府宇治市"_qs, true);
@@ -99,7 +104,8 @@ private slots:
         QCOMPARE(ids(*model->landmarks()), (QStringList{u"near"_qs, u"far"_qs, u"nowhere"_qs}));
         QTRY_VERIFY(!model->loading());
         QVERIFY(!model->bundledLineShown());
-        QCOMPARE(ids(*model->landmarks()), (QStringList{u"p1"_qs, u"p2"_qs}));
+        // The live landmarks, then those only the package has.
+        QCOMPARE(ids(*model->landmarks()), (QStringList{u"p1"_qs, u"p2"_qs, u"near"_qs, u"far"_qs, u"nowhere"_qs}));
         QCOMPARE(model->subtitle(), u"宇治市 · Bangumi #115908"_qs);
     }
 

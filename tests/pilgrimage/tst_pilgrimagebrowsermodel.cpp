@@ -25,10 +25,14 @@ class PilgrimageBrowserModelTest : public QObject {
     Q_OBJECT
     std::unique_ptr<LoopbackServices> m_services;
 
+    // Every city lies at Uji but Reykjavík, which has no work near it.
     std::unique_ptr<PilgrimageBrowserModel> browser(const QString &cityId = u"uji"_qs)
     {
         auto model = std::make_unique<PilgrimageBrowserModel>();
-        model->setCity(testCity(cityId, 34.88, 135.8));
+        if (cityId == u"reykjavik")
+            model->setCity(testCity(cityId, 64.146, -21.94));
+        else
+            model->setCity(testCity(cityId, 34.88, 135.8));
         return model;
     }
 
@@ -50,7 +54,7 @@ private slots:
         QTest::addColumn<bool>("pickerShown");
         QTest::newRow("city with works") << u"uji"_qs << u""_qs << Status::None << u""_qs << false << true;
         QTest::newRow("city without works")
-            << u"oslo"_qs << u""_qs << Status::EmptyRegion << u"oslo 暂无已索引的巡礼作品。"_qs << false << true;
+            << u"reykjavik"_qs << u""_qs << Status::EmptyRegion << u"reykjavik 暂无已索引的巡礼作品。"_qs << false << true;
         QTest::newRow("only spaces") << u"uji"_qs << u"   "_qs << Status::None << u""_qs << false << true;
         QTest::newRow("subject number")
             << u"uji"_qs << u"1424"_qs << Status::SubmitPrompt << u"按回车或点击搜索，查询 Bangumi #1424。"_qs << true << false;
@@ -75,7 +79,7 @@ private slots:
 
     void emptyRegionOffersAllRegions()
     {
-        auto model = browser(u"oslo"_qs);
+        auto model = browser(u"reykjavik"_qs);
         QVERIFY(model->works().isEmpty());
         QVERIFY(!model->hasSelection());
         model->setCurrentRegionOnly(false);
@@ -135,7 +139,7 @@ private slots:
     {
         auto model = browser();
         model->setQuery(u"上低音号"_qs);
-        QVERIFY(titles(*model).contains(u"吹响！上低音号"_qs));
+        QVERIFY(titles(*model).contains(u"吹响吧！上低音号"_qs));
         QVERIFY(!model->searchingShown());
         QVERIFY(!model->hasSelection()); // a query selects only on Return or a click
         model->submitSearch();

@@ -8,7 +8,6 @@
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
 #include "fakeweb.h"
-#include "anitabibodies.h"
 #include "routebodies.h"
 #include "tilebodies.h"
 
@@ -48,6 +47,13 @@ KelvoCity catalogCity(const QString &id)
             return city;
     }
     return {};
+}
+
+// The first city the directory finds for `name`, as a destination.
+KelvoCity directoryCity(const QString &name)
+{
+    const QList<KelvoCity> found = CityDirectory::shared().matches(name, {});
+    return found.isEmpty() ? KelvoCity() : found.first();
 }
 
 KelvoCity searchedCity()
@@ -188,10 +194,8 @@ int main(int argc, char *argv[])
     SettingsStore settings(folder.filePath(QStringLiteral("kelvo.json")));
     FakeWeb web;
     servePictures(web);
-    // Map tiles and walking routes from the fake too. Anitabi there knows only
-    // K-On! (1424); other works show their packaged landmarks.
-    AnitabiBodies::serve(web, 1424, FakeWeb::Reply::json(AnitabiBodies::lite(1424, 3, 40)),
-                         FakeWeb::Reply::json(AnitabiBodies::detail(1424, 12)));
+    // Map tiles and walking routes from the fake too. Anitabi there knows no
+    // work, so every work shows its real packaged landmarks.
     web.onPrefix(QStringLiteral("/tiles/"), TileBodies::server());
     web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &request) {
         if (request.path.startsWith(QStringLiteral("/routed-foot/table/")))
@@ -239,18 +243,41 @@ int main(int argc, char *argv[])
              m->setProperty("selection", 1);
              QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("kyoto"))));
          }},
+        {QStringLiteral("pilgrimage-uji"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+         }},
+        {QStringLiteral("pilgrimage-tokyo"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("tokyo"))));
+         }},
+        // Two towns from the city directory, with the works drawn there.
+        {QStringLiteral("pilgrimage-chichibu"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, directoryCity(u"秩父"_qs)));
+         }},
+        {QStringLiteral("pilgrimage-oarai"),
+         [](QObject *m) {
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, directoryCity(u"大洗"_qs)));
+         }},
         {QStringLiteral("pilgrimage-landmark-sheet"),
          [window](QObject *m) {
              m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
              settle(1200);
              pressFirst(window, "openLandmark");
          }},
         {QStringLiteral("pilgrimage-plan"),
          [window](QObject *m) {
-             // Four landmarks of K-On! in the plan, the whole walk estimated.
+             // Four landmarks of Sound! Euphonium in the plan, the whole walk estimated.
              m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
              settle(300);
-             pressFirst(window, "workRow-1424");
+             pressFirst(window, "workRow-115908");
              settle(1200);
              pressEach(window, "addLandmark", 4);
              settle(300);
@@ -263,8 +290,9 @@ int main(int argc, char *argv[])
          [window](QObject *m) {
              // The same plan with its second stop just removed: the undo bar.
              m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
              settle(300);
-             pressFirst(window, "workRow-1424");
+             pressFirst(window, "workRow-115908");
              settle(1200);
              pressFirst(window, "sectionPlan");
              settle(500);
@@ -311,7 +339,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("pilgrimage-no-works"),
          [](QObject *m) {
              m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, searchedCity()));
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, directoryCity(u"雷克雅未克"_qs)));
          }},
         // No network here: a searched city ends in the failure row with its retry button.
         {QStringLiteral("explore-searched-city"),

@@ -152,10 +152,10 @@ void TileLayer::zoomAbout(double zoom, QPointF point)
 
 bool TileLayer::fit(const QVariantList &entries)
 {
-    QList<std::pair<double, double>> coordinates;
+    QList<Geo::Coordinate> coordinates;
     for (const QVariant &entry : entries) {
         if (const auto c = entryCoordinate(entry.toMap()))
-            coordinates.append({c->latitude, c->longitude});
+            coordinates.append(*c);
     }
     const std::optional<MapRegion> region = fitRegion(coordinates);
     if (!region)

@@ -190,9 +190,9 @@ bool AnitabiWorkModel::nearbyEnabled() const
 
 void AnitabiWorkModel::updateShown()
 {
-    std::optional<LandmarkFilter::Centre> centre;
+    std::optional<Geo::Coordinate> centre;
     if (nearbyEnabled())
-        centre = LandmarkFilter::Centre{m_nearbyCity.lat, m_nearbyCity.lon};
+        centre = Geo::Coordinate{m_nearbyCity.lat, m_nearbyCity.lon};
     if (!m_filter)
         m_filter = std::make_shared<const LandmarkFilter>();
     m_landmarks->setPoints(m_filter, m_filter->shown(SearchText::key(m_query), centre));

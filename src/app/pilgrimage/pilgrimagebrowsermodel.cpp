@@ -17,6 +17,10 @@ void PilgrimageBrowserModel::setCity(const KelvoCity &city)
     const bool otherCity = city.id != m_city.id;
     const bool first = m_city.id.isEmpty();
     m_city = city;
+    if (otherCity || !m_nearbyWorks) {
+        m_nearbyWorks = std::make_shared<const PilgrimageRegion::NearbyWorks>(
+            PilgrimageRegion::worksNear(AnitabiLandmarkPack::shared(), {city.lat, city.lon}));
+    }
     emit cityChanged();
     if (otherCity && !first) {
         m_currentRegionOnly = true;
@@ -45,9 +49,11 @@ void PilgrimageBrowserModel::setCurrentRegionOnly(bool on)
 
 const PilgrimageDirectory &PilgrimageBrowserModel::directory() const
 {
-    PilgrimageDirectory::State state{m_query, m_submittedID, m_currentRegionOnly, m_city.id, m_titleSearch, m_selectedID};
+    PilgrimageDirectory::State state{m_query,        m_submittedID, m_currentRegionOnly, m_city.id,
+                                     m_titleSearch, m_selectedID,  m_nearbyWorks};
     if (!m_directory || m_directory->state() != state)
-        m_directory.emplace(std::move(state), AnitabiIndexEntry::bundled(), m_hosts);
+        m_directory.emplace(std::move(state), AnitabiIndexEntry::bundled(), m_hosts,
+                            &AnitabiIndexEntry::bundledSearchKeys());
     return *m_directory;
 }
 
@@ -235,8 +241,9 @@ QString PilgrimageBrowserModel::selectedRegion() const
 
 bool PilgrimageBrowserModel::hasNearbyCity() const
 {
-    const auto work = directory().selectedWork();
-    return work && m_query.trimmed().isEmpty() && m_currentRegionOnly && work->cityIds.contains(m_city.id);
+    const PilgrimageDirectory &d = directory();
+    const auto work = d.selectedWork();
+    return work && d.trimmedQuery().isEmpty() && m_currentRegionOnly && d.isNearby(*work);
 }
 
 bool PilgrimageBrowserModel::isKnownAnime() const

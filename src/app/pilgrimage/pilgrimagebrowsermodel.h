@@ -90,6 +90,7 @@ private:
     std::optional<qint64> m_submittedID;
     int m_searchRevision = 0;
     TitleSearch m_titleSearch;
+    std::shared_ptr<const PilgrimageRegion::NearbyWorks> m_nearbyWorks;
     ViewTask m_task;
     // Every getter asks it, and the title matching behind it runs ICU on each entry.
     mutable std::optional<PilgrimageDirectory> m_directory;

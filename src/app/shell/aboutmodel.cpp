@@ -1,9 +1,13 @@
 #include "shell/aboutmodel.h"
+#include "anime/anitabilandmarkpack.h"
 #include "platform/endpoints.h"
 #include "platform/resources.h"
 #include "services/appservices.h"
 
+#include "text/displaytext.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 #include <QStringDecoder>
 
 AboutModel::AboutModel(QObject *parent) : QObject(parent), m_endpoints(AppServices::current().endpoints) {}
@@ -25,8 +29,27 @@ QString AboutModel::credits() const
     if (!bytes)
         return {};
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(*bytes);
-    return utf8.hasError() ? QString() : text;
+    QString text = utf8(*bytes);
+    if (utf8.hasError())
+        return {};
+    // The packaged landmarks are credited with the day and size of their snapshot.
+    const QString snapshot = anitabiSnapshot();
+    const qsizetype anitabi = text.indexOf(u"\nAnitabi (");
+    const qsizetype lineEnd = anitabi < 0 ? -1 : text.indexOf(u'\n', anitabi + 1);
+    if (!snapshot.isEmpty() && lineEnd >= 0)
+        text.insert(lineEnd + 1, snapshot + u'\n');
+    return text;
+}
+
+QString AboutModel::anitabiSnapshot() const
+{
+    const AnitabiLandmarkPack &pack = AnitabiLandmarkPack::shared();
+    if (pack.isEmpty())
+        return {};
+    const QLocale grouped(QLocale::English, QLocale::UnitedStates);
+    return DisplayText::joinParts({u"Anitabi 数据快照"_qs, pack.snapshotDate().toString(Qt::ISODate),
+                                   grouped.toString(qlonglong(pack.workCount())) + u" 部作品"_qs,
+                                   grouped.toString(pack.pointCount()) + u" 个地标"_qs});
 }
 
 QVariantList AboutModel::aboutLinks() const

@@ -22,6 +22,8 @@ public:
     QString aboutTitle() const;
     QString credits() const;
     QVariantList aboutLinks() const;
+    // "Anitabi 数据快照 · <day> · <works> 部作品 · <landmarks> 个地标"; empty without a pack.
+    QString anitabiSnapshot() const;
 
 private:
     const Endpoints &m_endpoints;

@@ -49,8 +49,8 @@ QCoro::Task<AnitabiData::Outcome> AnitabiData::fetchWork(QPointer<AnitabiData> s
 {
     Outcome outcome = co_await online(deps, id);
     if (!outcome) {
-        if (const auto it = deps.bundledWorks->constFind(id); it != deps.bundledWorks->constEnd())
-            outcome = *it;
+        if (auto packaged = deps.packaged(id))
+            outcome = std::move(*packaged);
     }
     if (self)
         self->finish(id, outcome);
@@ -98,11 +98,9 @@ QCoro::Task<AnitabiData::Outcome> AnitabiData::online(Dependencies deps, qint64 
             co_return std::unexpected(AnitabiError::Unavailable);
         co_return std::unexpected(AnitabiError::NoData);
     }
-    if (detail.kind == EndpointResult<PointList>::Failed) {
-        const auto packaged = deps.bundledWorks->constFind(id);
-        if (packaged != deps.bundledWorks->constEnd() && packaged->points.size() > work->points.size())
-            co_return *packaged;
-    }
+    // The service often returns fewer landmarks than its map holds.
+    if (const auto packaged = deps.packaged(id))
+        co_return withPackaged(*work, *packaged);
     co_return *work;
 }
 
@@ -146,39 +144,7 @@ QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependen
     }
 }
 
-std::optional<AnitabiWork> AnitabiData::bundled(qint64 id) const
+std::function<std::optional<AnitabiWork>(qint64)> AnitabiData::fromPack(const AnitabiLandmarkPack &pack)
 {
-    const Works &works = *m_deps.bundledWorks;
-    const auto it = works.constFind(id);
-    if (it == works.constEnd())
-        return std::nullopt;
-    return *it;
-}
-
-const AnitabiData::Works &AnitabiData::bundledWorks()
-{
-    static const Works works = [] {
-        const auto bytes = Resources::shared().read(u"anitabi-snapshots"_qs, u"json"_qs);
-        return bytes ? worksFromSnapshot(*bytes, Endpoints::defaults().anitabiImages.host()) : Works();
-    }();
-    return works;
-}
-
-AnitabiData::Works AnitabiData::worksFromSnapshot(const QByteArray &bytes, const QString &imageHost)
-{
-    Works works;
-    const auto snapshot = AnitabiDocuments::readSnapshot(bytes, imageHost);
-    if (!snapshot)
-        return works;
-    for (const auto &entry : snapshot->works) {
-        if (entry.id <= 0)
-            continue;
-        // A later entry replaces an earlier one, also by having no work.
-        if (auto work = AnitabiDocuments::assemble(entry.id, entry.lite, entry.detail,
-                                                   AnitabiWork::Source::Bundled, snapshot->retrievedAt))
-            works.insert(entry.id, std::move(*work));
-        else
-            works.remove(entry.id);
-    }
-    return works;
+    return [&pack, host = Endpoints::defaults().anitabiImages.host()](qint64 id) { return pack.work(id, host); };
 }

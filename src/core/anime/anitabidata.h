@@ -1,27 +1,30 @@
 #pragma once
 #include "anime/anitabidocuments.h"
 #include "anime/anitabierror.h"
+#include "anime/anitabilandmarkpack.h"
 #include "platform/clock.h"
 #include "platform/http.h"
 #include "platform/resources.h"
 #include "platform/sharedtask.h"
 
 #include <QHash>
+
+#include <functional>
 #include <QObject>
 #include <QPointer>
 
 // Delivers one anime work with its landmarks: live from the Anitabi public API
 // (summary and landmark list at once), kept 30 minutes, one shared fetch per
-// work, with the packaged snapshot as fallback. GUI thread only.
+// work, joined with the packaged landmarks, which also stand in when the
+// service cannot be reached. GUI thread only.
 class AnitabiData : public QObject {
     Q_OBJECT
 public:
-    using Works = QHash<qint64, AnitabiWork>;
-
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
         const Clock *clock = &Clock::system();
-        const Works *bundledWorks = &AnitabiData::bundledWorks();
+        // The packaged work of an ID, if any; by default from the app's pack.
+        std::function<std::optional<AnitabiWork>(qint64)> packaged = fromPack(AnitabiLandmarkPack::shared());
         int requestTimeoutMs = 8000;
     };
 
@@ -48,11 +51,9 @@ public:
     QCoro::Task<Result> load(qint64 id, bool refresh, CancelToken token);
 
     // The packaged work, at once.
-    std::optional<AnitabiWork> bundled(qint64 id) const;
-    // Packaged works of the app, built once.
-    static const Works &bundledWorks();
-    // Works of a snapshot document; empty when it is unreadable.
-    static Works worksFromSnapshot(const QByteArray &bytes, const QString &imageHost);
+    std::optional<AnitabiWork> bundled(qint64 id) const { return m_deps.packaged(id); }
+    // The works of `pack` (which must outlive the function), stills on the app's image host.
+    static std::function<std::optional<AnitabiWork>(qint64)> fromPack(const AnitabiLandmarkPack &pack);
 
 private:
     using Outcome = std::expected<AnitabiWork, AnitabiError>;

@@ -1,11 +1,11 @@
 #include "anime/anitabidocuments.h"
 #include "platform/strictjson.h"
+#include "text/displaytext.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -58,7 +58,7 @@ std::optional<Coordinate> coordinate(const QJsonValue &value)
         lat = parseReal(a[0].toString());
         lon = parseReal(a[1].toString());
     }
-    if (!lat || !lon || !(*lat >= -90 && *lat <= 90) || !(*lon >= -180 && *lon <= 180))
+    if (!lat || !lon || !Geo::isValid(*lat, *lon))
         return std::nullopt;
     return Coordinate{*lat, *lon};
 }
@@ -72,6 +72,15 @@ std::optional<qint64> seconds(const QJsonValue &value)
     if (whole < 0 || whole >= int64Limit)
         return std::nullopt;
     return qint64(whole);
+}
+
+// A name or title: one line for display and search.
+std::optional<QString> name(const QJsonValue &value)
+{
+    auto t = text(value);
+    if (t)
+        t = DisplayText::oneLine(*t);
+    return t && !t->isEmpty() ? t : std::nullopt;
 }
 
 std::optional<QUrl> thumbnail(const std::optional<QString> &text, const QString &imageHost)
@@ -144,8 +153,8 @@ RawPoint readPoint(const QJsonObject &o, const QString &imageHost)
 {
     RawPoint p;
     p.id = text(o.value(u"id"));
-    p.name = text(o.value(u"name"));
-    p.chinese = text(o.value(u"cn"));
+    p.name = name(o.value(u"name"));
+    p.chinese = name(o.value(u"cn"));
     p.coordinate = coordinate(o.value(u"geo"));
     p.episode = text(o.value(u"ep"));
     p.seconds = seconds(o.value(u"s"));
@@ -164,9 +173,9 @@ std::optional<Lite> readLite(const QJsonValue &value, const QString &imageHost)
     const QJsonObject o = value.toObject();
     Lite lite;
     lite.id = integral(o.value(u"id"));
-    lite.chinese = text(o.value(u"cn"));
-    lite.title = text(o.value(u"title"));
-    lite.city = text(o.value(u"city"));
+    lite.chinese = name(o.value(u"cn"));
+    lite.title = name(o.value(u"title"));
+    lite.city = name(o.value(u"city"));
     lite.pointCount = integral(o.value(u"pointsLength"));
     if (lite.pointCount && *lite.pointCount < 0)
         lite.pointCount.reset();
@@ -193,64 +202,6 @@ std::optional<QJsonValue> parse(const QByteArray &bytes)
     if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
         return std::nullopt;
     return doc.array().first();
-}
-
-std::optional<QDateTime> internetDateTime(const QString &text)
-{
-    static const QRegularExpression form(
-        uR"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:(Z)|([+-])(\d{2}):(\d{2}))$)"_qs);
-    const auto m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    const int offsetHours = m.captured(9).toInt();
-    const int offsetMinutes = m.captured(10).toInt();
-    if (!date.isValid() || !time.isValid() || offsetHours > 23 || offsetMinutes > 59)
-        return std::nullopt;
-    int offset = offsetHours * 3600 + offsetMinutes * 60;
-    if (m.captured(8) == u"-")
-        offset = -offset;
-    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
-}
-
-std::optional<Snapshot> readSnapshot(const QByteArray &bytes, const QString &imageHost)
-{
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-    if (!doc.isObject())
-        return std::nullopt;
-    const QJsonObject root = doc.object();
-    Snapshot snapshot;
-    const QJsonValue retrieved = root.value(u"retrievedAt");
-    if (retrieved.isString())
-        snapshot.retrievedAt = internetDateTime(retrieved.toString());
-    else if (!retrieved.isNull() && !retrieved.isUndefined())
-        return std::nullopt;
-    const QJsonValue works = root.value(u"works");
-    if (!works.isArray())
-        return std::nullopt;
-    for (const QJsonValue &w : works.toArray()) {
-        if (!w.isObject())
-            return std::nullopt;
-        const QJsonObject o = w.toObject();
-        const QJsonValue id = o.value(u"id");
-        if (!StrictJson::isInteger(id))
-            return std::nullopt;
-        Snapshot::Work work;
-        work.id = isStoredInteger(id) ? id.toInteger() : qint64(id.toDouble());
-        const QJsonValue lite = o.value(u"lite");
-        if (lite.isObject())
-            work.lite = readLite(lite, imageHost);
-        else if (!lite.isNull() && !lite.isUndefined())
-            return std::nullopt;
-        const QJsonValue detail = o.value(u"detail");
-        if (detail.isArray())
-            work.detail = readPointList(detail, imageHost);
-        else if (!detail.isNull() && !detail.isUndefined())
-            return std::nullopt;
-        snapshot.works.append(std::move(work));
-    }
-    return snapshot;
 }
 
 std::optional<AnitabiWork> assemble(qint64 subjectID, const std::optional<Lite> &liteArg,
@@ -338,6 +289,22 @@ std::optional<AnitabiWork> assemble(qint64 subjectID, const std::optional<Lite> 
     work.isPartial = !(detail && !detail->values.isEmpty() && lite && lite->pointCount
                        && work.points.size() >= *lite->pointCount);
     return work;
+}
+
+AnitabiWork withPackaged(AnitabiWork live, const AnitabiWork &packaged)
+{
+    QSet<QString> ids;
+    for (const AnitabiPoint &p : std::as_const(live.points))
+        ids.insert(p.id);
+    for (const AnitabiPoint &p : packaged.points) {
+        if (!ids.contains(p.id))
+            live.points.append(p);
+    }
+    if (!live.reportedPointCount)
+        live.reportedPointCount = packaged.reportedPointCount;
+    if (live.isPartial && live.reportedPointCount && live.points.size() >= *live.reportedPointCount)
+        live.isPartial = false;
+    return live;
 }
 
 } // namespace AnitabiDocuments

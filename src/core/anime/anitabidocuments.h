@@ -6,8 +6,8 @@
 #include <QJsonValue>
 
 // The JSON documents Anitabi publishes for a work, read leniently field by
-// field (the service is outside our control), and the packaged snapshot of
-// such documents, read strictly. Nothing here fails on any input bytes.
+// field (the service is outside our control; the packaged landmarks are kept in
+// the same documents). Nothing here fails on any input bytes.
 namespace AnitabiDocuments {
 
 using Coordinate = Geo::Coordinate;
@@ -38,16 +38,6 @@ struct PointList {
     QList<RawPoint> values;
 };
 
-struct Snapshot {
-    struct Work {
-        qint64 id = 0;
-        std::optional<Lite> lite;
-        std::optional<PointList> detail;
-    };
-    std::optional<QDateTime> retrievedAt;
-    QList<Work> works;
-};
-
 // The two lenient readers: a missing key, null or another kind is absent.
 std::optional<QString> text(const QJsonValue &value);
 std::optional<double> number(const QJsonValue &value);
@@ -62,15 +52,15 @@ std::optional<PointList> readPointList(const QJsonValue &value, const QString &i
 // are not JSON.
 std::optional<QJsonValue> parse(const QByteArray &bytes);
 
-// Strict: absent on any structural fault.
-std::optional<Snapshot> readSnapshot(const QByteArray &bytes, const QString &imageHost);
-// RFC 3339 date-time with seconds, "Z" or an offset, no fractions.
-std::optional<QDateTime> internetDateTime(const QString &text);
 
 // One work from its documents; absent when no landmark can be shown.
 std::optional<AnitabiWork> assemble(qint64 subjectID, const std::optional<Lite> &lite,
                                     const std::optional<PointList> &detail,
                                     AnitabiWork::Source source,
                                     const std::optional<QDateTime> &fetchedAt);
+
+// A live work joined with the packaged one: the union by landmark ID, live
+// fields winning, the live order first, then the landmarks only the package has.
+AnitabiWork withPackaged(AnitabiWork live, const AnitabiWork &packaged);
 
 } // namespace AnitabiDocuments

@@ -1,4 +1,5 @@
 #include "anime/anitabiindexentry.h"
+#include "text/searchtext.h"
 #include "platform/strictjson.h"
 
 #include <QJsonArray>
@@ -135,6 +136,26 @@ const QList<AnitabiIndexEntry> &AnitabiIndexEntry::bundled()
 {
     static const QList<AnitabiIndexEntry> entries = load(Resources::shared());
     return entries;
+}
+
+QStringList AnitabiIndexEntry::searchKeys(const QList<AnitabiIndexEntry> &entries)
+{
+    QStringList out;
+    out.reserve(entries.size());
+    for (const AnitabiIndexEntry &e : entries) {
+        // A key holds only letters, marks and numbers, so no match spans the break.
+        QStringList keys{SearchText::key(e.title), SearchText::key(e.region)};
+        for (const QString &k : e.keywords)
+            keys << SearchText::key(k);
+        out << keys.join(u'\n');
+    }
+    return out;
+}
+
+const QStringList &AnitabiIndexEntry::bundledSearchKeys()
+{
+    static const QStringList keys = searchKeys(bundled());
+    return keys;
 }
 
 size_t qHash(const AnitabiIndexEntry &e, size_t seed)

@@ -28,6 +28,11 @@ struct AnitabiIndexEntry {
     static QList<AnitabiIndexEntry> load(const Resources &resources);
     // The app's index, loaded once.
     static const QList<AnitabiIndexEntry> &bundled();
+    // Per entry the search keys of its title, region and keywords in one text,
+    // so that a title query is one substring test per entry.
+    static QStringList searchKeys(const QList<AnitabiIndexEntry> &entries);
+    // Those of bundled(), made once.
+    static const QStringList &bundledSearchKeys();
 
     friend bool operator==(const AnitabiIndexEntry &, const AnitabiIndexEntry &) = default;
 };

@@ -14,7 +14,7 @@ LandmarkFilter::LandmarkFilter(QList<AnitabiPoint> points) : m_points(std::move(
     }
 }
 
-QList<qsizetype> LandmarkFilter::shown(const QString &searchKey, std::optional<Centre> nearby) const
+QList<qsizetype> LandmarkFilter::shown(const QString &searchKey, std::optional<Geo::Coordinate> nearby) const
 {
     QList<qsizetype> out;
     out.reserve(m_points.size());

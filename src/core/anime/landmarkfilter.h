@@ -1,5 +1,6 @@
 #pragma once
 #include "anime/anitabipoint.h"
+#include "platform/geo.h"
 
 #include <QList>
 #include <optional>
@@ -10,10 +11,6 @@
 class LandmarkFilter {
 public:
     static constexpr double nearbyMeters = 55000;
-    struct Centre {
-        double latitude = 0;
-        double longitude = 0;
-    };
 
     LandmarkFilter() = default;
     explicit LandmarkFilter(QList<AnitabiPoint> points);
@@ -21,7 +18,7 @@ public:
     const QList<AnitabiPoint> &points() const { return m_points; }
     // Indexes into points() of the landmarks shown, in the work's order.
     // `searchKey` is a SearchText key (empty = no search).
-    QList<qsizetype> shown(const QString &searchKey, std::optional<Centre> nearby) const;
+    QList<qsizetype> shown(const QString &searchKey, std::optional<Geo::Coordinate> nearby) const;
 
 private:
     QList<AnitabiPoint> m_points;

@@ -117,12 +117,12 @@ MapRegion regionOf(double latitude, double longitude, double zoom, QSizeF size)
 
 } // namespace WebMercator
 
-std::optional<MapRegion> fitRegion(const QList<std::pair<double, double>> &coordinates)
+std::optional<MapRegion> fitRegion(const QList<Geo::Coordinate> &coordinates)
 {
     if (coordinates.isEmpty())
         return std::nullopt;
-    double minLat = coordinates.front().first, maxLat = minLat;
-    double minLon = coordinates.front().second, maxLon = minLon;
+    double minLat = coordinates.front().latitude, maxLat = minLat;
+    double minLon = coordinates.front().longitude, maxLon = minLon;
     for (const auto &[lat, lon] : coordinates) {
         minLat = std::min(minLat, lat);
         maxLat = std::max(maxLat, lat);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/geo.h"
+
 #include <QHashFunctions>
 #include <QList>
 #include <QPointF>
@@ -65,4 +67,4 @@ MapRegion regionOf(double latitude, double longitude, double zoom, QSizeF size);
 // The frame around a set of coordinates (latitude, longitude): centred on the
 // middle of their extremes, a third more than they span, within fixed limits.
 // None without coordinates.
-std::optional<MapRegion> fitRegion(const QList<std::pair<double, double>> &coordinates);
+std::optional<MapRegion> fitRegion(const QList<Geo::Coordinate> &coordinates);

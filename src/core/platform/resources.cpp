@@ -51,3 +51,18 @@ std::optional<QByteArray> Resources::read(const QString &name, const QString &ex
         return std::nullopt;
     return file.readAll();
 }
+
+std::optional<Resources::Mapped> Resources::map(const QString &name, const QString &extension) const
+{
+    const auto path = find(name, extension);
+    if (!path)
+        return std::nullopt;
+    auto file = std::make_shared<QFile>(*path);
+    if (!file->open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file->size();
+    uchar *mapped = size > 0 ? file->map(0, size) : nullptr;
+    if (!mapped)
+        return Mapped{file->readAll(), nullptr};
+    return Mapped{QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size), std::move(file)};
+}

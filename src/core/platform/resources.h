@@ -1,7 +1,10 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class QFile;
 
 // Lookup of packaged files. The app's files live in the Qt resource system;
 // tests may point a Resources at a plain directory.
@@ -18,6 +21,14 @@ public:
     std::optional<QString> symbol(const QString &name) const;
     // The whole file; absent when missing or unreadable.
     std::optional<QByteArray> read(const QString &name, const QString &extension) const;
+
+    // A file's bytes where they lie: a packaged file stored uncompressed is
+    // mapped, not copied. `bytes` stays valid while `file` lives.
+    struct Mapped {
+        QByteArray bytes;
+        std::shared_ptr<QFile> file;
+    };
+    std::optional<Mapped> map(const QString &name, const QString &extension) const;
 
     const QString &root() const { return m_root; }
 

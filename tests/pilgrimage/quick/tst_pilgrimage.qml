@@ -9,7 +9,7 @@ Item {
     height: 790
 
     property kelvoCity uji
-    property kelvoCity oslo
+    property kelvoCity reykjavik
 
     Component {
         id: browserComponent
@@ -23,7 +23,7 @@ Item {
 
         function initTestCase() {
             uji.id = "uji"; uji.name = "宇治"; uji.lat = 34.884; uji.lon = 135.8
-            oslo.id = "oslo"; oslo.name = "奥斯陆"; oslo.lat = 59.91; oslo.lon = 10.75
+            reykjavik.id = "reykjavik"; reykjavik.name = "雷克雅未克"; reykjavik.lat = 64.146; reykjavik.lon = -21.94
         }
 
         function findAll(item, name, found) {
@@ -63,6 +63,9 @@ Item {
             verify(map.visible)
             compare(map.Accessible.name, "Anitabi 取景地地图")
             // Without a screen reader the pins are drawn only; a click still finds its pin.
+            // Close in, past the packaged landmarks around it.
+            map.centerLatitude = 35.105; map.centerLongitude = 135.7664
+            map.latitudeSpan = 0.002; map.longitudeSpan = 0.003
             const at = map.pointOf(35.105, 135.7664)
             waitForItemPolished(map)
             mouseClick(map, at.x, at.y)
@@ -78,8 +81,8 @@ Item {
         }
 
         function test_2_aCityWithoutWorks() {
-            const page = browser(oslo)
-            tryCompare(named(page, "workStatusText"), "text", "奥斯陆 暂无已索引的巡礼作品。")
+            const page = browser(reykjavik)
+            tryCompare(named(page, "workStatusText"), "text", "雷克雅未克 暂无已索引的巡礼作品。")
             verify(named(page, "workPlaceholder").visible)
             mouseClick(named(page, "browseAllRegions"))
             tryVerify(() => named(page, "workRow-115908") !== null)
@@ -90,12 +93,13 @@ Item {
             const page = browser(uji)
             const field = named(page, "pilgrimage-work-search")
             field.forceActiveFocus()
-            keyClick(Qt.Key_1); keyClick(Qt.Key_4); keyClick(Qt.Key_2); keyClick(Qt.Key_4)
-            tryCompare(named(page, "workStatusText"), "text", "按回车或点击搜索，查询 Bangumi #1424。")
+            // A work the package does not hold.
+            keyClick(Qt.Key_9); keyClick(Qt.Key_8); keyClick(Qt.Key_7); keyClick(Qt.Key_6)
+            tryCompare(named(page, "workStatusText"), "text", "按回车或点击搜索，查询 Bangumi #9876。")
             compare(named(page, "workList").visible, false)
             keyClick(Qt.Key_Return)
-            tryVerify(() => named(page, "workRow-1424") !== null)
-            verify(named(page, "workRow-1424").selected)
+            tryVerify(() => named(page, "workRow-9876") !== null)
+            verify(named(page, "workRow-9876").selected)
             // Nothing packaged and the service failing: the reason and a retry.
             tryVerify(() => visibleNamed(page, "workRetry") !== null, 3000)
             verify(named(page, "workFailure").text.length > 0)

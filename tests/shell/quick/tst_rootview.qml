@@ -62,6 +62,16 @@ Item {
             tryCompare(root.model, "showAbout", false)
         }
 
+        function test_aboutCreditsTheAnitabiSnapshot() {
+            const root = createTemporaryObject(rootComponent, top)
+            const about = findNamed(root, "aboutSheet")
+            root.model.showAbout = true
+            tryCompare(about, "opened", true)
+            const credits = findNamed(about.contentItem, "credits").text
+            verify(credits.indexOf("资料依 CC BY-NC-SA 4.0 授权；每张截图旁注明其出处。\nAnitabi 数据快照 · 2026-06-22 · 1,452 部作品 · 48,618 个地标\n") >= 0,
+                   credits)
+        }
+
         function test_ctrlClickDeselectsTheSidebarRow() {
             const root = createTemporaryObject(rootComponent, top)
             const title = findNamed(root, "detailTitle")

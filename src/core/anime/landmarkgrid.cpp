@@ -1,0 +1,104 @@
+#include "anime/landmarkgrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr double metersPerDegree = Geo::earthRadiusMeters * M_PI / 180;
+
+qint64 rowOf(double latitude)
+{
+    return qint64(std::floor((latitude + 90) / LandmarkGrid::cellDegrees));
+}
+
+qint64 columnOf(double longitude)
+{
+    return qint64(std::floor((longitude + 180) / LandmarkGrid::cellDegrees));
+}
+
+quint64 cellOf(qint64 row, qint64 column)
+{
+    return (quint64(row) << 32) | quint64(column);
+}
+
+} // namespace
+
+LandmarkGrid::LandmarkGrid(QList<Landmark> landmarks)
+{
+    landmarks.removeIf([](const Landmark &l) { return !Geo::isValid(l.coordinate.latitude, l.coordinate.longitude); });
+    QList<quint64> cells;
+    cells.reserve(landmarks.size());
+    for (const Landmark &l : std::as_const(landmarks))
+        cells.append(cellOf(rowOf(l.coordinate.latitude), columnOf(l.coordinate.longitude)));
+    QList<qsizetype> order(landmarks.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return cells[a] < cells[b]; });
+    m_landmarks.reserve(order.size());
+    m_cells.reserve(order.size());
+    for (const qsizetype i : std::as_const(order)) {
+        m_landmarks.append(landmarks[i]);
+        m_cells.append(cells[i]);
+    }
+}
+
+const LandmarkGrid &LandmarkGrid::packaged()
+{
+    static const LandmarkGrid grid(AnitabiLandmarkPack::shared().landmarks());
+    return grid;
+}
+
+QList<LandmarkGrid::Found> LandmarkGrid::within(Geo::Coordinate centre, double meters) const
+{
+    QList<Found> out;
+    if (!Geo::isValid(centre.latitude, centre.longitude) || !(meters >= 0) || m_landmarks.isEmpty())
+        return out;
+    const double latitudeSpan = meters / metersPerDegree;
+    // Near the poles a circle spans every longitude.
+    const double cosine = std::cos(std::min(89.0, std::abs(centre.latitude) + latitudeSpan) * M_PI / 180);
+    const double longitudeSpan = std::min(180.0, meters / (metersPerDegree * cosine));
+    const qint64 firstRow = rowOf(std::max(-90.0, centre.latitude - latitudeSpan));
+    const qint64 lastRow = rowOf(std::min(90.0, centre.latitude + latitudeSpan));
+    // The longitude range, split where it crosses the antimeridian.
+    QList<std::pair<qint64, qint64>> columns;
+    const double west = centre.longitude - longitudeSpan, east = centre.longitude + longitudeSpan;
+    if (longitudeSpan >= 180) {
+        columns.append({0, columnOf(180)});
+    } else {
+        columns.append({columnOf(std::max(-180.0, west)), columnOf(std::min(180.0, east))});
+        if (west < -180)
+            columns.append({columnOf(west + 360), columnOf(180)});
+        if (east > 180)
+            columns.append({0, columnOf(east - 360)});
+    }
+    for (qint64 row = firstRow; row <= lastRow; ++row) {
+        for (const auto &[first, last] : std::as_const(columns)) {
+            auto it = std::lower_bound(m_cells.begin(), m_cells.end(), cellOf(row, first));
+            const auto end = std::upper_bound(it, m_cells.end(), cellOf(row, last));
+            for (; it != end; ++it) {
+                const Landmark &l = m_landmarks[it - m_cells.begin()];
+                const double d = Geo::distanceMeters(centre.latitude, centre.longitude, l.coordinate.latitude,
+                                                     l.coordinate.longitude);
+                if (d <= meters)
+                    out.append({l, d});
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Found &a, const Found &b) {
+        if (a.meters != b.meters)
+            return a.meters < b.meters;
+        if (a.landmark.workId != b.landmark.workId)
+            return a.landmark.workId < b.landmark.workId;
+        return a.landmark.pointIndex < b.landmark.pointIndex;
+    });
+    return out;
+}
+
+std::optional<LandmarkGrid::Found> LandmarkGrid::nearest(Geo::Coordinate centre, double maxMeters) const
+{
+    const QList<Found> found = within(centre, maxMeters);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}

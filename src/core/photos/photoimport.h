@@ -1,0 +1,64 @@
+#pragma once
+#include "photos/photoexif.h"
+#include "photos/photovisit.h"
+#include "platform/canceltoken.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <expected>
+#include <functional>
+
+struct SkippedPhoto {
+    QString path;
+    QString reason; // a sentence for the user
+    friend bool operator==(const SkippedPhoto &, const SkippedPhoto &) = default;
+};
+
+// One photo file as found: its size and time, and its EXIF or why it was skipped.
+struct PhotoReading {
+    QString path;
+    qint64 size = 0;
+    QDateTime modified; // UTC, milliseconds
+    std::expected<PhotoExif, QString> exif = PhotoExif{};
+};
+
+struct PhotoImportResult {
+    QList<PhotoReading> read;      // new photos and photos changed since their visit
+    QList<PhotoVisit> unchanged;   // known photos as they were: not read again
+    QList<SkippedPhoto> skipped;
+    bool cancelled = false;        // what was read until then is still here
+};
+
+// Reads photos the user chose: the EXIF only, off the GUI thread, a few at a
+// time so the progress moves and a cancel ends it soon. Nothing is copied.
+namespace PhotoImport {
+// Photos read per step on the worker thread.
+inline constexpr int stepSize = 20;
+
+// Chosen files and folders as photo paths, each once; folders are walked to
+// any depth and keep only photos, a chosen file that is no photo is skipped.
+QStringList photoPaths(const QStringList &chosen, QList<SkippedPhoto> *skipped);
+
+// One photo's size, time and EXIF.
+PhotoReading read(const QString &path);
+
+// `progress(done, total)` after each step, on the GUI thread. A photo whose
+// size and time match its visit in `known` is not read again.
+QCoro::Task<PhotoImportResult> readAll(QStringList chosen, QHash<QString, PhotoVisit> known,
+                                       std::function<void(int, int)> progress, CancelToken token);
+}
+
+class LandmarkMatcher;
+struct PlacedLandmark;
+
+namespace PhotoImport {
+// A photo read anew as a visit: a landmark chosen or taken away by hand stays,
+// else the nearest landmark within `radiusMeters`, named by `pointID` (absent
+// when that landmark is no longer known).
+using PointID = std::function<std::optional<QString>(const PlacedLandmark &)>;
+std::optional<PhotoVisit> visit(const PhotoReading &reading, const std::optional<PhotoVisit> &previous,
+                                const LandmarkMatcher &matcher, double radiusMeters, const PointID &pointID);
+}

@@ -1,0 +1,80 @@
+#include "photos/photovisit.h"
+
+#include <QDir>
+#include <QHash>
+#include <QJsonObject>
+
+size_t qHash(const LandmarkKey &key, size_t seed)
+{
+    return qHashMulti(seed, key.workID, key.pointID);
+}
+
+size_t qHash(const PhotoVisit &visit, size_t seed)
+{
+    const size_t landmark = visit.landmark ? qHash(*visit.landmark) : 0;
+    return qHashMulti(seed, visit.path, visit.size, visit.modified, landmark, visit.byHand);
+}
+
+bool PhotoVisit::isValid() const
+{
+    return QDir::isAbsolutePath(path) && size >= 0 && modified.isValid()
+           && (!landmark || (landmark->workID > 0 && !landmark->pointID.isEmpty()));
+}
+
+QJsonValue PhotoVisit::toJson() const
+{
+    QJsonObject object{{u"path"_qs, path},
+                       {u"size"_qs, double(size)},
+                       {u"modified"_qs, double(modified.toMSecsSinceEpoch())}};
+    if (landmark) {
+        object.insert(u"work"_qs, double(landmark->workID));
+        object.insert(u"point"_qs, landmark->pointID);
+    }
+    if (byHand)
+        object.insert(u"byHand"_qs, true);
+    return object;
+}
+
+namespace {
+
+// A whole number that a double holds exactly.
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    constexpr double exact = 9007199254740992.0; // 2^53
+    if (!(number >= -exact && number <= exact) || number != qint64(number))
+        return std::nullopt;
+    return qint64(number);
+}
+
+} // namespace
+
+std::optional<PhotoVisit> PhotoVisit::fromJson(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto size = wholeNumber(object.value(u"size"));
+    const auto modified = wholeNumber(object.value(u"modified"));
+    const QJsonValue path = object.value(u"path");
+    const QJsonValue byHand = object.value(u"byHand");
+    if (!path.isString() || !size || !modified || !(byHand.isUndefined() || byHand.isBool()))
+        return std::nullopt;
+    PhotoVisit visit{path.toString(), *size,
+                     QDateTime::fromMSecsSinceEpoch(*modified, Qt::UTC), std::nullopt, byHand.toBool()};
+    const QJsonValue work = object.value(u"work");
+    const QJsonValue point = object.value(u"point");
+    if (work.isUndefined() != point.isUndefined())
+        return std::nullopt;
+    if (!work.isUndefined()) {
+        const auto workID = wholeNumber(work);
+        if (!workID || !point.isString())
+            return std::nullopt;
+        visit.landmark = LandmarkKey{*workID, point.toString()};
+    }
+    if (!visit.isValid())
+        return std::nullopt;
+    return visit;
+}

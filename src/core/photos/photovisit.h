@@ -1,0 +1,34 @@
+#pragma once
+#include <QDateTime>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// One landmark of one work, by IDs that outlive a new landmark pack.
+struct LandmarkKey {
+    qint64 workID = 0;
+    QString pointID;
+    friend bool operator==(const LandmarkKey &, const LandmarkKey &) = default;
+};
+size_t qHash(const LandmarkKey &key, size_t seed = 0);
+
+// A photo the user imported: where it lies, how it looked when read (so a
+// changed file is read again) and the landmark it shows. Nothing of its
+// pixels or its EXIF is kept.
+struct PhotoVisit {
+    QString path;        // absolute
+    qint64 size = 0;     // bytes
+    QDateTime modified;  // UTC, milliseconds
+    std::optional<LandmarkKey> landmark;
+    // The user chose the landmark, or took a match away: a new reading keeps it.
+    bool byHand = false;
+
+    bool isValid() const;
+    QJsonValue toJson() const;
+    // Absent when the value is not that shape.
+    static std::optional<PhotoVisit> fromJson(const QJsonValue &value);
+
+    friend bool operator==(const PhotoVisit &, const PhotoVisit &) = default;
+};
+size_t qHash(const PhotoVisit &visit, size_t seed = 0);

@@ -1,0 +1,70 @@
+#pragma once
+#include "photos/photovisit.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+class KeyValueStore;
+
+// The user's imported photos and the landmarks they show, kept in the
+// key-value store as one document written at every change, and the distance
+// within which a photo matches a landmark. A landmark with a photo counts as
+// visited. A change that cannot be written does not take effect. GUI thread only.
+//
+// Always: every visit valid, no path twice.
+class PhotoVisits : public QObject {
+    Q_OBJECT
+    // The last change could not be saved; cleared by the next change that is saved.
+    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveFailedChanged)
+public:
+    static constexpr QLatin1StringView storageKey{"kelvo.photo-visits"};
+    // Where a stored value that cannot be read is kept before it is replaced.
+    static constexpr QLatin1StringView unreadableKey{"kelvo.photo-visits.unreadable"};
+    static constexpr QLatin1StringView radiusKey{"kelvo.photo-match-radius"};
+    static constexpr int defaultRadius = 50;
+    static const QList<int> &radiusChoices(); // metres
+
+    // Reads what is stored once; writes nothing.
+    explicit PhotoVisits(KeyValueStore &store, QObject *parent = nullptr);
+
+    const QList<PhotoVisit> &visits() const { return m_visits; }
+    std::optional<PhotoVisit> visit(const QString &path) const;
+    QList<PhotoVisit> photosAt(const LandmarkKey &landmark) const;
+    QList<PhotoVisit> unmatched() const;
+    // The work's landmarks that have a photo, by point ID.
+    QSet<QString> visitedPoints(qint64 workID) const;
+
+    // Adds visits or replaces those of the same paths, in one write.
+    bool store(const QList<PhotoVisit> &visits);
+    // By hand: to a landmark, or to none (a wrong match taken away).
+    bool assign(const QString &path, const std::optional<LandmarkKey> &landmark);
+    bool remove(const QString &path);
+
+    int matchRadius() const { return m_radius; }
+    // One of radiusChoices().
+    bool setMatchRadius(int meters);
+
+    bool saveFailed() const { return m_saveFailed; }
+
+    // The stored document: compact JSON of {"photos": [visit, ...]}; absent
+    // when the bytes are not that shape.
+    static std::optional<QList<PhotoVisit>> decode(const QByteArray &json);
+    static QByteArray encode(const QList<PhotoVisit> &visits);
+
+signals:
+    void changed();
+    void matchRadiusChanged();
+    void saveFailedChanged();
+
+private:
+    bool save(QList<PhotoVisit> visits);
+    void setSaveFailed(bool failed);
+    qsizetype indexOf(const QString &path) const;
+
+    KeyValueStore &m_store;
+    QList<PhotoVisit> m_visits;
+    std::optional<QJsonValue> m_unreadable;
+    int m_radius = defaultRadius;
+    bool m_saveFailed = false;
+};
