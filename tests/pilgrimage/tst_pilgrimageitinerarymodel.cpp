@@ -1,6 +1,8 @@
 #include "loopbackservices.h"
 #include "pilgrimage/pilgrimageitinerarymodel.h"
+#include "pilgrimage/planalongtheway.h"
 #include "pilgrimage/planoutputs.h"
+#include "anime/anitabilandmarkpack.h"
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
 #include "routebodies.h"
@@ -494,6 +496,31 @@ private slots:
         model->reorder(1, 3);
         QCOMPARE(names(*model), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
         QCOMPARE(legState(*model, 1), State::Success);
+    }
+
+    // "沿途还有": other works' packaged landmarks near the plan, while the
+    // switch is on; the switch is remembered.
+    void alongTheWay()
+    {
+        const QList<AnitabiLandmarkPack::Landmark> packaged = AnitabiLandmarkPack::shared().landmarks();
+        const auto other = *std::find_if(packaged.cbegin(), packaged.cend(),
+                                         [](const auto &landmark) { return landmark.workId != workId; });
+        auto model = plan({{u"x"_qs, u"X"_qs, other.coordinate.latitude, other.coordinate.longitude},
+                           stop(u"far"_qs, -45.0, -120.0)});
+        PlanAlongTheWay along;
+        along.setPlan(model.get());
+        QCOMPARE(along.shown(), false);
+        QCOMPARE(along.text(), QString());
+        along.setShown(true);
+        QTRY_VERIFY(!along.text().isEmpty());
+        QVERIFY2(along.text().startsWith(u"沿途还有 "_qs), qPrintable(along.text()));
+        QVERIFY(!along.pins().isEmpty());
+        QVERIFY(along.pins().first().toMap().value(u"name"_qs).toString().contains(u" · "_qs));
+        PlanAlongTheWay again;
+        QCOMPARE(again.shown(), true);
+        along.setShown(false);
+        QCOMPARE(along.text(), QString());
+        QVERIFY(along.pins().isEmpty());
     }
 
     void cancelDropsTheLateAnswer()

@@ -300,7 +300,8 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("pilgrimage-plan-sorted"),
          [window](QObject *m) {
-             // Eight scattered stops, put in the order of the shortest walk.
+             // Eight scattered stops, put in the order of the shortest walk, with the
+             // landmarks of other works along the way.
              m->setProperty("selection", 1);
              settle(300);
              pressFirst(window, "workRow-1424");
@@ -309,7 +310,11 @@ int main(int argc, char *argv[])
              pressFirst(window, "sectionPlan");
              settle(500);
              pressFirst(window, "sortByWalk");
-             settle(1500);
+             if (QQuickItem *along = findItem(window->contentItem(), QStringLiteral("showAlongTheWay"))) {
+                 along->setProperty("checked", true);
+                 QMetaObject::invokeMethod(along, "toggled");
+             }
+             settle(2500);
          }},
         {QStringLiteral("pilgrimage-plan-offline"),
          [window, &web](QObject *m) {

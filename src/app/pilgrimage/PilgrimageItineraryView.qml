@@ -19,6 +19,7 @@ Item {
         workTitle: view.workTitle
     }
     readonly property PlanOutputs outputs: PlanOutputs { plan: view.model }
+    readonly property PlanAlongTheWay alongTheWay: PlanAlongTheWay { plan: view.model }
 
     // Shows the stop at `row` in the list and puts the focus on it.
     function showStop(row) {
@@ -142,6 +143,7 @@ Item {
             visible: view.model.stopCount > 0
             model: view.model.pins
             paths: view.model.paths
+            otherPins: view.alongTheWay.pins
             Accessible.name: "路线地图"
             // Framed again when the stops change, not when they are only renumbered.
             function frame() {
@@ -151,6 +153,30 @@ Item {
             onModelChanged: frame()
             Component.onCompleted: frame()
             onPinClicked: index => view.showStop(index)
+        }
+
+        RowLayout {
+            objectName: "alongTheWay"
+            Layout.fillWidth: true
+            Layout.rightMargin: 12
+            visible: view.model.stopCount > 0
+            spacing: 10
+            Label {
+                objectName: "alongTheWayText"
+                Layout.fillWidth: true
+                text: view.alongTheWay.text
+                color: Theme.secondaryText
+                font.pixelSize: 13
+                elide: Text.ElideRight
+            }
+            CheckBox {
+                objectName: "showAlongTheWay"
+                text: "显示沿途其他作品"
+                font.pixelSize: 13
+                padding: 0
+                checked: view.alongTheWay.shown
+                onToggled: view.alongTheWay.shown = checked
+            }
         }
 
         ListView {
