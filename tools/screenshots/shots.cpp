@@ -304,9 +304,9 @@ int main(int argc, char *argv[])
              // landmarks of other works along the way.
              m->setProperty("selection", 1);
              settle(300);
-             pressFirst(window, "workRow-1424");
+             pressFirst(window, "workRow-115908");
              settle(1200);
-             planScatteredStops(1424);
+             planScatteredStops(115908);
              pressFirst(window, "sectionPlan");
              settle(500);
              pressFirst(window, "sortByWalk");
@@ -322,10 +322,10 @@ int main(int argc, char *argv[])
              // and ordering falls back to straight lines.
              m->setProperty("selection", 1);
              settle(300);
-             pressFirst(window, "workRow-1424");
+             pressFirst(window, "workRow-115908");
              settle(1200);
-             planScatteredStops(1424);
-             const QList<PilgrimageStop> stops = AppServices::current().itineraries.stops(1424);
+             planScatteredStops(115908);
+             const QList<PilgrimageStop> stops = AppServices::current().itineraries.stops(115908);
              const FakeWeb::Reply cut = FakeWeb::Reply::cutOff(RouteBodies::osrmRoute(850, 610), FakeWeb::Reply::Cut::Reset, 10);
              QList<Geo::Coordinate> places;
              for (const PilgrimageStop &from : stops) {
