@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int s : {200, status}) {
         const WalkEstimateResult result = WalkingRoutes::read(s, bytes);
         if (!result) {
-            if (result.error().kind != WebErrorKind::BadServerResponse)
+            if (result.error() == WalkFailure::Cancelled || walkFailureText(result.error()).isEmpty())
                 __builtin_trap();
             continue;
         }
@@ -56,6 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             || result->meters <= 0 || result->seconds <= 0 || walkEstimateText(*result).isEmpty())
             __builtin_trap();
         checkPath(*result);
+    }
+    // The table reader: rows of the size asked for, times finite and not negative.
+    for (qsizetype size : {1, 2, 3}) {
+        const WalkTableResult table = WalkingRoutes::readTable(200, bytes, size);
+        if (!table)
+            continue;
+        if (table->size != size || table->seconds.size() != size * size)
+            __builtin_trap();
+        for (const auto &seconds : table->seconds)
+            if (seconds && (!std::isfinite(*seconds) || *seconds < 0))
+                __builtin_trap();
     }
     return 0;
 }

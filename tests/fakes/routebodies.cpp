@@ -30,7 +30,8 @@ QByteArray osrmRoute(double meters, double seconds, const QList<Point> &path)
         .toJson(QJsonDocument::Compact);
 }
 
-QList<Point> gridWalk(const QString &requestPath)
+// The coordinates of a request path's last part, "lon,lat;lon,lat;...".
+QList<Point> pathPoints(const QString &requestPath)
 {
     const QStringList ends = requestPath.section(u'/', -1).split(u';');
     QList<Point> points;
@@ -42,6 +43,12 @@ QList<Point> gridWalk(const QString &requestPath)
         if (!lonOk || !latOk)
             return {};
     }
+    return points;
+}
+
+QList<Point> gridWalk(const QString &requestPath)
+{
+    const QList<Point> points = pathPoints(requestPath);
     if (points.size() != 2)
         return {};
     const Point from = points[0], to = points[1];
@@ -49,18 +56,38 @@ QList<Point> gridWalk(const QString &requestPath)
     return {from, {from.latitude, middle}, {to.latitude, middle}, to};
 }
 
+// Metres on a small patch of the globe: a flat approximation is enough here.
+double flatMeters(const Point &from, const Point &to)
+{
+    const double north = (to.latitude - from.latitude) * 111'195;
+    const double east = (to.longitude - from.longitude) * 111'195 * std::cos(to.latitude * M_PI / 180);
+    return std::hypot(north, east);
+}
+
 QByteArray osrmRoute(const QList<Point> &walk)
 {
-    // Metres on a small patch of the globe: a flat approximation is enough here.
     double meters = 0;
-    for (qsizetype i = 1; i < walk.size(); ++i) {
-        const double north = (walk[i].latitude - walk[i - 1].latitude) * 111'195;
-        const double east = (walk[i].longitude - walk[i - 1].longitude) * 111'195
-                            * std::cos(walk[i].latitude * M_PI / 180);
-        meters += std::hypot(north, east);
-    }
+    for (qsizetype i = 1; i < walk.size(); ++i)
+        meters += flatMeters(walk[i - 1], walk[i]);
     meters = std::max(meters, 1.0);
     return osrmRoute(meters, meters / 1.25, walk);
+}
+
+QByteArray osrmTable(const QString &requestPath)
+{
+    const QList<Point> points = pathPoints(requestPath);
+    QByteArray rows;
+    for (const Point &from : points) {
+        QByteArray row;
+        for (const Point &to : points) {
+            // Along the grid: north or south, then east or west.
+            const double meters = flatMeters(from, {to.latitude, from.longitude})
+                                  + flatMeters({to.latitude, from.longitude}, to);
+            row += (row.isEmpty() ? "" : ",") + QByteArray::number(meters / 1.25, 'f', 1);
+        }
+        rows += (rows.isEmpty() ? "[" : ",[") + row + ']';
+    }
+    return R"({"code":"Ok","durations":[)" + rows + "]}";
 }
 
 } // namespace RouteBodies

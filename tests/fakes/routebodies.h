@@ -17,4 +17,8 @@ QByteArray osrmRoute(double meters, double seconds, const QList<Point> &path = {
 // the end; walked at 1.25 m/s. Empty for a path without two coordinates.
 QList<Point> gridWalk(const QString &requestPath);
 QByteArray osrmRoute(const QList<Point> &walk);
+// The table service's answer for a request path
+// ("/routed-foot/table/v1/foot/lon,lat;lon,lat;..."): the seconds of the grid
+// walk between every two of its coordinates.
+QByteArray osrmTable(const QString &requestPath);
 }

@@ -1,5 +1,8 @@
 #include "loopbackservices.h"
 #include "pilgrimage/pilgrimageitinerarymodel.h"
+#include "pilgrimage/planalongtheway.h"
+#include "pilgrimage/planoutputs.h"
+#include "anime/anitabilandmarkpack.h"
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
 #include "routebodies.h"
@@ -14,7 +17,7 @@
 
 namespace {
 constexpr qint64 workId = 1424;
-using State = PilgrimageItineraryModel::EstimateState;
+using State = PlanLegEstimates::State;
 using R = FakeWeb::Reply;
 
 PilgrimageStop stop(const QString &id, double lat, double lon = 139.5)
@@ -35,6 +38,29 @@ QList<PilgrimageStop> fourStops()
     for (int i = 0; i < 4; ++i)
         stops.append(stop(QString(QChar(u'a' + i)), 35.0 + i / 10.0));
     return stops;
+}
+
+// Stops on one meridian at the given places, 0.01° of latitude (about 1.1 km)
+// apart per unit, named s<place>.
+QList<PilgrimageStop> stopsAt(const QList<int> &places)
+{
+    QList<PilgrimageStop> stops;
+    for (int x : places)
+        stops.append(stop(u"s"_qs + QString::number(x), 35.0 + x / 100.0));
+    return stops;
+}
+
+// The OSRM table of those stops: 120 s of walking per unit between two places.
+QByteArray tableOf(const QList<int> &places)
+{
+    QByteArray rows;
+    for (int from : places) {
+        QByteArray row;
+        for (int to : places)
+            row += (row.isEmpty() ? "" : ",") + QByteArray::number(std::abs(from - to) * 120);
+        rows += (rows.isEmpty() ? "[" : ",[") + row + ']';
+    }
+    return R"({"code":"Ok","durations":[)" + rows + "]}";
 }
 
 QByteArray settingsBytes(const QString &file)
@@ -68,6 +94,10 @@ class PilgrimageItineraryModelTest : public QObject {
     {
         for (int i = 0; i + 1 < stops.size(); ++i)
             m_web->on(path(stops[i], stops[i + 1]), replies[i]);
+    }
+    static State legState(const PilgrimageItineraryModel &model, int row)
+    {
+        return State(model.data(model.index(row), PilgrimageItineraryModel::LegStateRole).toInt());
     }
     static QStringList names(const PilgrimageItineraryModel &model)
     {
@@ -108,12 +138,14 @@ private slots:
         m_web->on(path(a, b), R::json(R"({"code":"NoRoute","message":"Impossible route"})", 400));
         auto model = plan({a, b});
         model->estimate(0);
-        QCOMPARE(model->legState(0), State::Loading);
-        QTRY_COMPARE(model->legState(0), State::Unavailable);
+        QCOMPARE(legState(*model, 0), State::Loading);
+        QTRY_COMPARE(legState(*model, 0), State::Unavailable);
         QCOMPARE(model->data(model->index(0), PilgrimageItineraryModel::LegTextRole).toString(), u"暂未取得步行估算。"_qs);
+        QCOMPARE(model->data(model->index(0), PilgrimageItineraryModel::LegReasonRole).toString(),
+                 u"两点之间找不到步行路线"_qs);
         m_web->on(path(a, b), R::json(route(850, 610)));
         model->estimate(0);
-        QTRY_COMPARE(model->legState(0), State::Success);
+        QTRY_COMPARE(legState(*model, 0), State::Success);
         QCOMPARE(model->data(model->index(0), PilgrimageItineraryModel::LegTextRole).toString(),
                  u"OpenStreetMap 步行预估 · 850 米 · 约 11 分钟"_qs);
     }
@@ -126,16 +158,20 @@ private slots:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("missing");
         QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("failed");
         const R ok = R::json(route(600, 61));
         const R fails = R::json(R"({"code":"NoRoute","message":"Impossible route"})", 400);
         const QString p = u"全程 OpenStreetMap 步行预估 · "_qs;
         // 183 s is 4 minutes; three legs of 2 minutes each would say 6.
-        QTest::newRow("every leg") << QList<R>{ok, ok, ok} << p + u"1.8 公里 · 约 4 分钟"_qs << QString() << QString() << 0;
-        QTest::newRow("one leg failed") << QList<R>{ok, fails, ok} << p + u"1.2 公里 · 约 3 分钟"_qs
-                                        << u"另有 1 段暂未取得估算"_qs << u"重试估算"_qs << 1;
-        QTest::newRow("every leg failed") << QList<R>{fails, fails, fails} << QString() << QString()
-                                          << u"重试估算"_qs << 3;
+        const R busy = R::json(R"({"message":"Too Many Requests"})", 429);
+        QTest::newRow("every leg") << QList<R>{ok, ok, ok} << p + u"1.8 公里 · 约 4 分钟"_qs << QString() << QString()
+                                   << QString() << 0;
+        QTest::newRow("one leg failed") << QList<R>{ok, fails, ok} << p + u"1.2 公里 · 约 3 分钟"_qs << QString()
+                                        << u"重试估算"_qs << u"1 段未能估算：两点之间找不到步行路线"_qs << 1;
+        QTest::newRow("every leg failed, the reason most legs had")
+            << QList<R>{fails, busy, busy} << QString() << QString() << u"重试估算"_qs
+            << u"3 段未能估算：路线服务繁忙，请稍后再试"_qs << 3;
     }
     void wholeWalk()
     {
@@ -143,24 +179,25 @@ private slots:
         const QList<PilgrimageStop> stops = fourStops();
         serveLegs(stops, replies);
         auto model = plan(stops);
-        QCOMPARE(model->estimateAllLabel(), u"估算全程"_qs);
-        model->estimateAll();
-        QVERIFY(model->estimatingAll());
-        QCOMPARE(model->progressText(), u"正在估算 1 / 3 段…"_qs);
-        QCOMPARE(model->estimateAllLabel(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(model->progressText(), u"正在估算 2 / 3 段…"_qs, 3000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->estimatingAll(), 5000);
-        QTEST(model->totalText(), "total");
-        QTEST(model->missingText(), "missing");
-        QTEST(model->estimateAllLabel(), "button");
+        QCOMPARE(model->estimates()->estimateAllLabel(), u"估算全程"_qs);
+        model->estimates()->estimateAll();
+        QVERIFY(model->estimates()->estimatingAll());
+        QCOMPARE(model->estimates()->progressText(), u"正在估算 1 / 3 段…"_qs);
+        QCOMPARE(model->estimates()->estimateAllLabel(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(model->estimates()->progressText(), u"正在估算 2 / 3 段…"_qs, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->estimates()->estimatingAll(), 5000);
+        QTEST(model->estimates()->totalText(), "total");
+        QTEST(model->estimates()->missingText(), "missing");
+        QTEST(model->estimates()->estimateAllLabel(), "button");
+        QTEST(model->estimates()->failureText(), "failure");
         // Retrying asks again for the failed legs only.
         for (int i = 0; i + 1 < stops.size(); ++i)
             m_web->on(path(stops[i], stops[i + 1]), R::json(route(600, 61)));
         const qsizetype asked = m_web->requests().size();
-        model->estimateAll();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->estimatingAll(), 5000);
+        model->estimates()->estimateAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->estimates()->estimatingAll(), 5000);
         QTEST(int(m_web->requests().size() - asked), "failed");
-        QCOMPARE(model->totalText(), u"全程 OpenStreetMap 步行预估 · 1.8 公里 · 约 4 分钟"_qs);
+        QCOMPARE(model->estimates()->totalText(), u"全程 OpenStreetMap 步行预估 · 1.8 公里 · 约 4 分钟"_qs);
     }
 
     void cancelWholeWalk()
@@ -170,16 +207,16 @@ private slots:
         slow.delayMs = 300;
         serveLegs(stops, {slow, slow, slow});
         auto model = plan(stops);
-        model->estimateAll();
+        model->estimates()->estimateAll();
         QTRY_COMPARE(m_web->requests().size(), 1);
-        model->cancelEstimateAll();
-        QVERIFY(!model->estimatingAll());
+        model->estimates()->cancelAll();
+        QVERIFY(!model->estimates()->estimatingAll());
         for (int row = 0; row < 3; ++row)
-            QCOMPARE(model->legState(row), State::Idle);
-        QCOMPARE(model->estimateAllLabel(), u"估算全程"_qs);
+            QCOMPARE(legState(*model, row), State::Idle);
+        QCOMPARE(model->estimates()->estimateAllLabel(), u"估算全程"_qs);
         QTest::qWait(1500);
         QCOMPARE(m_web->requests().size(), 1);
-        QCOMPARE(model->totalText(), QString());
+        QCOMPARE(model->estimates()->totalText(), QString());
     }
 
     // One stop moved, removed or added moves, removes or inserts one row: the
@@ -189,7 +226,7 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<QString>("signal");
-        QTest::newRow("down one") << u"moveDown 0"_qs << QStringList{u"b"_qs, u"a"_qs, u"c"_qs, u"d"_qs} << u"moved"_qs;
+        QTest::newRow("down one") << u"reorder 0 1"_qs << QStringList{u"b"_qs, u"a"_qs, u"c"_qs, u"d"_qs} << u"moved"_qs;
         QTest::newRow("last to the top") << u"reorder 3 0"_qs << QStringList{u"d"_qs, u"a"_qs, u"b"_qs, u"c"_qs} << u"moved"_qs;
         QTest::newRow("first to the end") << u"reorder 0 3"_qs << QStringList{u"b"_qs, u"c"_qs, u"d"_qs, u"a"_qs} << u"moved"_qs;
         QTest::newRow("removed") << u"remove 1"_qs << QStringList{u"a"_qs, u"c"_qs, u"d"_qs} << u"removed"_qs;
@@ -205,9 +242,7 @@ private slots:
         QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
         QSignalSpy reset(model.get(), &QAbstractItemModel::modelReset);
         const QStringList words = change.split(u' ');
-        if (words[0] == u"moveDown")
-            model->moveDown(words[1].toInt());
-        else if (words[0] == u"reorder")
+        if (words[0] == u"reorder")
             model->reorder(words[1].toInt(), words[2].toInt());
         else if (words[0] == u"remove")
             model->remove(words[1].toInt());
@@ -251,35 +286,24 @@ private slots:
         other->setWorkId(double(workId));
         const QByteArray stored = settingsBytes(settings);
         model->remove(1);
-        QCOMPARE(model->removedName(), u"站 b"_qs);
-        QCOMPARE(other->removedName(), QString());
+        QCOMPARE(model->undoText(), u"已从路线移除 站 b"_qs);
+        QCOMPARE(model->undoLabel(), u"撤销"_qs);
+        QCOMPARE(other->undoText(), QString());
         if (meanwhile == u"re-add")
             AppServices::current().itineraries.add(stop(u"b"_qs, 35.1), workId);
         else if (meanwhile == u"move")
-            other->moveUp(1);
+            other->reorder(1, 0);
         else if (meanwhile == u"add")
             AppServices::current().itineraries.add(stop(u"e"_qs, 36.0), workId);
         else if (meanwhile == u"remove a")
             other->remove(0);
-        QCOMPARE(!model->removedName().isEmpty(), offered);
-        model->undoRemoval();
+        QCOMPARE(!model->undoText().isEmpty(), offered);
+        model->undo();
         QTEST(names(*model), "after");
         QCOMPARE(names(*other), names(*model));
-        QCOMPARE(model->removedName(), QString());
+        QCOMPARE(model->undoText(), QString());
         if (meanwhile.isEmpty())
             QCOMPARE(settingsBytes(settings), stored);
-    }
-
-    void undoIsOfferedForAFewSeconds()
-    {
-        auto model = plan(fourStops());
-        QCOMPARE(model->undoTimeout(), 6000);
-        model->setUndoTimeout(100);
-        model->remove(0);
-        QCOMPARE(model->removedName(), u"站 a"_qs);
-        QTRY_COMPARE(model->removedName(), QString());
-        model->undoRemoval();
-        QCOMPARE(model->stopCount(), 3);
     }
 
     // The plan as GPX through the model: every stop, and the paths of the legs estimated.
@@ -290,18 +314,24 @@ private slots:
             m_web->on(path(stops[i], stops[i + 1]),
                       R::json(RouteBodies::osrmRoute(900, 700, RouteBodies::gridWalk(path(stops[i], stops[i + 1])))));
         auto model = plan(stops);
+        PlanOutputs outputs;
+        outputs.setPlan(model.get());
+        QSignalSpy fileChanged(&outputs, &PlanOutputs::planChanged);
         model->setWorkTitle(u"轻音少女"_qs);
-        QCOMPARE(model->gpxFile().fileName(), u"轻音少女 步行路线.gpx"_qs);
-        QVERIFY(model->gpxFile().isLocalFile());
+        QCOMPARE(fileChanged.size(), 1);
+        QCOMPARE(outputs.gpxFile().fileName(), u"轻音少女 步行路线.gpx"_qs);
+        QVERIFY(outputs.gpxFile().isLocalFile());
         // A title is no path: its slashes are not folders.
         model->setWorkTitle(u"Fate/stay night"_qs);
-        QCOMPARE(model->gpxFile().fileName(), u"Fate_stay night 步行路线.gpx"_qs);
-        QCOMPARE(model->gpxFile().adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash), model->gpxFolder());
+        QCOMPARE(outputs.gpxFile().fileName(), u"Fate_stay night 步行路线.gpx"_qs);
+        QCOMPARE(outputs.gpxFile().adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash), outputs.gpxFolder());
         model->estimate(1);
-        QTRY_COMPARE(model->legState(1), State::Success);
+        QTRY_COMPARE(legState(*model, 1), State::Success);
         QTemporaryDir dir;
         const QString file = dir.filePath(u"plan.gpx"_qs);
-        QCOMPARE(model->exportGpx(QUrl::fromLocalFile(file)), QString());
+        outputs.exportGpx(QUrl::fromLocalFile(file));
+        QCOMPARE(outputs.exportFailure(), QString());
+        QCOMPARE(outputs.exportedText(), u"已导出到 plan.gpx"_qs);
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QXmlStreamReader xml(&written);
@@ -317,21 +347,180 @@ private slots:
         QCOMPARE(waypoints, 4);
         QCOMPARE(segments, 1);
         QCOMPARE(trackPoints, 4);
-        QVERIFY(model->exportGpx(QUrl(u"https://example.org/plan.gpx"_qs)).startsWith(u"GPX 文件只能保存在本机"_qs));
-        QVERIFY(model->exportGpx(QUrl::fromLocalFile(dir.filePath(u"missing/plan.gpx"_qs)))
-                    .startsWith(u"无法保存 GPX 文件："_qs));
+        // A failure says what failed, and the line of the last success goes.
+        outputs.exportGpx(QUrl(u"https://example.org/plan.gpx"_qs));
+        QCOMPARE(outputs.exportFailure(), u"GPX 文件只能保存在本机。"_qs);
+        QCOMPARE(outputs.exportedText(), QString());
+        outputs.exportGpx(QUrl::fromLocalFile(dir.filePath(u"missing/plan.gpx"_qs)));
+        QVERIFY2(outputs.exportFailure().startsWith(u"无法创建 GPX 文件 plan.gpx："_qs), qPrintable(outputs.exportFailure()));
+        outputs.dismissExport();
+        QCOMPARE(outputs.exportFailure(), QString());
     }
 
     void copyPlanAsText()
     {
         auto model = plan(fourStops());
         model->setWorkTitle(u"轻音少女"_qs);
-        model->copyPlan();
+        PlanOutputs outputs;
+        outputs.setPlan(model.get());
+        outputs.copyPlan();
         const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
         QCOMPARE(lines.first(), u"《轻音少女》步行路线 · 4 站"_qs);
         QCOMPARE(lines[1], u"1. 站 a（35.00000, 139.50000）"_qs);
         QVERIFY(lines.last().startsWith(u"Anitabi："_qs));
         QVERIFY(lines.last().endsWith(u"bangumiId=1424"_qs));
+    }
+
+    // "按最短步行排序": one table request; its times where it answers, else
+    // straight lines; the line says which, and what the walk saves.
+    void sortByWalk_data()
+    {
+        QTest::addColumn<QList<int>>("places");
+        QTest::addColumn<bool>("keepLast");
+        QTest::addColumn<R>("table");
+        QTest::addColumn<QList<int>>("sorted");
+        QTest::addColumn<QString>("note");
+        const QList<int> zigzag{0, 4, 1, 3, 2};
+        const R ok = R::json(tableOf(zigzag));
+        const QString straight = u"未取得步行时间，已按直线距离排序"_qs;
+        // 0 4 1 3 2 walks 10 units of 120 s, 0 1 2 3 4 walks 4: 12 minutes saved.
+        QTest::newRow("walking times") << zigzag << false << ok << QList<int>{0, 1, 2, 3, 4}
+                                       << u"已按 OpenStreetMap 步行时间排序 · 全程约缩短 12 分钟"_qs;
+        QTest::newRow("offline") << zigzag << false << R::cutOff(tableOf(zigzag), R::Cut::Reset, 0)
+                                 << QList<int>{0, 1, 2, 3, 4} << straight;
+        QTest::newRow("refused (429)") << zigzag << false << R::json(R"({"message":"Too Many Requests"})", 429)
+                                       << QList<int>{0, 1, 2, 3, 4} << straight;
+        QTest::newRow("too big") << zigzag << false
+                                 << R::json(R"({"code":"TooBig","message":"Too many table coordinates"})", 400)
+                                 << QList<int>{0, 1, 2, 3, 4} << straight;
+        QTest::newRow("rows missing") << zigzag << false << R::json(R"({"code":"Ok","durations":[[0]]})")
+                                      << QList<int>{0, 1, 2, 3, 4} << straight;
+        QTest::newRow("the end kept") << QList<int>{0, 3, 1, 2} << true << R::json(tableOf({0, 3, 1, 2}))
+                                      << QList<int>{0, 1, 3, 2}
+                                      << u"已按 OpenStreetMap 步行时间排序 · 全程约缩短 4 分钟"_qs;
+        QTest::newRow("already shortest") << QList<int>{0, 1, 2, 3} << false << R::json(tableOf({0, 1, 2, 3}))
+                                          << QList<int>{0, 1, 2, 3} << u"当前顺序已是最短"_qs;
+    }
+    void sortByWalk()
+    {
+        QFETCH(QList<int>, places);
+        QFETCH(bool, keepLast);
+        QFETCH(R, table);
+        QFETCH(QList<int>, sorted);
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(u"settings.json"_qs);
+        m_services = std::make_unique<LoopbackServices>(settings);
+        m_web = &m_services->web;
+        const QList<PilgrimageStop> stops = stopsAt(places);
+        QList<Geo::Coordinate> coordinates;
+        for (const PilgrimageStop &s : stops)
+            coordinates.append({s.latitude, s.longitude});
+        m_web->on(WalkingRoutes::tablePath(coordinates), table);
+        auto model = plan(stops);
+        const QByteArray stored = settingsBytes(settings);
+        QVERIFY(model->canSort());
+        model->setKeepLastStop(keepLast);
+        model->sortByWalk();
+        QVERIFY(model->sorting());
+        QTRY_VERIFY(!model->sorting());
+        QCOMPARE(m_web->requests().size(), 1);
+        QCOMPARE(m_web->requests()[0].query.queryItemValue(u"annotations"_qs, QUrl::FullyDecoded),
+                 u"duration,distance"_qs);
+        QTEST(model->sortNote(), "note");
+        QStringList expected;
+        for (int x : sorted)
+            expected.append(u"s"_qs + QString::number(x));
+        QCOMPARE(names(*model), expected);
+        const bool changed = sorted != places;
+        QCOMPARE(model->undoLabel(), changed ? u"撤销排序"_qs : QString());
+        if (!changed) {
+            QCOMPARE(settingsBytes(settings), stored);
+            return;
+        }
+        // "撤销排序" brings back the stored bytes of before.
+        model->undo();
+        QCOMPARE(settingsBytes(settings), stored);
+        QCOMPARE(model->sortNote(), QString());
+        QCOMPARE(model->undoText(), QString());
+    }
+
+    // Legs that still exist after the ordering keep their estimates, and
+    // their times count in what the walk saves.
+    void sortingKeepsStandingLegs()
+    {
+        const QList<int> places{0, 1, 3, 2};
+        const QList<PilgrimageStop> stops = stopsAt(places);
+        QList<Geo::Coordinate> coordinates;
+        for (const PilgrimageStop &s : stops)
+            coordinates.append({s.latitude, s.longitude});
+        m_web->on(path(stops[0], stops[1]), R::json(route(1100, 240)));
+        m_web->on(WalkingRoutes::tablePath(coordinates), R::json(tableOf(places)));
+        auto model = plan(stops);
+        model->estimate(0);
+        QTRY_COMPARE(legState(*model, 0), State::Success);
+        model->sortByWalk();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->sorting(), 3000);
+        QCOMPARE(names(*model), (QStringList{u"s0"_qs, u"s1"_qs, u"s2"_qs, u"s3"_qs}));
+        QCOMPARE(legState(*model, 0), State::Success);
+        QCOMPARE(legState(*model, 1), State::Idle);
+        // Before: 240 + 240 + 120 s; after: 240 + 120 + 120 s.
+        QCOMPARE(model->sortNote(), u"已按 OpenStreetMap 步行时间排序 · 全程约缩短 2 分钟"_qs);
+    }
+
+    // A drag shows the row at each place it passes without storing anything;
+    // the drop stores one change, and a leg that stands keeps its estimate.
+    void dragPreviewsThenStoresOnDrop()
+    {
+        const QList<PilgrimageStop> stops = fourStops();
+        m_web->on(path(stops[1], stops[2]), R::json(route(500, 400)));
+        auto model = plan(stops);
+        model->estimate(1);
+        QTRY_COMPARE(legState(*model, 1), State::Success);
+        QSignalSpy stored(&AppServices::current().itineraries, &PilgrimageItineraries::changed);
+        model->previewMove(3, 2);
+        model->previewMove(2, 1);
+        QCOMPARE(names(*model), (QStringList{u"a"_qs, u"d"_qs, u"b"_qs, u"c"_qs}));
+        QCOMPARE(stored.size(), 0);
+        model->reorder(3, 1);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(names(*model), (QStringList{u"a"_qs, u"d"_qs, u"b"_qs, u"c"_qs}));
+        QCOMPARE(legState(*model, 2), State::Success);
+        // Dropped where it began: nothing stored, the stored order shown.
+        model->previewMove(1, 3);
+        model->reorder(1, 1);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(names(*model), (QStringList{u"a"_qs, u"d"_qs, u"b"_qs, u"c"_qs}));
+        model->previewMove(0, 1);
+        model->cancelMove();
+        QCOMPARE(names(*model), (QStringList{u"a"_qs, u"d"_qs, u"b"_qs, u"c"_qs}));
+        model->reorder(1, 3);
+        QCOMPARE(names(*model), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs}));
+        QCOMPARE(legState(*model, 1), State::Success);
+    }
+
+    // "沿途还有": other works' packaged landmarks near the plan, while the
+    // switch is on; the switch is remembered.
+    void alongTheWay()
+    {
+        const QList<AnitabiLandmarkPack::Landmark> packaged = AnitabiLandmarkPack::shared().landmarks();
+        const auto other = *std::find_if(packaged.cbegin(), packaged.cend(),
+                                         [](const auto &landmark) { return landmark.workId != workId; });
+        auto model = plan({{u"x"_qs, u"X"_qs, other.coordinate.latitude, other.coordinate.longitude},
+                           stop(u"far"_qs, -45.0, -120.0)});
+        PlanAlongTheWay along;
+        along.setPlan(model.get());
+        QCOMPARE(along.shown(), false);
+        QCOMPARE(along.text(), QString());
+        along.setShown(true);
+        QTRY_VERIFY(!along.text().isEmpty());
+        QVERIFY2(along.text().startsWith(u"沿途还有 "_qs), qPrintable(along.text()));
+        QVERIFY(!along.pins().isEmpty());
+        QVERIFY(along.pins().first().toMap().value(u"name"_qs).toString().contains(u" · "_qs));
+        PlanAlongTheWay again;
+        QCOMPARE(again.shown(), true);
+        along.setShown(false);
+        QCOMPARE(along.text(), QString());
+        QVERIFY(along.pins().isEmpty());
     }
 
     void cancelDropsTheLateAnswer()
@@ -344,9 +533,9 @@ private slots:
         model->estimate(0);
         QTRY_COMPARE(m_web->count(path(a, b)), 1);
         model->cancelEstimate(0);
-        QCOMPARE(model->legState(0), State::Idle);
+        QCOMPARE(legState(*model, 0), State::Idle);
         QTest::qWait(500);
-        QCOMPARE(model->legState(0), State::Idle);
+        QCOMPARE(legState(*model, 0), State::Idle);
     }
 
     void samePlaceAsksNothing()
@@ -355,7 +544,7 @@ private slots:
         QCOMPARE(model->data(model->index(0), PilgrimageItineraryModel::LegSamePlaceRole).toBool(), true);
         model->estimate(0);
         QTest::qWait(50);
-        QCOMPARE(model->legState(0), State::Idle);
+        QCOMPARE(legState(*model, 0), State::Idle);
         QVERIFY(m_web->requests().isEmpty());
     }
 
@@ -379,11 +568,11 @@ private slots:
             m_web->on(path(plan_[i], plan_[i + 1]), R::json(route(500, 400)));
         auto model = plan(plan_);
         model->estimate(0);
-        QTRY_COMPARE(model->legState(0), State::Success);
-        model->moveUp(moved);
+        QTRY_COMPARE(legState(*model, 0), State::Success);
+        model->reorder(moved, moved - 1);
         QList<State> after;
         for (int row = 0; row + 1 < stops; ++row)
-            after.append(model->legState(row));
+            after.append(legState(*model, row));
         QTEST(after, "after");
     }
 };

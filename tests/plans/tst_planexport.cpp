@@ -1,7 +1,10 @@
 #include "plans/planexport.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -90,6 +93,28 @@ bool isDecimal(const QString &text, double bound, double expected)
     return decimal.match(text).hasMatch() && ok && std::abs(value) <= bound && value == expected;
 }
 
+// GPX longitudes lie in [-180, 180): the antimeridian reads -180.
+bool isLongitude(const QString &text, double expected)
+{
+    return isDecimal(text, 180, expected == 180 ? -180 : expected) && text.toDouble() < 180;
+}
+
+// What `xmllint --schema` says of the bytes against the GPX 1.1 schema; empty when valid.
+QString schemaComplaint(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"plan.gpx"_qs);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return u"cannot write the file"_qs;
+    out.close();
+    QProcess xmllint;
+    xmllint.start(u"xmllint"_qs, {u"--noout"_qs, u"--schema"_qs, QStringLiteral(KELVO_TEST_DATA "/gpx/gpx.xsd"), file});
+    if (!xmllint.waitForFinished(30000) || xmllint.exitStatus() != QProcess::NormalExit)
+        return u"xmllint did not run (libxml2-utils, scripts/bootstrap)"_qs;
+    return xmllint.exitCode() == 0 ? QString() : QString::fromUtf8(xmllint.readAllStandardError());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(PlanOutline)
@@ -152,8 +177,10 @@ private slots:
         QFETCH(PlanOutline, plan);
         QFETCH(QStringList, names);
         QFETCH(QString, title);
-        const ReadBack file = readBack(PlanExport::gpx(plan));
+        const QByteArray gpx = PlanExport::gpx(plan);
+        const ReadBack file = readBack(gpx);
         QCOMPARE(file.error, QString());
+        QCOMPARE(schemaComplaint(gpx), QString());
         QCOMPARE(file.outsideNamespace, QStringList());
         QCOMPARE(file.root, u"gpx"_qs);
         QCOMPARE(file.version, u"1.1"_qs);
@@ -165,7 +192,7 @@ private slots:
         for (qsizetype i = 0; i < plan.stops.size(); ++i) {
             const Point &w = file.waypoints[i];
             QVERIFY2(isDecimal(w.lat, 90, plan.stops[i].latitude), qPrintable(w.lat));
-            QVERIFY2(isDecimal(w.lon, 180, plan.stops[i].longitude), qPrintable(w.lon));
+            QVERIFY2(isLongitude(w.lon, plan.stops[i].longitude), qPrintable(w.lon));
             QCOMPARE(w.name, names[i]);
         }
 
@@ -180,7 +207,7 @@ private slots:
             for (qsizetype i = 0; i < paths[s].size(); ++i) {
                 const Point &p = file.segments[s][i];
                 QVERIFY2(isDecimal(p.lat, 90, paths[s][i].latitude), qPrintable(p.lat));
-                QVERIFY2(isDecimal(p.lon, 180, paths[s][i].longitude), qPrintable(p.lon));
+                QVERIFY2(isLongitude(p.lon, paths[s][i].longitude), qPrintable(p.lon));
             }
         }
     }

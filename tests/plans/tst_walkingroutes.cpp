@@ -259,40 +259,115 @@ private slots:
         QCOMPARE(web.count(legPath), 2);
     }
 
+    // Each failure with its reason: what the 400's "code" says, busy for 429
+    // and 5xx, no network for a broken connection, unrecognised otherwise.
     void unusableAnswersFail_data()
     {
         QTest::addColumn<FakeWeb::Reply>("reply");
-        QTest::addColumn<WebErrorKind>("kind");
+        QTest::addColumn<WalkFailure>("failure");
         using R = FakeWeb::Reply;
-        const auto bad = WebErrorKind::BadServerResponse;
-        QTest::newRow("no route (400)") << R::json(sampleReply(u"osrm/no-route.json"), 400) << bad;
-        QTest::newRow("no segment (400)") << R::json(sampleReply(u"osrm/no-segment.json"), 400) << bad;
-        QTest::newRow("rate limited (429)") << R::json(sampleReply(u"osrm/rate-limited.json"), 429) << bad;
-        QTest::newRow("a route with status 500") << R::json(RouteBodies::osrmRoute(850, 610), 500) << bad;
-        QTest::newRow("a route with status 203") << R::json(RouteBodies::osrmRoute(850, 610), 203) << bad;
-        QTest::newRow("no route, status 200") << R::json(sampleReply(u"osrm/no-route.json")) << bad;
-        QTest::newRow("zero distance") << R::json(sampleReply(u"osrm/zero-distance.json")) << bad;
-        QTest::newRow("zero duration") << R::json(RouteBodies::osrmRoute(850, 0)) << bad;
-        QTest::newRow("negative distance") << R::json(RouteBodies::osrmRoute(-3, 610)) << bad;
-        QTest::newRow("no routes") << R::json(R"({"code":"Ok","routes":[],"waypoints":[]})") << bad;
+        const auto odd = WalkFailure::Unrecognised;
+        QTest::newRow("no route (400)") << R::json(sampleReply(u"osrm/no-route.json"), 400) << WalkFailure::NoRoute;
+        QTest::newRow("no segment (400)") << R::json(sampleReply(u"osrm/no-segment.json"), 400) << WalkFailure::NoRoute;
+        QTest::newRow("another 400") << R::json(R"({"code":"InvalidQuery"})", 400) << odd;
+        QTest::newRow("a 400 without JSON") << R::json("<html>bad</html>", 400) << odd;
+        QTest::newRow("rate limited (429)") << R::json(sampleReply(u"osrm/rate-limited.json"), 429) << WalkFailure::Busy;
+        QTest::newRow("a route with status 500") << R::json(RouteBodies::osrmRoute(850, 610), 500) << WalkFailure::Busy;
+        QTest::newRow("an HTML 503") << R::json("<html>busy</html>", 503) << WalkFailure::Busy;
+        QTest::newRow("a route with status 203") << R::json(RouteBodies::osrmRoute(850, 610), 203) << odd;
+        QTest::newRow("forbidden (403)") << R::json("{}", 403) << odd;
+        QTest::newRow("no route, status 200") << R::json(sampleReply(u"osrm/no-route.json")) << odd;
+        QTest::newRow("zero distance") << R::json(sampleReply(u"osrm/zero-distance.json")) << odd;
+        QTest::newRow("zero duration") << R::json(RouteBodies::osrmRoute(850, 0)) << odd;
+        QTest::newRow("negative distance") << R::json(RouteBodies::osrmRoute(-3, 610)) << odd;
+        QTest::newRow("no routes") << R::json(R"({"code":"Ok","routes":[],"waypoints":[]})") << odd;
         QTest::newRow("distance a text")
-            << R::json(R"({"code":"Ok","routes":[{"distance":"850","duration":610}]})") << bad;
-        QTest::newRow("a number too large") << R::json(R"({"code":"Ok","routes":[{"distance":1e999,"duration":610}]})") << bad;
-        QTest::newRow("no code") << R::json(R"({"routes":[{"distance":850,"duration":610}]})") << bad;
-        QTest::newRow("not JSON") << R::json("<html>busy</html>") << bad;
+            << R::json(R"({"code":"Ok","routes":[{"distance":"850","duration":610}]})") << odd;
+        QTest::newRow("a number too large") << R::json(R"({"code":"Ok","routes":[{"distance":1e999,"duration":610}]})") << odd;
+        QTest::newRow("no code") << R::json(R"({"routes":[{"distance":850,"duration":610}]})") << odd;
+        QTest::newRow("not JSON") << R::json("<html>busy</html>") << odd;
         QTest::newRow("connection reset")
-            << R::cutOff(RouteBodies::osrmRoute(850, 610), R::Cut::Reset, 10) << WebErrorKind::Transport;
+            << R::cutOff(RouteBodies::osrmRoute(850, 610), R::Cut::Reset, 10) << WalkFailure::Offline;
     }
     void unusableAnswersFail()
     {
         QFETCH(FakeWeb::Reply, reply);
-        QFETCH(WebErrorKind, kind);
+        QFETCH(WalkFailure, failure);
         FakeWeb web;
         web.on(legPath, reply);
         WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
         const auto result = awaitTask(routes.request(leg, CancelToken()));
         QVERIFY(!result);
-        QCOMPARE(result.error().kind, kind);
+        QCOMPARE(result.error(), failure);
+        QVERIFY(!walkFailureText(failure).isEmpty());
+    }
+
+    void noServerIsOffline()
+    {
+        WalkingRoutes routes(Endpoints::allAt(QUrl(u"http://127.0.0.1:1"_qs)), Clock::system(), 0ms);
+        const auto result = awaitTask(routes.request(leg, CancelToken()));
+        QVERIFY(!result);
+        QCOMPARE(result.error(), WalkFailure::Offline);
+        QCOMPARE(walkFailureText(result.error()), u"未联网"_qs);
+    }
+
+    // The table of walking times: one request with every coordinate,
+    // longitude first; null where no walk is known; anything else a failure.
+    void table_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<std::optional<double>>>("seconds");
+        QTest::addColumn<int>("failure"); // -1: none
+        const QList<std::optional<double>> none;
+        QTest::newRow("times") << QByteArray(R"({"code":"Ok","durations":[[0,412.3],[398.5,0]],"distances":[[0,530.1],[520,0]]})")
+                               << 200 << QList<std::optional<double>>{0.0, 412.3, 398.5, 0.0} << -1;
+        QTest::newRow("a null pair") << QByteArray(R"({"code":"Ok","durations":[[0,null],[398.5,0]]})") << 200
+                                     << QList<std::optional<double>>{0.0, std::nullopt, 398.5, 0.0} << -1;
+        QTest::newRow("too big") << QByteArray(R"({"code":"TooBig","message":"Too many table coordinates"})") << 400
+                                 << none << int(WalkFailure::Unrecognised);
+        QTest::newRow("busy") << QByteArray(R"({"message":"Too Many Requests"})") << 429 << none << int(WalkFailure::Busy);
+        QTest::newRow("a row short") << QByteArray(R"({"code":"Ok","durations":[[0,1],[2]]})") << 200 << none
+                                     << int(WalkFailure::Unrecognised);
+        QTest::newRow("a row missing") << QByteArray(R"({"code":"Ok","durations":[[0,1]]})") << 200 << none
+                                       << int(WalkFailure::Unrecognised);
+        QTest::newRow("a negative time") << QByteArray(R"({"code":"Ok","durations":[[0,-1],[2,0]]})") << 200 << none
+                                         << int(WalkFailure::Unrecognised);
+        QTest::newRow("a text time") << QByteArray(R"({"code":"Ok","durations":[[0,"1"],[2,0]]})") << 200 << none
+                                     << int(WalkFailure::Unrecognised);
+        QTest::newRow("no durations") << QByteArray(R"({"code":"Ok"})") << 200 << none << int(WalkFailure::Unrecognised);
+    }
+    void table()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QList<std::optional<double>>, seconds);
+        QFETCH(int, failure);
+        FakeWeb web;
+        const QString path = u"/routed-foot/table/v1/foot/139.5,35.0;139.75,35.25"_qs;
+        web.on(path, FakeWeb::Reply::json(body, status));
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
+        const auto result = awaitTask(routes.table({{35.0, 139.5}, {35.25, 139.75}}, CancelToken()));
+        QCOMPARE(web.count(path), 1);
+        QCOMPARE(web.requests()[0].query.queryItemValue(u"annotations"_qs, QUrl::FullyDecoded), u"duration,distance"_qs);
+        if (failure >= 0) {
+            QVERIFY(!result);
+            QCOMPARE(int(result.error()), failure);
+            return;
+        }
+        QVERIFY(result);
+        QCOMPARE(result->size, 2);
+        QCOMPARE(result->seconds, seconds);
+    }
+
+    void tableOfMoreThanTheServiceTakesAsksNothing()
+    {
+        FakeWeb web;
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
+        QList<Geo::Coordinate> places(WalkingRoutes::maxTablePlaces + 1, Geo::Coordinate{35.0, 139.5});
+        QVERIFY(!awaitTask(routes.table(places, CancelToken())));
+        QTest::qWait(50);
+        QVERIFY(web.requests().isEmpty());
     }
 
     // What one answer may be: a long honest walk is read (on a worker thread),
@@ -342,7 +417,7 @@ private slots:
         token.cancel();
         const auto result = awaitTask(routes.request(leg, token));
         QVERIFY(!result);
-        QVERIFY(result.error().isCancelled());
+        QCOMPARE(result.error(), WalkFailure::Cancelled);
         QTest::qWait(50);
         QVERIFY(web.requests().isEmpty());
     }
@@ -367,7 +442,7 @@ private slots:
         connect(&web, &FakeWeb::requestReceived, this, [token] { token.cancel(); });
         const auto result = awaitTask(routes.request(leg, token));
         QVERIFY(!result);
-        QVERIFY(result.error().isCancelled());
+        QCOMPARE(result.error(), WalkFailure::Cancelled);
         QTest::qWait(400);
     }
 
@@ -439,7 +514,7 @@ private slots:
         QTRY_VERIFY(batch.done());
         for (int i = 0; i < 3; ++i) {
             if (cancelled.contains(i)) {
-                QVERIFY(batch.results[i]->error().isCancelled());
+                QCOMPARE(batch.results[i]->error(), WalkFailure::Cancelled);
                 QCOMPARE(web.count(pathNumber(i)), 0);
             } else {
                 QCOMPARE(batch.results[i]->value().meters, 100 + i);

@@ -1,11 +1,13 @@
 #include "platform/canceltoken.h"
 #include "platform/urlopener.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-// Cancellation of view tasks and sleeps; links handed to the desktop.
+// Cancellation of view tasks and sleeps; links and folders handed to the desktop.
 class TasksTest : public QObject {
     Q_OBJECT
 
@@ -25,6 +27,18 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, openable);
         QCOMPARE(UrlOpener::isOpenable(QUrl(url)), openable);
+    }
+
+    // The folder of an exported file: only a local folder that exists.
+    void urlOpenerOpensOnlyLocalFolders()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(u"plan.gpx"_qs));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(UrlOpener::isOpenableFolder(QUrl::fromLocalFile(dir.path())));
+        QVERIFY(!UrlOpener::isOpenableFolder(QUrl::fromLocalFile(file.fileName())));
+        QVERIFY(!UrlOpener::isOpenableFolder(QUrl::fromLocalFile(dir.filePath(u"gone"_qs))));
+        QVERIFY(!UrlOpener::isOpenableFolder(QUrl(u"https://example.org/"_qs)));
     }
 
     void sleepEndsEarlyOnCancel()

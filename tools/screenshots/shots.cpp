@@ -5,6 +5,8 @@
 #include "catalog/kelvocatalog.h"
 #include "cities/citydirectory.h"
 #include "platform/keyvaluestore.h"
+#include "plans/pilgrimageitineraries.h"
+#include "plans/walkingroutes.h"
 #include "fakeweb.h"
 #include "darkpalette.h"
 #include "routebodies.h"
@@ -168,6 +170,19 @@ bool save(QQuickWindow *window, const QDir &out, const QString &name)
     return true;
 }
 
+// A plan of eight landmarks of the fake's work in a scattered order (the
+// fake's landmark n lies at 35.1 + 0.0025 n, zigzagging east and west).
+void planScatteredStops(qint64 workId)
+{
+    PilgrimageItineraries &plans = AppServices::current().itineraries;
+    for (const PilgrimageStop &stop : plans.stops(workId))
+        plans.remove(stop.id, workId);
+    for (int n : {1, 7, 3, 10, 5, 12, 2, 8})
+        plans.add({QStringLiteral("p%1").arg(n), QStringLiteral("地点%1").arg(n), 35.1 + 0.0025 * n,
+                   135.7664 + 0.003 * (n % 2)},
+                  workId);
+}
+
 void reset(QObject *model)
 {
     // Every scene starts from the first launch's city.
@@ -194,6 +209,8 @@ int main(int argc, char *argv[])
         return offline ? FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40) : tiles(r);
     });
     web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &request) {
+        if (request.path.startsWith(QStringLiteral("/routed-foot/table/")))
+            return FakeWeb::Reply::json(RouteBodies::osrmTable(request.path));
         return FakeWeb::Reply::json(RouteBodies::osrmRoute(RouteBodies::gridWalk(request.path)));
     });
     const Endpoints fake = Endpoints::allAt(web.base());
@@ -291,6 +308,49 @@ int main(int argc, char *argv[])
              pressFirst(window, "sectionPlan");
              settle(500);
              pressEach(window, "removeStop", 1, 1);
+         }},
+        {QStringLiteral("pilgrimage-plan-sorted"),
+         [window](QObject *m) {
+             // Eight scattered stops, put in the order of the shortest walk, with the
+             // landmarks of other works along the way.
+             m->setProperty("selection", 1);
+             settle(300);
+             pressFirst(window, "workRow-115908");
+             settle(1200);
+             planScatteredStops(115908);
+             pressFirst(window, "sectionPlan");
+             settle(500);
+             pressFirst(window, "sortByWalk");
+             if (QQuickItem *along = findItem(window->contentItem(), QStringLiteral("showAlongTheWay"))) {
+                 along->setProperty("checked", true);
+                 QMetaObject::invokeMethod(along, "toggled");
+             }
+             settle(2500);
+         }},
+        {QStringLiteral("pilgrimage-plan-offline"),
+         [window, &web](QObject *m) {
+             // The routing service out of reach: each failed leg and the whole walk say why,
+             // and ordering falls back to straight lines.
+             m->setProperty("selection", 1);
+             settle(300);
+             pressFirst(window, "workRow-115908");
+             settle(1200);
+             planScatteredStops(115908);
+             const QList<PilgrimageStop> stops = AppServices::current().itineraries.stops(115908);
+             const FakeWeb::Reply cut = FakeWeb::Reply::cutOff(RouteBodies::osrmRoute(850, 610), FakeWeb::Reply::Cut::Reset, 10);
+             QList<Geo::Coordinate> places;
+             for (const PilgrimageStop &from : stops) {
+                 places.append({from.latitude, from.longitude});
+                 for (const PilgrimageStop &to : stops)
+                     web.on(WalkingRoutes::path({from, to}), cut);
+             }
+             web.on(WalkingRoutes::tablePath(places), cut);
+             pressFirst(window, "sectionPlan");
+             settle(500);
+             pressFirst(window, "sortByWalk");
+             settle(1500);
+             pressFirst(window, "estimateAll");
+             settle(8500); // one request a second
          }},
         {QStringLiteral("pilgrimage-no-works"),
          [](QObject *m) {

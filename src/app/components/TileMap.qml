@@ -20,6 +20,8 @@ Item {
     property var model
     // Lists of entries with `latitude` and `longitude`, each drawn as a line.
     property var paths: []
+    // Entries like `model`'s drawn grey behind its pins: shown and hovered, not clicked.
+    property var otherPins: []
     // Each pin gets an accessible item: while an assistive technology listens.
     property bool accessiblePins: Desktop.assistiveTechnology
     // Corners drawn round with this radius in `cornerColor` (what lies behind the map).
@@ -78,6 +80,15 @@ Item {
     }
 
     PinLayer {
+        id: otherPinLayer
+        objectName: "otherPins"
+        anchors.fill: parent
+        tiles: tileLayer
+        points: map.otherPins || []
+        color: Theme.secondaryText
+    }
+
+    PinLayer {
         id: pinLayer
         anchors.fill: parent
         tiles: tileLayer
@@ -90,6 +101,7 @@ Item {
         property point last
         property real travelled
         property int hoveredPin: -1
+        property int hoveredOther: -1
         anchors.fill: parent
         hoverEnabled: true
         // A map inside a list pans both ways: the list does not take the drag over.
@@ -99,13 +111,14 @@ Item {
         onPositionChanged: mouse => {
             if (!pressed) {
                 hoveredPin = pinLayer.pinAt(Qt.point(mouse.x, mouse.y))
+                hoveredOther = hoveredPin < 0 && map.otherPins.length > 0 ? otherPinLayer.pinAt(Qt.point(mouse.x, mouse.y)) : -1
                 return
             }
             travelled += Math.abs(mouse.x - last.x) + Math.abs(mouse.y - last.y)
             tileLayer.panBy(mouse.x - last.x, mouse.y - last.y)
             last = Qt.point(mouse.x, mouse.y)
         }
-        onExited: hoveredPin = -1
+        onExited: { hoveredPin = -1; hoveredOther = -1 }
         // A press that did not pan is a click on whatever pin lies there.
         onClicked: mouse => {
             if (travelled > 4)
@@ -148,7 +161,8 @@ Item {
     }
 
     ToolTip {
-        readonly property var entry: pointer.hoveredPin >= 0 && map.model ? map.model[pointer.hoveredPin] : null
+        readonly property var entry: pointer.hoveredPin >= 0 && map.model ? map.model[pointer.hoveredPin]
+                                   : pointer.hoveredOther >= 0 ? map.otherPins[pointer.hoveredOther] : null
         parent: pins
         visible: entry !== null && !pointer.pressed
         delay: 400

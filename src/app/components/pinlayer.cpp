@@ -1,4 +1,5 @@
 #include "components/pinlayer.h"
+#include "components/badgespread.h"
 #include "components/symbolprovider.h"
 
 #include <QPainter>
@@ -144,6 +145,20 @@ void PinLayer::paint(QPainter *painter)
     const QPointF offset = worldToItem() + corner;
     const QRectF shown = boundingRect().adjusted(-side, -side, 0, 0);
     const QList<QPointF> &pins = world();
+    // Leader lines from the spread badges to their points, under every picture.
+    painter->setRenderHint(QPainter::Antialiasing);
+    for (qsizetype i = 0; i < pins.size(); ++i) {
+        if (pins[i] == m_places[i])
+            continue;
+        const QPointF from = m_places[i] + worldToItem(), to = pins[i] + worldToItem();
+        painter->setPen(QPen(Qt::white, 3.5));
+        painter->drawLine(from, to);
+        painter->setPen(QPen(m_color, 1.5));
+        painter->drawLine(from, to);
+        painter->setBrush(m_color);
+        painter->setPen(QPen(Qt::white, 1));
+        painter->drawEllipse(from, 3, 3);
+    }
     for (qsizetype i = 0; i < pins.size(); ++i) {
         const QPointF at = pins[i] + offset;
         if (shown.contains(at))
@@ -155,7 +170,19 @@ const QList<QPointF> &PinLayer::world() const
 {
     const double zoom = m_tiles->zoom();
     if (zoom != m_worldZoom) {
-        m_world = worldPixels(m_coordinates, zoom);
+        m_places = worldPixels(m_coordinates, zoom);
+        m_world = m_places;
+        QList<QPointF> badges;
+        QList<qsizetype> badgeIndexes;
+        for (qsizetype i = 0; i < m_places.size(); ++i) {
+            if (!m_labels[i].isEmpty()) {
+                badges.append(m_places[i]);
+                badgeIndexes.append(i);
+            }
+        }
+        const QList<QPointF> spread = spreadBadges(badges, pinSize);
+        for (qsizetype b = 0; b < spread.size(); ++b)
+            m_world[badgeIndexes[b]] = spread[b];
         m_worldZoom = zoom;
     }
     return m_world;

@@ -8,7 +8,8 @@
 // composed once per colour and device pixel ratio, at each point's place, the
 // last point on top. Many pins as separate items would cost the scene graph
 // several nodes each on every frame of a pan. A point with a `label` (a plan's
-// stop number) is a round badge showing it instead.
+// stop number) is a round badge showing it instead; badges that would cover
+// each other are spread apart, each joined to its point by a short line.
 class PinLayer : public MapOverlay {
     Q_OBJECT
     QML_ELEMENT
@@ -46,9 +47,11 @@ private:
     QList<Geo::Coordinate> m_coordinates;
     QList<int> m_indexes;                           // of each coordinate in m_points
     QStringList m_labels;                           // of each coordinate; empty for a pin
-    // World pixels of the coordinates at the tile layer's zoom, made once per zoom.
+    // World pixels of the coordinates at the tile layer's zoom, made once per
+    // zoom; for a badge, where it is drawn.
     const QList<QPointF> &world() const;
     mutable QList<QPointF> m_world; // at m_worldZoom
+    mutable QList<QPointF> m_places; // of each coordinate itself, at m_worldZoom
     mutable double m_worldZoom = -1;
     QColor m_color = Qt::red;
     QHash<QString, QImage> m_pictures; // by label, for m_color at one device pixel ratio

@@ -18,7 +18,8 @@ Item {
         workId: view.workId
         workTitle: view.workTitle
     }
-    property string exportFailure
+    readonly property PlanOutputs outputs: PlanOutputs { plan: view.model }
+    readonly property PlanAlongTheWay alongTheWay: PlanAlongTheWay { plan: view.model }
 
     // Shows the stop at `row` in the list and puts the focus on it.
     function showStop(row) {
@@ -59,7 +60,7 @@ Item {
                     visible: view.model.stopCount > 0
                     text: copiedTimer.running ? "已复制" : "复制路线清单"
                     icon.source: "image://symbol/doc.on.doc"
-                    onClicked: { view.model.copyPlan(); copiedTimer.restart() }
+                    onClicked: { view.outputs.copyPlan(); copiedTimer.restart() }
                     Timer { id: copiedTimer; interval: 2000 }
                 }
                 Button {
@@ -68,8 +69,8 @@ Item {
                     text: "导出 GPX"
                     icon.source: "image://symbol/square.and.arrow.down"
                     onClicked: {
-                        gpxDialog.currentFolder = view.model.gpxFolder
-                        gpxDialog.currentFile = view.model.gpxFile
+                        gpxDialog.currentFolder = view.outputs.gpxFolder
+                        gpxDialog.currentFile = view.outputs.gpxFile
                         gpxDialog.open()
                     }
                 }
@@ -90,8 +91,38 @@ Item {
         SaveFailureNotice {
             objectName: "exportFailure"
             maximumWidth: parent.width
-            text: view.exportFailure
-            onClosed: view.exportFailure = ""
+            text: view.outputs.exportFailure
+            onClosed: view.outputs.dismissExport()
+        }
+        RowLayout {
+            objectName: "exportDone"
+            visible: view.outputs.exportedText.length > 0
+            Layout.fillWidth: true
+            Layout.rightMargin: 12
+            spacing: 10
+            Symbol { name: "checkmark.circle.fill"; color: Theme.accent; size: 16 }
+            Label {
+                objectName: "exportedText"
+                Layout.fillWidth: true
+                text: view.outputs.exportedText
+                color: Theme.secondaryText
+                font.pixelSize: 13
+                elide: Text.ElideMiddle
+            }
+            LinkButton {
+                objectName: "openExportFolder"
+                text: "打开所在文件夹"
+                pixelSize: 13
+                onClicked: view.outputs.openExportFolder()
+            }
+            ToolButton {
+                Accessible.name: "关闭"
+                implicitWidth: 24
+                implicitHeight: 24
+                padding: 4
+                contentItem: Symbol { name: "xmark"; color: Theme.secondaryText; size: 12 }
+                onClicked: view.outputs.dismissExport()
+            }
         }
 
         RowLayout {
@@ -122,6 +153,7 @@ Item {
             visible: view.model.stopCount > 0
             model: view.model.pins
             paths: view.model.paths
+            otherPins: view.alongTheWay.pins
             Accessible.name: "路线地图"
             // Framed again when the stops change, not when they are only renumbered.
             function frame() {
@@ -133,51 +165,33 @@ Item {
             onPinClicked: index => view.showStop(index)
         }
 
+        RowLayout {
+            objectName: "alongTheWay"
+            Layout.fillWidth: true
+            Layout.rightMargin: 12
+            visible: view.model.stopCount > 0
+            spacing: 10
+            Label {
+                objectName: "alongTheWayText"
+                Layout.fillWidth: true
+                text: view.alongTheWay.text
+                color: Theme.secondaryText
+                font.pixelSize: 13
+                elide: Text.ElideRight
+            }
+            CheckBox {
+                objectName: "showAlongTheWay"
+                text: "显示沿途其他作品"
+                font.pixelSize: 13
+                padding: 0
+                checked: view.alongTheWay.shown
+                onToggled: view.alongTheWay.shown = checked
+            }
+        }
+
         ListView {
             id: stopList
             objectName: "stopList"
-            // While a row is dragged: where it came from, where it would go,
-            // and the pointer's height in the list (which scrolls near its ends).
-            property int dragFrom: -1
-            property int dropAt: -1
-            property real dragPointerY
-            function rowAt(y) {
-                if (count === 0)
-                    return -1
-                if (y < 0)
-                    return 0
-                const row = indexAt(10, y)
-                return row >= 0 ? row : count - 1
-            }
-            function dragTo(pointerY) {
-                dragPointerY = pointerY
-                dropAt = rowAt(contentY + pointerY)
-            }
-            function cancelDrag() {
-                dragFrom = -1
-                dropAt = -1
-            }
-            function endDrag() {
-                const from = dragFrom, to = dropAt
-                cancelDrag()
-                if (from >= 0 && to >= 0 && to !== from)
-                    view.model.reorder(from, to)
-            }
-            Timer {
-                readonly property int edge: 28
-                readonly property real step: stopList.dragPointerY < edge ? -8
-                                           : stopList.dragPointerY > stopList.height - edge ? 8 : 0
-                interval: 16
-                repeat: true
-                running: stopList.dragFrom >= 0 && step !== 0
-                onTriggered: {
-                    const top = stopList.originY
-                    const bottom = Math.max(top, top + stopList.contentHeight - stopList.height)
-                    stopList.contentY = Math.max(top, Math.min(bottom, stopList.contentY + step))
-                    stopList.dragTo(stopList.dragPointerY)
-                }
-            }
-
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -195,41 +209,15 @@ Item {
         }
     }
 
-    Rectangle {
+    UndoBar {
         objectName: "undoBar"
-        visible: view.model.removedName.length > 0
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
-        width: Math.min(undoRow.implicitWidth + 28, parent.width - 40)
-        height: undoRow.implicitHeight + 16
-        radius: 8
-        color: Theme.text
-        Accessible.role: Accessible.AlertMessage
-        Accessible.name: "已从路线移除 " + view.model.removedName
-
-        RowLayout {
-            id: undoRow
-            anchors.fill: parent
-            anchors.leftMargin: 14
-            anchors.rightMargin: 14
-            spacing: 14
-            Label {
-                objectName: "undoText"
-                Layout.fillWidth: true
-                text: "已从路线移除 " + view.model.removedName
-                color: Theme.paper
-                elide: Text.ElideRight
-            }
-            LinkButton {
-                objectName: "undoRemoval"
-                text: "撤销"
-                symbol: "arrow.uturn.backward"
-                pixelSize: 14
-                color: Theme.invertedAccent
-                onClicked: view.model.undoRemoval()
-            }
-        }
+        text: view.model.undoText
+        actionText: view.model.undoLabel
+        onUndo: view.model.undo()
+        onExpired: view.model.dismissUndo()
     }
 
     FileDialog {
@@ -240,6 +228,6 @@ Item {
         rejectLabel: "取消"
         defaultSuffix: "gpx"
         nameFilters: ["GPX 文件 (*.gpx)"]
-        onAccepted: view.exportFailure = view.model.exportGpx(selectedFile)
+        onAccepted: view.outputs.exportGpx(selectedFile)
     }
 }

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Kelvo
 
 // The walk from one stop to the next: directions links, the estimate buttons
-// by state, and the estimate or its failure below.
+// by state, and the estimate or its failure (and why) below.
 ColumnLayout {
     id: leg
     property bool samePlace
@@ -14,6 +14,8 @@ ColumnLayout {
     property string osmLabel
     property int estimateState
     property string text
+    // Why the estimate failed, under "暂未取得步行估算。".
+    property string reason
     signal estimate()
     signal cancel()
 
@@ -50,14 +52,14 @@ ColumnLayout {
         }
         LinkButton {
             objectName: "estimateButton"
-            visible: leg.estimateState === PilgrimageItineraryModel.Idle
+            visible: leg.estimateState === PlanLegEstimates.Idle
             text: "估算步行时间"
             pixelSize: 14
             onClicked: leg.estimate()
         }
         BusyIndicator {
             objectName: "estimateProgress"
-            visible: leg.estimateState === PilgrimageItineraryModel.Loading
+            visible: leg.estimateState === PlanLegEstimates.Loading
             running: visible
             implicitWidth: 16
             implicitHeight: 16
@@ -66,14 +68,14 @@ ColumnLayout {
         }
         LinkButton {
             objectName: "cancelEstimate"
-            visible: leg.estimateState === PilgrimageItineraryModel.Loading
+            visible: leg.estimateState === PlanLegEstimates.Loading
             text: "取消"
             pixelSize: 14
             onClicked: leg.cancel()
         }
         LinkButton {
             objectName: "retryEstimate"
-            visible: leg.estimateState === PilgrimageItineraryModel.Unavailable
+            visible: leg.estimateState === PlanLegEstimates.Unavailable
             text: "重试估算"
             pixelSize: 14
             onClicked: leg.estimate()
@@ -86,6 +88,15 @@ ColumnLayout {
         text: leg.text
         color: Theme.secondaryText
         font.pixelSize: 14
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+    }
+    Label {
+        objectName: "legFailureReason"
+        visible: !leg.samePlace && leg.reason.length > 0
+        text: leg.reason
+        color: Theme.secondaryText
+        font.pixelSize: 13
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }

@@ -5,7 +5,8 @@ import Kelvo
 
 // One stop of a plan and the walk on to the next. The stop's row takes the
 // focus: Alt+↑/↓ moves it (the focus goes with it), Delete removes it; its
-// handle drags it to another place in the list. A focus scope, so that the
+// handle drags it to another place in the list (shown there at once, stored
+// on the drop). A focus scope, so that the
 // list giving its current item the focus leaves it on the row inside.
 FocusScope {
     id: stop
@@ -25,26 +26,18 @@ FocusScope {
     required property string legOsmLabel
     required property int legState
     required property string legText
+    required property string legReason
 
     function focusRow() { stopRow.forceActiveFocus() }
 
     objectName: "planStop-" + stopId
     implicitHeight: column.implicitHeight
-    opacity: list.dragFrom === index ? 0.5 : 1
+    opacity: dragHandle.dragging ? 0.5 : 1
 
     ColumnLayout {
         id: column
         width: parent.width
         spacing: 8
-
-        // Where the dragged row would land: a line on this row's side it would take.
-        Rectangle {
-            objectName: "dropMarker"
-            Layout.fillWidth: true
-            implicitHeight: 2
-            color: Theme.accent
-            visible: stop.list.dropAt === stop.index && stop.list.dragFrom > stop.index
-        }
 
         Rectangle {
             id: stopRow
@@ -63,9 +56,9 @@ FocusScope {
 
             Keys.onPressed: event => {
                 if (event.modifiers & Qt.AltModifier && event.key === Qt.Key_Up) {
-                    stop.plan.moveUp(stop.index)
+                    stop.plan.reorder(stop.index, stop.index - 1)
                 } else if (event.modifiers & Qt.AltModifier && event.key === Qt.Key_Down) {
-                    stop.plan.moveDown(stop.index)
+                    stop.plan.reorder(stop.index, stop.index + 1)
                 } else if (event.key === Qt.Key_Delete) {
                     stop.plan.remove(stop.index)
                 } else {
@@ -81,27 +74,14 @@ FocusScope {
                 anchors.leftMargin: 4
                 spacing: 9
 
-                MouseArea {
+                ListDragHandle {
+                    id: dragHandle
                     objectName: "dragHandle"
-                    implicitWidth: 18
-                    implicitHeight: 26
-                    preventStealing: true
-                    cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-                    Accessible.ignored: true
-                    Symbol {
-                        anchors.centerIn: parent
-                        name: "line.3.horizontal"
-                        color: Theme.secondaryText
-                        size: 14
-                    }
-                    onPressed: mouse => {
-                        stop.list.dragFrom = stop.index
-                        stop.list.dragTo(mapToItem(stop.list, mouse.x, mouse.y).y)
-                        stopRow.forceActiveFocus()
-                    }
-                    onPositionChanged: mouse => stop.list.dragTo(mapToItem(stop.list, mouse.x, mouse.y).y)
-                    onReleased: stop.list.endDrag()
-                    onCanceled: stop.list.cancelDrag()
+                    listItem: stop
+                    listView: stop.list
+                    onPressed: stopRow.forceActiveFocus()
+                    onMoveRequested: (oldIndex, newIndex) => stop.plan.previewMove(oldIndex, newIndex)
+                    onDropped: (oldIndex, newIndex) => stop.plan.reorder(oldIndex, newIndex)
                 }
                 Rectangle {
                     implicitWidth: 24
@@ -133,7 +113,7 @@ FocusScope {
                     help: "上移"
                     Accessible.name: "上移" + stop.name
                     enabled: !stop.isFirst
-                    onClicked: stop.plan.moveUp(stop.index)
+                    onClicked: stop.plan.reorder(stop.index, stop.index - 1)
                 }
                 PlanStopButton {
                     objectName: "moveDown"
@@ -141,7 +121,7 @@ FocusScope {
                     help: "下移"
                     Accessible.name: "下移" + stop.name
                     enabled: !stop.isLast
-                    onClicked: stop.plan.moveDown(stop.index)
+                    onClicked: stop.plan.reorder(stop.index, stop.index + 1)
                 }
                 PlanStopButton {
                     objectName: "removeStop"
@@ -151,13 +131,6 @@ FocusScope {
                     onClicked: stop.plan.remove(stop.index)
                 }
             }
-        }
-
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: 2
-            color: Theme.accent
-            visible: stop.list.dropAt === stop.index && stop.list.dragFrom >= 0 && stop.list.dragFrom < stop.index
         }
 
         PilgrimageLegRow {
@@ -171,6 +144,7 @@ FocusScope {
             osmLabel: stop.legOsmLabel
             estimateState: stop.legState
             text: stop.legText
+            reason: stop.legReason
             onEstimate: stop.plan.estimate(stop.index)
             onCancel: stop.plan.cancelEstimate(stop.index)
         }

@@ -3,11 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelvo
 
-// The plan's summary: how many stops, the estimate of the whole walk (asking
-// for it, its progress, its total and what is still missing).
+// The plan's summary: how many stops; the estimate of the whole walk (asking
+// for it, its progress, its total, what failed and why, what is still
+// missing); putting the stops in the order of the shortest walk.
 ColumnLayout {
     id: summary
     required property PilgrimageItineraryModel plan
+    readonly property PlanLegEstimates estimates: plan.estimates
     spacing: 4
 
     RowLayout {
@@ -29,7 +31,7 @@ ColumnLayout {
         }
         Item { Layout.fillWidth: true }
         BusyIndicator {
-            visible: summary.plan.estimatingAll
+            visible: summary.estimates.estimatingAll || summary.plan.sorting
             running: visible
             implicitWidth: 16
             implicitHeight: 16
@@ -38,8 +40,8 @@ ColumnLayout {
         }
         Label {
             objectName: "estimateAllProgress"
-            visible: summary.plan.estimatingAll
-            text: summary.plan.progressText
+            visible: summary.estimates.estimatingAll
+            text: summary.estimates.progressText
             color: Theme.secondaryText
             font.pixelSize: 14
             Accessible.role: Accessible.StaticText
@@ -47,26 +49,68 @@ ColumnLayout {
         }
         LinkButton {
             objectName: "cancelEstimateAll"
-            visible: summary.plan.estimatingAll
+            visible: summary.estimates.estimatingAll
             text: "取消"
             pixelSize: 14
-            onClicked: summary.plan.cancelEstimateAll()
+            onClicked: summary.estimates.cancelAll()
+        }
+        Label {
+            objectName: "estimateFailure"
+            visible: text.length > 0
+            text: summary.estimates.failureText
+            color: Theme.secondaryText
+            font.pixelSize: 14
+            elide: Text.ElideRight
+            Layout.maximumWidth: 380
         }
         LinkButton {
             objectName: "estimateAll"
-            visible: summary.plan.stopCount >= 2 && summary.plan.estimateAllLabel.length > 0
-            text: summary.plan.estimateAllLabel
+            visible: summary.plan.stopCount >= 2 && summary.estimates.estimateAllLabel.length > 0
+            text: summary.estimates.estimateAllLabel
             symbol: "figure.walk"
             pixelSize: 14
-            onClicked: summary.plan.estimateAll()
+            onClicked: summary.estimates.estimateAll()
+        }
+        LinkButton {
+            objectName: "sortByWalk"
+            visible: summary.plan.canSort
+            enabled: !summary.plan.sorting
+            text: "按最短步行排序"
+            symbol: "point.topleft.down.to.point.bottomright.curvepath"
+            pixelSize: 14
+            onClicked: summary.plan.sortByWalk()
+        }
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        visible: summary.plan.canSort
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        CheckBox {
+            objectName: "keepLastStop"
+            text: "终点也保持不变"
+            font.pixelSize: 13
+            padding: 0
+            checked: summary.plan.keepLastStop
+            onToggled: summary.plan.keepLastStop = checked
         }
     }
 
     Label {
+        objectName: "sortNote"
+        Layout.fillWidth: true
+        visible: text.length > 0
+        text: summary.plan.sortNote
+        color: Theme.secondaryText
+        font.pixelSize: 13
+        wrapMode: Text.Wrap
+    }
+    Label {
         objectName: "planTotal"
         Layout.fillWidth: true
         visible: text.length > 0
-        text: summary.plan.totalText
+        text: summary.estimates.totalText
         font.pixelSize: 14
         font.weight: Font.Medium
         wrapMode: Text.Wrap
@@ -75,7 +119,7 @@ ColumnLayout {
         objectName: "planMissing"
         Layout.fillWidth: true
         visible: text.length > 0
-        text: summary.plan.missingText
+        text: summary.estimates.missingText
         color: Theme.secondaryText
         font.pixelSize: 13
         wrapMode: Text.Wrap

@@ -2,15 +2,12 @@
 
 #include "anime/anitabiwork.h"
 #include "plans/planexport.h"
+#include "plans/planordering.h"
 #include "plans/walkingroutes.h"
 #include "platform/keyvaluestore.h"
 #include "services/appservices.h"
 
-#include <QClipboard>
-#include <QDir>
-#include <QStandardPaths>
-#include <QGuiApplication>
-#include <QSaveFile>
+#include <QSet>
 
 namespace {
 
@@ -50,7 +47,7 @@ PilgrimageItineraryModel::PilgrimageItineraryModel(QObject *parent)
 
 PilgrimageItineraryModel::PilgrimageItineraryModel(PilgrimageItineraries &plans, WalkingRoutes &routes,
                                                    const Endpoints &hosts, QObject *parent)
-    : QAbstractListModel(parent), m_plans(plans), m_routes(routes), m_hosts(hosts)
+    : QAbstractListModel(parent), m_plans(plans), m_routes(routes), m_hosts(hosts), m_estimates(routes)
 {
     connect(&m_plans, &PilgrimageItineraries::changed, this, [this](qint64 workId) {
         if (workId == m_workId)
@@ -58,12 +55,9 @@ PilgrimageItineraryModel::PilgrimageItineraryModel(PilgrimageItineraries &plans,
     });
     connect(&m_plans, &PilgrimageItineraries::saveFailedChanged, this,
             &PilgrimageItineraryModel::saveFailedChanged);
-    m_undoTimer.setSingleShot(true);
-    m_undoTimer.setInterval(6000);
-    connect(&m_undoTimer, &QTimer::timeout, this, &PilgrimageItineraryModel::dismissRemoval);
+    connect(&m_estimates, &PlanLegEstimates::legChanged, this, &PilgrimageItineraryModel::legChanged);
 }
 
-// Rows are discarded with their tasks, which cancels every running estimate.
 PilgrimageItineraryModel::~PilgrimageItineraryModel() = default;
 
 void PilgrimageItineraryModel::setWorkId(double id)
@@ -71,7 +65,10 @@ void PilgrimageItineraryModel::setWorkId(double id)
     if (qint64(id) == m_workId)
         return;
     m_workId = qint64(id);
-    setRemoval(std::nullopt);
+    m_sortTask.cancel();
+    m_sorting = false;
+    setUndo(std::monostate());
+    setSortNote({}, {});
     reload();
 }
 
@@ -83,12 +80,12 @@ void PilgrimageItineraryModel::setWorkTitle(const QString &title)
     emit workTitleChanged();
 }
 
-void PilgrimageItineraryModel::setUndoTimeout(int ms)
+void PilgrimageItineraryModel::setKeepLastStop(bool keep)
 {
-    if (ms == m_undoTimer.interval())
+    if (keep == m_keepLastStop)
         return;
-    m_undoTimer.setInterval(ms);
-    emit undoTimeoutChanged();
+    m_keepLastStop = keep;
+    emit keepLastStopChanged();
 }
 
 QString PilgrimageItineraryModel::saveFailure() const
@@ -104,22 +101,23 @@ void PilgrimageItineraryModel::dismissSaveFailure()
 void PilgrimageItineraryModel::reload()
 {
     const QList<PilgrimageStop> stops = m_plans.stops(m_workId);
-    std::unordered_map<PilgrimageLeg, LegRow, LegHash> kept;
-    const QList<PilgrimageLeg> legs = m_plans.legs(m_workId);
-    for (const PilgrimageLeg &leg : legs) {
-        if (auto it = m_legs.find(leg); it != m_legs.end())
-            kept.emplace(leg, std::move(it->second));
-    }
     // Legs that are gone take their running requests with them.
-    m_legs = std::move(kept);
-    m_batch.removeIf([&](const PilgrimageLeg &leg) { return !legs.contains(leg); });
+    m_estimates.setLegs(legsOf(stops));
     if (stops != m_stops)
         showStops(stops);
-    // A stop added again can no longer be put back.
-    if (m_removal && m_plans.contains(m_removal->stop.id, m_workId))
-        setRemoval(std::nullopt);
+    const QStringList ids = idsOf(stops);
+    // A stop added again can no longer be put back; an order whose stops
+    // changed can no longer be brought back.
+    if (const auto *removal = std::get_if<PilgrimageRemoval>(&m_undo);
+        removal && m_plans.contains(removal->stop.id, m_workId))
+        setUndo(std::monostate());
+    if (const auto *order = std::get_if<OrderUndo>(&m_undo);
+        order && QSet(order->stopIDs.cbegin(), order->stopIDs.cend()) != QSet(ids.cbegin(), ids.cend()))
+        setUndo(std::monostate());
+    if (ids != m_sortedOrder)
+        setSortNote({}, {});
     emit planChanged();
-    emit estimatesChanged();
+    emit pathsChanged();
 }
 
 // One stop moved, added or removed keeps the other rows' items (and the focus
@@ -168,36 +166,6 @@ std::optional<PilgrimageLeg> PilgrimageItineraryModel::legAt(int row) const
     return PilgrimageLeg{m_stops[row], m_stops[row + 1]};
 }
 
-const PilgrimageItineraryModel::LegRow *PilgrimageItineraryModel::legRow(const PilgrimageLeg &leg) const
-{
-    const auto it = m_legs.find(leg);
-    return it == m_legs.end() ? nullptr : &it->second;
-}
-
-const PilgrimageItineraryModel::LegRow *PilgrimageItineraryModel::legRow(int row) const
-{
-    const auto leg = legAt(row);
-    return leg ? legRow(*leg) : nullptr;
-}
-
-bool PilgrimageItineraryModel::loading(const PilgrimageLeg &leg) const
-{
-    const LegRow *row = legRow(leg);
-    return row && row->state == EstimateState::Loading;
-}
-
-PilgrimageItineraryModel::LegRow *PilgrimageItineraryModel::legRow(int row)
-{
-    const auto leg = legAt(row);
-    return leg ? &m_legs[*leg] : nullptr;
-}
-
-PilgrimageItineraryModel::EstimateState PilgrimageItineraryModel::legState(int row) const
-{
-    const LegRow *leg = legRow(row);
-    return leg ? leg->state : EstimateState::Idle;
-}
-
 QVariant PilgrimageItineraryModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_stops.size())
@@ -205,7 +173,6 @@ QVariant PilgrimageItineraryModel::data(const QModelIndex &index, int role) cons
     const int row = index.row();
     const PilgrimageStop &stop = m_stops[row];
     const auto leg = legAt(row);
-    const LegRow *legState = legRow(row);
     const auto legLabel = [&](const QString &where) {
         return leg ? where + leg->from.name + u"到"_qs + leg->to.name + u"的步行路线"_qs : QString();
     };
@@ -238,13 +205,11 @@ QVariant PilgrimageItineraryModel::data(const QModelIndex &index, int role) cons
     case LegOsmLabelRole:
         return legLabel(u"在 OpenStreetMap 中查看从"_qs);
     case LegStateRole:
-        return int(legState ? legState->state : EstimateState::Idle);
+        return int(leg ? m_estimates.state(*leg) : PlanLegEstimates::State::Idle);
     case LegTextRole:
-        if (const PilgrimageWalkEstimate *known = legState ? legState->known() : nullptr)
-            return walkEstimateText(*known);
-        if (legState && legState->state == EstimateState::Unavailable)
-            return walkEstimateFailureText();
-        return QString();
+        return leg ? m_estimates.text(*leg) : QString();
+    case LegReasonRole:
+        return leg ? m_estimates.failureReason(*leg) : QString();
     }
     return {};
 }
@@ -258,7 +223,7 @@ QHash<int, QByteArray> PilgrimageItineraryModel::roleNames() const
             {LegSamePlaceRole, "legSamePlace"}, {LegMapsUrlRole, "legMapsUrl"},
             {LegMapsLabelRole, "legMapsLabel"}, {LegOsmUrlRole, "legOsmUrl"},
             {LegOsmLabelRole, "legOsmLabel"}, {LegStateRole, "legState"},
-            {LegTextRole, "legText"}};
+            {LegTextRole, "legText"},         {LegReasonRole, "legReason"}};
 }
 
 QVariantList PilgrimageItineraryModel::pins() const
@@ -277,139 +242,72 @@ QVariantList PilgrimageItineraryModel::pins() const
 QVariantList PilgrimageItineraryModel::paths() const
 {
     QVariantList paths;
-    for (int row = 0; row + 1 < m_stops.size(); ++row) {
-        const LegRow *leg = legRow(row);
-        const PilgrimageWalkEstimate *known = leg ? leg->known() : nullptr;
-        if (!known)
+    for (const PilgrimageLeg &leg : legsOf(m_stops)) {
+        const PilgrimageWalkEstimate *known = m_estimates.known(leg);
+        if (!known || known->path.isEmpty())
             continue;
         QVariantList path;
         for (const Geo::Coordinate &c : known->path)
             path.append(QVariantMap{{u"latitude"_qs, c.latitude}, {u"longitude"_qs, c.longitude}});
-        if (!path.isEmpty())
-            paths.append(QVariant(path));
+        paths.append(QVariant(path));
     }
     return paths;
-}
-
-PilgrimageItineraryModel::LegCounts PilgrimageItineraryModel::legCounts() const
-{
-    LegCounts counts;
-    for (int row = 0; row + 1 < m_stops.size(); ++row) {
-        if (legAt(row)->samePlace())
-            continue;
-        const LegRow *leg = legRow(row);
-        switch (leg ? leg->state : EstimateState::Idle) {
-        case EstimateState::Success:
-            counts.known.append(*leg->known());
-            break;
-        case EstimateState::Unavailable:
-            ++counts.failed;
-            break;
-        case EstimateState::Loading:
-            ++counts.loading;
-            break;
-        case EstimateState::Idle:
-            ++counts.idle;
-            break;
-        }
-    }
-    return counts;
-}
-
-QString PilgrimageItineraryModel::progressText() const
-{
-    if (m_batch.isEmpty())
-        return {};
-    const qsizetype done = m_batch.size() - std::count_if(m_batch.cbegin(), m_batch.cend(),
-                                                          [this](const PilgrimageLeg &leg) { return loading(leg); });
-    return u"正在估算 %1 / %2 段…"_qs.arg(std::min(done + 1, m_batch.size())).arg(m_batch.size());
-}
-
-QString PilgrimageItineraryModel::totalText() const
-{
-    const LegCounts counts = legCounts();
-    return counts.known.isEmpty() ? QString() : walkTotalText(counts.known);
-}
-
-QString PilgrimageItineraryModel::missingText() const
-{
-    const LegCounts counts = legCounts();
-    const int missing = counts.failed + counts.idle + counts.loading;
-    if (m_batch.isEmpty() && !counts.known.isEmpty() && missing > 0)
-        return u"另有 %1 段暂未取得估算"_qs.arg(missing);
-    return {};
-}
-
-QString PilgrimageItineraryModel::estimateAllLabel() const
-{
-    const LegCounts counts = legCounts();
-    if (!m_batch.isEmpty() || counts.failed + counts.idle == 0)
-        return {};
-    return counts.failed > 0 ? u"重试估算"_qs : u"估算全程"_qs;
-}
-
-QString PilgrimageItineraryModel::gpxFileName() const
-{
-    QString name = m_workTitle;
-    // A suggestion for the save dialog: no folder in it.
-    name.replace(u'/', u'_').replace(u'\\', u'_');
-    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-    return (name.trimmed().isEmpty() ? QString() : name.trimmed() + u' ') + u"步行路线.gpx"_qs;
-}
-
-QUrl PilgrimageItineraryModel::gpxFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QUrl::fromLocalFile(!documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath());
-}
-
-QUrl PilgrimageItineraryModel::gpxFile() const
-{
-    return QUrl::fromLocalFile(QDir(gpxFolder().toLocalFile()).filePath(gpxFileName()));
 }
 
 PlanOutline PilgrimageItineraryModel::outline() const
 {
     PlanOutline outline{m_workTitle, m_stops, {}, AnitabiWork::mapURL(m_workId, std::nullopt, m_hosts.anitabiWeb)};
-    for (int row = 0; row + 1 < m_stops.size(); ++row) {
-        const LegRow *leg = legRow(row);
-        const PilgrimageWalkEstimate *known = leg ? leg->known() : nullptr;
+    for (const PilgrimageLeg &leg : legsOf(m_stops)) {
+        const PilgrimageWalkEstimate *known = m_estimates.known(leg);
         outline.legEstimates.append(known ? std::optional(*known) : std::nullopt);
     }
     return outline;
 }
 
-QString PilgrimageItineraryModel::exportGpx(const QUrl &file) const
+void PilgrimageItineraryModel::legChanged(const PilgrimageLeg &leg)
 {
-    if (!file.isLocalFile())
-        return u"GPX 文件只能保存在本机。"_qs;
-    QSaveFile out(file.toLocalFile());
-    if (!out.open(QIODevice::WriteOnly) || out.write(PlanExport::gpx(outline())) < 0 || !out.commit())
-        return u"无法保存 GPX 文件：%1"_qs.arg(out.errorString());
-    return {};
+    for (int row = 0; row + 1 < m_stops.size(); ++row) {
+        if (legAt(row) == leg)
+            emit dataChanged(index(row), index(row), {LegStateRole, LegTextRole, LegReasonRole});
+    }
+    emit pathsChanged();
 }
 
-void PilgrimageItineraryModel::copyPlan() const
+void PilgrimageItineraryModel::estimate(int row)
 {
-    QGuiApplication::clipboard()->setText(PlanExport::text(outline()));
+    if (const auto leg = legAt(row))
+        m_estimates.estimate(*leg);
 }
 
-void PilgrimageItineraryModel::moveUp(int row)
+void PilgrimageItineraryModel::cancelEstimate(int row)
 {
-    if (row >= 0 && row < m_stops.size())
-        m_plans.move(m_stops[row].id, m_workId, PilgrimageItineraries::Movement::Up);
-}
-
-void PilgrimageItineraryModel::moveDown(int row)
-{
-    if (row >= 0 && row < m_stops.size())
-        m_plans.move(m_stops[row].id, m_workId, PilgrimageItineraries::Movement::Down);
+    if (const auto leg = legAt(row))
+        m_estimates.cancel(*leg);
 }
 
 void PilgrimageItineraryModel::reorder(int from, int to)
 {
-    if (from >= 0 && from < m_stops.size())
-        m_plans.reorder(m_stops[from].id, m_workId, to);
+    const QList<PilgrimageStop> stored = m_plans.stops(m_workId);
+    if (from < 0 || from >= stored.size())
+        return;
+    m_plans.reorder(stored[from].id, m_workId, to);
+    // A drop back where the drag began stores nothing: show the stored order.
+    if (idsOf(m_stops) != idsOf(m_plans.stops(m_workId)))
+        cancelMove();
+}
+
+void PilgrimageItineraryModel::previewMove(int from, int to)
+{
+    if (from < 0 || from >= m_stops.size() || to < 0 || to >= m_stops.size() || from == to)
+        return;
+    QList<PilgrimageStop> moved = m_stops;
+    moved.move(from, to);
+    showStops(moved);
+}
+
+void PilgrimageItineraryModel::cancelMove()
+{
+    showStops(m_plans.stops(m_workId));
 }
 
 void PilgrimageItineraryModel::remove(int row)
@@ -417,124 +315,97 @@ void PilgrimageItineraryModel::remove(int row)
     if (row < 0 || row >= m_stops.size())
         return;
     if (auto removal = m_plans.remove(m_stops[row].id, m_workId))
-        setRemoval(std::move(removal));
+        setUndo(std::move(*removal));
 }
 
-void PilgrimageItineraryModel::setRemoval(std::optional<PilgrimageRemoval> removal)
+QString PilgrimageItineraryModel::undoText() const
 {
-    if (!removal && !m_removal)
+    if (const auto *removal = std::get_if<PilgrimageRemoval>(&m_undo))
+        return u"已从路线移除 "_qs + removal->stop.name;
+    if (std::holds_alternative<OrderUndo>(m_undo))
+        return m_sortNote;
+    return {};
+}
+
+QString PilgrimageItineraryModel::undoLabel() const
+{
+    if (std::holds_alternative<PilgrimageRemoval>(m_undo))
+        return u"撤销"_qs;
+    if (std::holds_alternative<OrderUndo>(m_undo))
+        return u"撤销排序"_qs;
+    return {};
+}
+
+void PilgrimageItineraryModel::setUndo(std::variant<std::monostate, PilgrimageRemoval, OrderUndo> undo)
+{
+    if (std::holds_alternative<std::monostate>(undo) && std::holds_alternative<std::monostate>(m_undo))
         return;
-    m_removal = std::move(removal);
-    if (m_removal)
-        m_undoTimer.start();
-    else
-        m_undoTimer.stop();
-    emit removalChanged();
+    m_undo = std::move(undo);
+    emit undoChanged();
 }
 
-void PilgrimageItineraryModel::undoRemoval()
+void PilgrimageItineraryModel::undo()
 {
-    if (const auto removal = std::exchange(m_removal, std::nullopt)) {
-        m_undoTimer.stop();
-        emit removalChanged();
+    const auto undo = std::exchange(m_undo, std::monostate());
+    emit undoChanged();
+    if (const auto *removal = std::get_if<PilgrimageRemoval>(&undo))
         m_plans.restore(*removal);
-    }
+    else if (const auto *order = std::get_if<OrderUndo>(&undo))
+        m_plans.setOrder(m_workId, order->stopIDs);
 }
 
-void PilgrimageItineraryModel::dismissRemoval()
+void PilgrimageItineraryModel::dismissUndo()
 {
-    setRemoval(std::nullopt);
+    setUndo(std::monostate());
 }
 
-void PilgrimageItineraryModel::legRowChanged(const PilgrimageLeg &leg)
+void PilgrimageItineraryModel::setSortNote(const QString &note, const QStringList &order)
 {
-    for (int row = 0; row + 1 < m_stops.size(); ++row) {
-        if (legAt(row) == leg)
-            emit dataChanged(index(row), index(row), {LegStateRole, LegTextRole});
-    }
-    // "估算全程" is over once none of its legs is loading.
-    if (std::none_of(m_batch.cbegin(), m_batch.cend(), [this](const PilgrimageLeg &l) { return loading(l); }))
-        m_batch.clear();
-    emit estimatesChanged();
-}
-
-void PilgrimageItineraryModel::estimate(int row)
-{
-    const auto leg = legAt(row);
-    if (!leg)
+    if (note == m_sortNote && order == m_sortedOrder)
         return;
-    LegRow &state = m_legs[*leg];
-    const QUuid id = QUuid::createUuid();
-    state.requestID = id;
-    state.task->restart(id.toString(), [this, leg = *leg, id](CancelToken token) {
-        return loadEstimate(std::move(token), leg, id);
+    m_sortNote = note;
+    m_sortedOrder = order;
+    emit sortChanged();
+}
+
+void PilgrimageItineraryModel::sortByWalk()
+{
+    if (!canSort() || m_sorting)
+        return;
+    m_sortTask.restart(QUuid::createUuid().toString(), [this](CancelToken token) {
+        return sort(std::move(token), m_stops, m_keepLastStop);
     });
 }
 
-void PilgrimageItineraryModel::cancelEstimate(int row)
+QCoro::Task<> PilgrimageItineraryModel::sort(CancelToken token, QList<PilgrimageStop> stops, bool keepLast)
 {
-    LegRow *state = legRow(row);
-    if (!state)
-        return;
-    state->requestID.reset();
-    state->task->cancel();
-    state->state = EstimateState::Idle;
-    legRowChanged(*legAt(row));
-}
-
-void PilgrimageItineraryModel::estimateAll()
-{
-    if (!m_batch.isEmpty())
-        return;
-    QList<int> rows;
-    for (int row = 0; row + 1 < m_stops.size(); ++row) {
-        const PilgrimageLeg leg = *legAt(row);
-        const EstimateState state = legState(row);
-        if (!leg.samePlace() && (state == EstimateState::Idle || state == EstimateState::Unavailable)) {
-            m_batch.append(leg);
-            rows.append(row);
-        }
-    }
-    // Each request takes its place in the routes' line at once, in plan order.
-    for (int row : rows)
-        estimate(row);
-    emit estimatesChanged();
-}
-
-void PilgrimageItineraryModel::cancelEstimateAll()
-{
-    const QList<PilgrimageLeg> batch = std::exchange(m_batch, {});
-    for (int row = 0; row + 1 < m_stops.size(); ++row) {
-        if (batch.contains(*legAt(row)) && legState(row) == EstimateState::Loading)
-            cancelEstimate(row);
-    }
-    emit estimatesChanged();
-}
-
-QCoro::Task<> PilgrimageItineraryModel::loadEstimate(CancelToken token, PilgrimageLeg leg, QUuid id)
-{
-    const auto current = [&]() -> LegRow * {
-        const auto it = m_legs.find(leg);
-        return !token.isCancelled() && it != m_legs.end() && it->second.requestID == id ? &it->second : nullptr;
-    };
-    if (!current())
-        co_return;
-    if (leg.samePlace())
-        co_return;
-    current()->state = EstimateState::Loading;
-    legRowChanged(leg);
-    const WalkEstimateResult result = co_await m_routes.request(leg, token);
+    m_sorting = true;
+    emit sortChanged();
+    QList<Geo::Coordinate> places;
+    for (const PilgrimageStop &stop : stops)
+        places.append({stop.latitude, stop.longitude});
+    const WalkTableResult table = co_await m_routes.table(places, token);
     // The model may be gone by now: a cancelled token says so before any member is touched.
     if (token.isCancelled())
         co_return;
-    LegRow *row = current();
-    if (!row)
+    m_sorting = false;
+    // The plan changed while the times were asked for: that change stands.
+    if (m_plans.stops(m_workId) != stops) {
+        emit sortChanged();
         co_return;
-    if (result) {
-        row->state = EstimateState::Success;
-        row->estimate = *result;
-    } else {
-        row->state = EstimateState::Unavailable;
     }
-    legRowChanged(leg);
+    const PlanOrdering ordering = PlanOrdering::of(stops, table, keepLast, [this](const PilgrimageLeg &leg) {
+        const PilgrimageWalkEstimate *known = m_estimates.known(leg);
+        return known ? std::optional(known->seconds) : std::nullopt;
+    });
+    const QStringList before = idsOf(stops), after = idsOf(ordering.stops);
+    // The note first, so that the store's change finds it speaking of the new order.
+    setSortNote(ordering.note(), after);
+    if (ordering.changed) {
+        if (m_plans.setOrder(m_workId, after))
+            setUndo(OrderUndo{before});
+        else
+            setSortNote({}, {});
+    }
+    emit sortChanged();
 }

@@ -108,11 +108,7 @@ bool PilgrimageItineraries::contains(const QString &stopID, qint64 workID) const
 
 QList<PilgrimageLeg> PilgrimageItineraries::legs(qint64 workID) const
 {
-    const QList<PilgrimageStop> plan = stops(workID);
-    QList<PilgrimageLeg> legs;
-    for (qsizetype i = 1; i < plan.size(); ++i)
-        legs.append({plan[i - 1], plan[i]});
-    return legs;
+    return legsOf(stops(workID));
 }
 
 void PilgrimageItineraries::add(const PilgrimageStop &stop, qint64 workID)
@@ -180,6 +176,21 @@ void PilgrimageItineraries::reorder(const QString &stopID, qint64 workID, qsizet
         return;
     plan.move(from, to);
     save(plan, workID);
+}
+
+bool PilgrimageItineraries::setOrder(qint64 workID, const QStringList &stopIDs)
+{
+    const QList<PilgrimageStop> plan = stops(workID);
+    if (stopIDs.size() != plan.size())
+        return false;
+    QList<PilgrimageStop> ordered;
+    for (const QString &id : stopIDs) {
+        const qsizetype at = indexOf(plan, id);
+        if (at < 0 || indexOf(ordered, id) >= 0)
+            return false;
+        ordered.append(plan[at]);
+    }
+    return ordered != plan && save(ordered, workID);
 }
 
 bool PilgrimageItineraries::save(const QList<PilgrimageStop> &stops, qint64 workID)

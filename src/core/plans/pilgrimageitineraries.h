@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <optional>
 
@@ -59,6 +60,9 @@ public:
     // To `position` (clamped to the plan), the stops between shifting by one:
     // one change however far it goes.
     void reorder(const QString &stopID, qint64 workID, qsizetype position);
+    // The plan's stops in the order of `stopIDs`, which must name each of them
+    // once: one change. True when the order changed and was saved.
+    bool setOrder(qint64 workID, const QStringList &stopIDs);
 
     bool saveFailed() const { return m_saveFailed; }
     void dismissSaveFailure();

@@ -54,6 +54,14 @@ size_t qHash(const PilgrimageLeg &leg, size_t seed)
     return qHashMulti(seed, leg.from, leg.to);
 }
 
+QList<PilgrimageLeg> legsOf(const QList<PilgrimageStop> &stops)
+{
+    QList<PilgrimageLeg> legs;
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        legs.append({stops[i - 1], stops[i]});
+    return legs;
+}
+
 std::optional<PilgrimageStop> itineraryStop(const AnitabiPoint &point)
 {
     if (!point.latitude || !point.longitude)

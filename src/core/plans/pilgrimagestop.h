@@ -2,6 +2,7 @@
 #include "platform/endpoints.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -43,6 +44,9 @@ struct PilgrimageLeg {
     friend bool operator==(const PilgrimageLeg &, const PilgrimageLeg &) = default;
 };
 size_t qHash(const PilgrimageLeg &leg, size_t seed = 0);
+
+// The walks between consecutive stops, in plan order: none for fewer than two.
+QList<PilgrimageLeg> legsOf(const QList<PilgrimageStop> &stops);
 
 // The stop a landmark becomes: its display name and coordinate; absent without
 // a coordinate or when the result would not be valid.

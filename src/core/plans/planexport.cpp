@@ -46,7 +46,8 @@ void writePoint(QXmlStreamWriter &xml, const QString &element, const Geo::Coordi
 {
     xml.writeStartElement(element);
     xml.writeAttribute(QStringLiteral("lat"), decimal(at.latitude));
-    xml.writeAttribute(QStringLiteral("lon"), decimal(at.longitude));
+    // GPX longitudes lie in [-180, 180): the antimeridian is written as -180.
+    xml.writeAttribute(QStringLiteral("lon"), decimal(at.longitude == 180 ? -180 : at.longitude));
 }
 
 } // namespace
@@ -104,15 +105,16 @@ QString text(const PlanOutline &plan)
     QStringList lines{QStringLiteral("《%1》步行路线 · %2 站").arg(plan.title, QString::number(plan.stops.size()))};
     QList<PilgrimageWalkEstimate> known;
     int missing = 0;
+    const QList<PilgrimageLeg> legs = legsOf(plan.stops);
     for (qsizetype i = 0; i < plan.stops.size(); ++i) {
         const PilgrimageStop &stop = plan.stops[i];
         lines.append(QStringLiteral("%1. %2（%3）")
                          .arg(QString::number(i + 1), stop.name,
                               DisplayText::coordinate(stop.latitude, stop.longitude)));
-        if (i + 1 >= plan.stops.size())
+        if (i >= legs.size())
             continue;
         const auto estimate = i < plan.legEstimates.size() ? plan.legEstimates[i] : std::nullopt;
-        if (PilgrimageLeg{stop, plan.stops[i + 1]}.samePlace()) {
+        if (legs[i].samePlace()) {
             lines.append(QStringLiteral("   ↓ 两站坐标相同"));
         } else if (estimate) {
             lines.append(QStringLiteral("   ↓ ") + walkEstimateText(*estimate));

@@ -21,6 +21,23 @@ QString walkEstimateFailureText()
     return QStringLiteral("暂未取得步行估算。");
 }
 
+QString walkFailureText(WalkFailure failure)
+{
+    switch (failure) {
+    case WalkFailure::Offline:
+        return QStringLiteral("未联网");
+    case WalkFailure::Busy:
+        return QStringLiteral("路线服务繁忙，请稍后再试");
+    case WalkFailure::NoRoute:
+        return QStringLiteral("两点之间找不到步行路线");
+    case WalkFailure::Unrecognised:
+        return QStringLiteral("路线服务返回了无法识别的结果");
+    case WalkFailure::Cancelled:
+        break;
+    }
+    return {};
+}
+
 QString walkTotalText(const QList<PilgrimageWalkEstimate> &legs)
 {
     PilgrimageWalkEstimate sum;

@@ -12,9 +12,32 @@
 
 namespace {
 
-WalkEstimateResult badResponse(const QString &detail)
+// Statuses whose body or number tells why no answer came.
+QList<int> failureStatuses()
 {
-    return std::unexpected(WebError{WebErrorKind::BadServerResponse, detail});
+    QList<int> statuses{400, 429};
+    for (int status = 500; status < 600; ++status)
+        statuses.append(status);
+    return statuses;
+}
+
+// Why a status other than 200 came: a 400 names its reason in "code".
+WalkFailure failureOf(int status, const QByteArray &body)
+{
+    if (status == 429 || (status >= 500 && status < 600))
+        return WalkFailure::Busy;
+    if (status == 400) {
+        const auto object = Http::object(body);
+        const QString code = object ? object->value(QLatin1StringView("code")).toString() : QString();
+        if (code == QLatin1StringView("NoRoute") || code == QLatin1StringView("NoSegment"))
+            return WalkFailure::NoRoute;
+    }
+    return WalkFailure::Unrecognised;
+}
+
+QString lonLat(const Geo::Coordinate &c)
+{
+    return DisplayText::real(c.longitude) + u',' + DisplayText::real(c.latitude);
 }
 
 // {"type":"LineString","coordinates":[[lon,lat],...]}: all of it or nothing, so
@@ -52,54 +75,114 @@ WalkingRoutes::WalkingRoutes(Endpoints endpoints, const Clock &clock, std::chron
 
 QString WalkingRoutes::path(const PilgrimageLeg &leg)
 {
-    return QStringLiteral("/routed-foot/route/v1/foot/") + DisplayText::real(leg.from.longitude)
-           + u',' + DisplayText::real(leg.from.latitude) + u';'
-           + DisplayText::real(leg.to.longitude) + u',' + DisplayText::real(leg.to.latitude);
+    return QStringLiteral("/routed-foot/route/v1/foot/") + lonLat({leg.from.latitude, leg.from.longitude}) + u';'
+           + lonLat({leg.to.latitude, leg.to.longitude});
+}
+
+QString WalkingRoutes::tablePath(const QList<Geo::Coordinate> &places)
+{
+    QStringList parts;
+    for (const Geo::Coordinate &c : places)
+        parts.append(lonLat(c));
+    return QStringLiteral("/routed-foot/table/v1/foot/") + parts.join(u';');
 }
 
 WalkEstimateResult WalkingRoutes::read(int status, const QByteArray &body)
 {
     if (status != 200)
-        return badResponse(QStringLiteral("status %1").arg(status));
+        return std::unexpected(failureOf(status, body));
     const auto object = Http::object(body);
-    if (!object)
-        return badResponse(object.error().detail);
-    if (object->value(QLatin1StringView("code")).toString() != QLatin1StringView("Ok"))
-        return badResponse(QStringLiteral("code is not Ok"));
+    if (!object || object->value(QLatin1StringView("code")).toString() != QLatin1StringView("Ok"))
+        return std::unexpected(WalkFailure::Unrecognised);
     const QJsonObject route = object->value(QLatin1StringView("routes")).toArray().first().toObject();
     const QJsonValue distance = route.value(QLatin1StringView("distance"));
     const QJsonValue duration = route.value(QLatin1StringView("duration"));
     if (!distance.isDouble() || !duration.isDouble())
-        return badResponse(QStringLiteral("no route"));
+        return std::unexpected(WalkFailure::Unrecognised);
     const PilgrimageWalkEstimate estimate{distance.toDouble(), duration.toDouble(),
                                           lineString(route.value(QLatin1StringView("geometry")))};
     if (!std::isfinite(estimate.meters) || !std::isfinite(estimate.seconds)
         || estimate.meters <= 0 || estimate.seconds <= 0)
-        return badResponse(QStringLiteral("no usable distance or duration"));
+        return std::unexpected(WalkFailure::Unrecognised);
     return estimate;
+}
+
+WalkTableResult WalkingRoutes::readTable(int status, const QByteArray &body, qsizetype size)
+{
+    if (status != 200)
+        return std::unexpected(failureOf(status, body));
+    const auto object = Http::object(body);
+    if (!object || object->value(QLatin1StringView("code")).toString() != QLatin1StringView("Ok"))
+        return std::unexpected(WalkFailure::Unrecognised);
+    const QJsonArray rows = object->value(QLatin1StringView("durations")).toArray();
+    if (rows.size() != size)
+        return std::unexpected(WalkFailure::Unrecognised);
+    WalkTable table{size, {}};
+    table.seconds.reserve(size * size);
+    for (const QJsonValue &row : rows) {
+        const QJsonArray entries = row.toArray();
+        if (entries.size() != size)
+            return std::unexpected(WalkFailure::Unrecognised);
+        for (const QJsonValue &entry : entries) {
+            if (entry.isNull()) {
+                table.seconds.append(std::nullopt);
+                continue;
+            }
+            const double seconds = entry.toDouble(-1);
+            if (!entry.isDouble() || !std::isfinite(seconds) || seconds < 0)
+                return std::unexpected(WalkFailure::Unrecognised);
+            table.seconds.append(seconds);
+        }
+    }
+    return table;
 }
 
 QCoro::Task<WalkEstimateResult> WalkingRoutes::request(PilgrimageLeg leg, CancelToken token)
 {
-    if (!co_await awaitTurn(token))
-        co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
-    JsonRequest request;
-    request.base = m_endpoints.osrmApi;
-    request.path = path(leg);
-    request.query = {{QStringLiteral("overview"), QStringLiteral("full")},
-                     {QStringLiteral("geometries"), QStringLiteral("geojson")}};
-    request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
-    request.totalLimitMs = int(m_limits.ceiling.count());
-    request.maxBytes = m_limits.maxBytes;
-    const HttpResult response = co_await Http::json(std::move(request), token);
-    if (token.isCancelled())
-        co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
+    QList<QPair<QString, QString>> query{{QStringLiteral("overview"), QStringLiteral("full")},
+                                         {QStringLiteral("geometries"), QStringLiteral("geojson")}};
+    const auto response = co_await send(path(leg), std::move(query), token);
     if (!response)
         co_return std::unexpected(response.error());
     // Named: a temporary holding captures is fragile in a co_await with GCC 12.
     const auto readReply = [status = response->status, body = response->body] { return read(status, body); };
     WalkEstimateResult estimate = co_await Http::readBody(response->body.size(), readReply);
     co_return estimate;
+}
+
+QCoro::Task<WalkTableResult> WalkingRoutes::table(QList<Geo::Coordinate> places, CancelToken token)
+{
+    if (token.isCancelled())
+        co_return std::unexpected(WalkFailure::Cancelled);
+    if (places.size() > maxTablePlaces)
+        co_return std::unexpected(WalkFailure::Unrecognised);
+    QList<QPair<QString, QString>> query{{QStringLiteral("annotations"), QStringLiteral("duration,distance")}};
+    const auto response = co_await send(tablePath(places), std::move(query), token);
+    if (!response)
+        co_return std::unexpected(response.error());
+    co_return readTable(response->status, response->body, places.size());
+}
+
+QCoro::Task<std::expected<HttpResponse, WalkFailure>>
+WalkingRoutes::send(QString path, QList<QPair<QString, QString>> query, CancelToken token)
+{
+    if (!co_await awaitTurn(token))
+        co_return std::unexpected(WalkFailure::Cancelled);
+    JsonRequest request;
+    request.base = m_endpoints.osrmApi;
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
+    request.alsoAccepted = failureStatuses();
+    request.totalLimitMs = int(m_limits.ceiling.count());
+    request.maxBytes = m_limits.maxBytes;
+    HttpResult response = co_await Http::json(std::move(request), token);
+    if (token.isCancelled())
+        co_return std::unexpected(WalkFailure::Cancelled);
+    if (!response)
+        co_return std::unexpected(response.error().kind == WebErrorKind::Transport ? WalkFailure::Offline
+                                                                                   : WalkFailure::Unrecognised);
+    co_return std::move(*response);
 }
 
 QCoro::Task<bool> WalkingRoutes::awaitTurn(CancelToken token)

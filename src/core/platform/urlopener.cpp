@@ -1,6 +1,7 @@
 #include "platform/urlopener.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace UrlOpener {
 
@@ -14,6 +15,16 @@ bool isOpenable(const QUrl &url)
 bool open(const QUrl &url)
 {
     return isOpenable(url) && QDesktopServices::openUrl(url);
+}
+
+bool isOpenableFolder(const QUrl &folder)
+{
+    return folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir();
+}
+
+bool openFolder(const QUrl &folder)
+{
+    return isOpenableFolder(folder) && QDesktopServices::openUrl(folder);
 }
 
 } // namespace UrlOpener

@@ -171,6 +171,7 @@ Item {
             compare(named(leg, "legEstimate").visible, false)
             mouseClick(named(leg, "estimateButton"))
             tryCompare(named(leg, "legEstimate"), "text", "OpenStreetMap 步行预估 · 850 米 · 约 11 分钟", 3000)
+            verify(!named(leg, "legFailureReason").visible)
             // Moving a stop starts its legs afresh.
             mouseClick(named(named(page, "planStop-p2"), "moveUp"))
             tryVerify(() => named(named(page, "planStop-p2"), "estimateButton").visible)
@@ -269,10 +270,38 @@ Item {
             mouseClick(named(stopNamed(page, "p2"), "removeStop"))
             tryVerify(() => stopNamed(page, "p2") === null)
             compare(named(page, "undoText").text, "已从路线移除 地点2")
-            mouseClick(named(page, "undoRemoval"))
+            mouseClick(named(page, "undoButton"))
             tryVerify(() => stopNamed(page, "p2") !== null)
             compare(planOrder(page), ["p4", "p2", "p1", "p3"])
             verify(!named(page, "undoBar").visible)
+
+            // The undo bar waits while the pointer rests on it, and runs out once it leaves.
+            const bar = named(page, "undoBar")
+            bar.timeout = 300
+            mouseClick(named(stopNamed(page, "p2"), "removeStop"))
+            tryVerify(() => bar.visible)
+            mouseMove(bar, bar.width / 2, bar.height / 2)
+            wait(700)
+            verify(bar.visible)
+            mouseMove(page, 5, 5)
+            tryVerify(() => !bar.visible, 2000)
+            verify(stopNamed(page, "p2") === null)
+
+            // "按最短步行排序" with no table from the routing service: straight lines,
+            // said so; "撤销排序" brings the order back.
+            named(page, "workView").model.addToPlan("p2")
+            tryVerify(() => stopNamed(page, "p2") !== null)
+            const before = planOrder(page)
+            verify(named(page, "keepLastStop").visible)
+            mouseClick(named(page, "sortByWalk"))
+            tryVerify(() => named(page, "sortNote").visible, 3000)
+            if (named(page, "sortNote").text !== "当前顺序已是最短") {
+                compare(named(page, "sortNote").text.split(" · ")[0], "未取得步行时间，已按直线距离排序")
+                compare(named(page, "undoButton").text, "撤销排序")
+                verify(JSON.stringify(planOrder(page)) !== JSON.stringify(before))
+                mouseClick(named(page, "undoButton"))
+                tryVerify(() => JSON.stringify(planOrder(page)) === JSON.stringify(before))
+            }
         }
     
         // Picking a work far down keeps the list where it is; back on the first

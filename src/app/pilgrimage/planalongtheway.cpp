@@ -1,0 +1,112 @@
+#include "pilgrimage/planalongtheway.h"
+#include "pilgrimage/pilgrimageitinerarymodel.h"
+
+#include "anime/anitabilandmarkpack.h"
+#include "plans/alongtheway.h"
+#include "platform/keyvaluestore.h"
+#include "services/appservices.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
+
+namespace {
+
+struct Found {
+    QVariantList pins;
+    QString text;
+};
+
+// On a worker thread: the grid is built there on first use, and each work
+// found is decoded once for its title and landmark names.
+Found search(qint64 workId, QList<Geo::Coordinate> stops, QList<QList<Geo::Coordinate>> paths, QString imageHost)
+{
+    const AlongTheWay along = AlongTheWay::find(LandmarkGrid::packaged(), workId, stops, paths);
+    Found found{{}, along.text()};
+    std::optional<AnitabiWork> work;
+    for (const LandmarkGrid::Landmark &landmark : along.landmarks) {
+        if (!work || work->id != landmark.workId)
+            work = AnitabiLandmarkPack::shared().work(landmark.workId, imageHost);
+        const QString name = work && landmark.pointIndex < work->points.size()
+                                 ? work->points[landmark.pointIndex].name + u" · "_qs + work->title
+                                 : QString();
+        found.pins.append(QVariantMap{{u"latitude"_qs, landmark.coordinate.latitude},
+                                      {u"longitude"_qs, landmark.coordinate.longitude},
+                                      {u"name"_qs, name}});
+    }
+    return found;
+}
+
+} // namespace
+
+PlanAlongTheWay::PlanAlongTheWay(QObject *parent)
+    : QObject(parent), m_store(AppServices::current().store),
+      m_shown(m_store.value(QString(shownKey)).toBool(false))
+{
+}
+
+void PlanAlongTheWay::setPlan(PilgrimageItineraryModel *plan)
+{
+    if (plan == m_plan)
+        return;
+    if (m_plan)
+        disconnect(m_plan, nullptr, this, nullptr);
+    m_plan = plan;
+    if (m_plan) {
+        connect(m_plan, &PilgrimageItineraryModel::planChanged, this, &PlanAlongTheWay::refresh);
+        connect(m_plan, &PilgrimageItineraryModel::pathsChanged, this, &PlanAlongTheWay::refresh);
+    }
+    emit planChanged();
+    refresh();
+}
+
+void PlanAlongTheWay::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    // A switch that cannot be remembered still works for now.
+    m_store.setValue(QString(shownKey), shown);
+    emit shownChanged();
+    refresh();
+}
+
+void PlanAlongTheWay::refresh()
+{
+    if (!m_shown || !m_plan) {
+        m_task.cancel();
+        if (!m_pins.isEmpty() || !m_text.isEmpty()) {
+            m_pins.clear();
+            m_text.clear();
+            emit foundChanged();
+        }
+        return;
+    }
+    m_task.restart(QString::number(++m_round), [this](CancelToken token) { return find(std::move(token)); });
+}
+
+QCoro::Task<> PlanAlongTheWay::find(CancelToken token)
+{
+    const qint64 workId = qint64(m_plan->workIdValue());
+    QList<Geo::Coordinate> stops;
+    for (const QVariant &pin : m_plan->pins()) {
+        const QVariantMap map = pin.toMap();
+        stops.append({map.value(u"latitude"_qs).toDouble(), map.value(u"longitude"_qs).toDouble()});
+    }
+    QList<QList<Geo::Coordinate>> paths;
+    for (const QVariant &path : m_plan->paths()) {
+        QList<Geo::Coordinate> line;
+        for (const QVariant &point : path.toList()) {
+            const QVariantMap map = point.toMap();
+            line.append({map.value(u"latitude"_qs).toDouble(), map.value(u"longitude"_qs).toDouble()});
+        }
+        paths.append(line);
+    }
+    const QString imageHost = AppServices::current().endpoints.anitabiImages.toString();
+    const Found found = co_await QtConcurrent::run(search, workId, stops, paths, imageHost);
+    // The object may be gone by now: a cancelled token says so before any member is touched.
+    if (token.isCancelled())
+        co_return;
+    m_pins = found.pins;
+    m_text = found.text;
+    emit foundChanged();
+}
