@@ -71,6 +71,8 @@ Item {
             }
         }
 
+        PhotoImportBar { Layout.fillWidth: true }
+
         SaveFailureNotice {
             objectName: "planSaveFailure"
             maximumWidth: parent.width

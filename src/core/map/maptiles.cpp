@@ -9,7 +9,9 @@ namespace {
 
 constexpr int minimumDays = 7;
 // Tiles are 256 pixels; anything far larger is not a tile and is not decoded.
-constexpr int largestSide = 1024;
+constexpr int largestTileSide = 1024;
+// A still at the size comparison images use is a few hundred pixels high.
+constexpr int largestPictureSide = 4096;
 
 // Keeps every tile at least a week, longer when the server's expiry says so.
 class TileDiskCache : public QNetworkDiskCache {
@@ -35,7 +37,7 @@ private:
     }
 };
 
-std::expected<QImage, WebError> decode(const QByteArray &body)
+std::expected<QImage, WebError> decode(const QByteArray &body, int largestSide)
 {
     QBuffer buffer;
     buffer.setData(body);
@@ -43,7 +45,7 @@ std::expected<QImage, WebError> decode(const QByteArray &body)
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
-        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("not a tile picture")});
+        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("no picture of a fitting size")});
     QImage image = reader.read();
     if (image.isNull())
         return std::unexpected(WebError{WebErrorKind::Decoding, reader.errorString()});
@@ -121,12 +123,34 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
         co_return image;
     }
 
+    auto downloading = download(url(tile), largestTileSide, token);
+    auto image = co_await downloading;
+    if (image)
+        m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
+    co_return image;
+}
+
+QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetchPicture(QUrl url, CancelToken token)
+{
+    if (m_inFlight >= maxInFlight) {
+        Turn turn{this, token, {}, {}};
+        co_await turn;
+    }
+    if (token.isCancelled())
+        co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
+    auto downloading = download(url, largestPictureSide, token);
+    co_return co_await downloading;
+}
+
+QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int largestSide, CancelToken token)
+{
     HttpRequest request;
-    request.url = url(tile);
+    request.url = url;
     request.headers = {{"User-Agent", m_userAgent}};
     request.manager = &m_manager;
     ++m_inFlight;
-    const HttpResult response = co_await Http::send(request, token);
+    auto sending = Http::send(request, token);
+    const HttpResult response = co_await sending;
     --m_inFlight;
     startNextWaiting();
     if (!response)
@@ -134,8 +158,5 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
     if (response->status != 200)
         co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
                                            QStringLiteral("status %1").arg(response->status)});
-    auto image = decode(response->body);
-    if (image)
-        m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
-    co_return image;
+    co_return decode(response->body, largestSide);
 }

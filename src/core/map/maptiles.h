@@ -13,7 +13,9 @@
 // OpenStreetMap raster tiles for the map views: fetched with the app's own
 // User-Agent through a disk cache in `cacheFolder` (kept at least a week), a few
 // at a time, decoded tiles kept in a bounded memory cache. Only tiles a view
-// asks for are fetched. GUI thread only.
+// asks for are fetched. Other pictures the app makes images of (a landmark's
+// still) come the same way, so a picture once fetched is there offline.
+// GUI thread only.
 class MapTiles : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     // The tile from memory, the disk cache or the server. A status other than
     // 200 is a bad server response, bytes that are no picture a decoding error.
     QCoro::Task<std::expected<QImage, WebError>> fetch(TileId tile, CancelToken token);
+    // A picture of any host, through the same cache and turns, not kept in memory.
+    QCoro::Task<std::expected<QImage, WebError>> fetchPicture(QUrl url, CancelToken token);
 
     int inFlight() const { return m_inFlight; }
     int memoryTiles() const { return m_memory.count(); }
@@ -39,6 +43,8 @@ public:
 private:
     struct Turn; // waiting for a free place, in order, or for cancellation
     void startNextWaiting();
+    // Once the caller holds a place in flight.
+    QCoro::Task<std::expected<QImage, WebError>> download(QUrl url, int largestSide, CancelToken token);
 
     QUrl m_template;
     QByteArray m_userAgent;
