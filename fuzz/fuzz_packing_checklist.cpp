@@ -28,6 +28,7 @@ public:
         return true;
     }
     bool remove(const QString &) override { return true; }
+    bool setAside(const QString &, const QJsonValue &) override { return true; }
 
 private:
     QJsonValue m_stored;

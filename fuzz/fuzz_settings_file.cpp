@@ -4,7 +4,6 @@
 #include "platform/settingsformat.h"
 
 #include <QByteArray>
-#include <QJsonDocument>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto document = SettingsFormat::read(bytes);
     if (!document)
         return 0;
-    const QByteArray written = QJsonDocument(*document).toJson();
-    const auto reread = SettingsFormat::read(written);
-    if (!reread || QJsonDocument(*reread).toJson() != written)
+    const auto written = SettingsFormat::write(*document);
+    const auto reread = written ? SettingsFormat::read(*written) : std::nullopt;
+    if (!reread || SettingsFormat::write(*reread) != written)
         __builtin_trap();
     return 0;
 }

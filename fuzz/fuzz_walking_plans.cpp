@@ -32,6 +32,11 @@ public:
         values.remove(key);
         return true;
     }
+    bool setAside(const QString &key, const QJsonValue &value) override
+    {
+        values.insert(key + QStringLiteral(".unreadable"), value);
+        return true;
+    }
     QHash<QString, QJsonValue> values;
 };
 

@@ -42,6 +42,21 @@ void wait(int ms)
     loop.exec();
 }
 
+// A landmark list of `landmarks` points in a square of 0.3° around `centre`, so
+// that the page's 55 km filter shows them all.
+QByteArray landmarksAround(qint64 id, const KelvoCity &centre)
+{
+    QByteArrayList points;
+    const int side = int(std::ceil(std::sqrt(landmarks)));
+    for (int n = 1; n <= landmarks; ++n) {
+        const int row = (n - 1) / side;
+        const int column = (n - 1) % side;
+        points << AnitabiBodies::point(id, n, centre.lat - 0.15 + 0.3 * row / side,
+                                       centre.lon - 0.15 + 0.3 * column / side);
+    }
+    return '[' + points.join(',') + ']';
+}
+
 double residentMB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -85,14 +100,14 @@ int main(int argc, char *argv[])
     }
     if (kyotoWorks.size() < works)
         qFatal("the index lists fewer than %d works for Kyoto", works);
-    for (const qint64 id : kyotoWorks)
-        AnitabiBodies::serve(services.web, id, FakeWeb::Reply::json(AnitabiBodies::lite(id, 10, landmarks)),
-                             FakeWeb::Reply::json(AnitabiBodies::detail(id, landmarks)));
     KelvoCity kyoto;
-    for (const KelvoCity &city : KelvoCatalog::shared().cities) {
+    for (const KelvoCity &city : KelvoCatalog::shared().cities()) {
         if (city.id == u"kyoto")
             kyoto = city;
     }
+    for (const qint64 id : kyotoWorks)
+        AnitabiBodies::serve(services.web, id, FakeWeb::Reply::json(AnitabiBodies::lite(id, 10, landmarks)),
+                             FakeWeb::Reply::json(landmarksAround(id, kyoto)));
     QQmlEngine engine;
     setUpEngine(engine);
 

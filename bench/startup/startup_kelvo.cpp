@@ -15,11 +15,14 @@ int main(int argc, char *argv[])
     started.start();
     QGuiApplication app(argc, argv);
     setUpApplication();
-    CityDirectory::preload();
 
     QQmlApplicationEngine engine;
     setUpEngine(engine);
-    // Waits for the load that preload() started.
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [](QObject *object) {
+        if (auto *window = qobject_cast<QQuickWindow *>(object))
+            preloadAfterFirstFrame(*window);
+    });
+    // Waits for the directory's load, which the first frame started.
     reportFirstFrame(engine, started, [] { (void)CityDirectory::shared(); });
     engine.load(appWindowUrl());
     return app.exec();

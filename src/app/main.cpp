@@ -1,6 +1,5 @@
 #include "shell/enginesetup.h"
 #include "shell/windowplacement.h"
-#include "cities/citydirectory.h"
 #include "platform/keyvaluestore.h"
 #include "services/appservices.h"
 
@@ -15,8 +14,6 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     setUpApplication();
-    // Read while the window comes up, so that the first search in the picker finds it ready.
-    CityDirectory::preload();
 
     QQmlApplicationEngine engine;
     setUpEngine(engine);
@@ -27,6 +24,7 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
                      [&store](QObject *object) {
                          if (auto *window = qobject_cast<QQuickWindow *>(object)) {
+                             preloadAfterFirstFrame(*window);
                              WindowPlacement::restore(*window, store);
                              QObject::connect(window, &QQuickWindow::visibleChanged, window,
                                               [window, &store](bool visible) {

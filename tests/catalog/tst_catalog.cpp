@@ -72,10 +72,10 @@ private slots:
     {
         const auto catalog = KelvoCatalog::fromJson(bytes(catalogJson()));
         QVERIFY(catalog);
-        QCOMPARE(catalog->cities.size(), 1);
-        QCOMPARE(catalog->cities[0].spots[0].name, u"金阁寺"_qs);
-        QVERIFY(!catalog->cities[0].spots[0].image);
-        QVERIFY(!catalog->cities[0].spots[0].source);
+        QCOMPARE(catalog->cities().size(), 1);
+        QCOMPARE(catalog->cities()[0].spots[0].name, u"金阁寺"_qs);
+        QVERIFY(!catalog->cities()[0].spots[0].image);
+        QVERIFY(!catalog->cities()[0].spots[0].source);
         QVERIFY(!catalog->pilgrimages[0].sourceLabel);
         QCOMPARE(catalog->climate[u"kyoto"_qs].samples[0].rain, 53);
         QCOMPARE(catalog->packingByBand[u"mild"_qs].clothing[0].name, u"外套"_qs);
@@ -218,9 +218,9 @@ private slots:
             c.countryCode = code; c.aliases = aliases; c.description = u"港湾城市"_qs;
             return c;
         };
-        catalog.cities = {city(u"kyoto"_qs, u"京都"_qs, u"京都"_qs, u"日本"_qs, u"JP"_qs, {u"Kyoto"_qs}),
+        catalog.setCities({city(u"kyoto"_qs, u"京都"_qs, u"京都"_qs, u"日本"_qs, u"JP"_qs, {u"Kyoto"_qs}),
                           city(u"uji"_qs, u"宇治"_qs, u"宇治"_qs, u"日本"_qs, u"JP"_qs, {}),
-                          city(u"sydney"_qs, u"悉尼"_qs, u"Sydney"_qs, u"澳大利亚"_qs, u"AU"_qs, {u"雪梨"_qs})};
+                          city(u"sydney"_qs, u"悉尼"_qs, u"Sydney"_qs, u"澳大利亚"_qs, u"AU"_qs, {u"雪梨"_qs})});
         QStringList found;
         for (const KelvoCity &c : catalog.localCities(query))
             found.append(c.id);
@@ -271,7 +271,7 @@ private slots:
             f.write(content);
         }
         const KelvoCatalog catalog = KelvoCatalog::load(Resources(dir.path()));
-        QCOMPARE(catalog.cities.size(), cities);
+        QCOMPARE(catalog.cities().size(), cities);
         if (cities == 0) {
             QVERIFY(catalog.climate.isEmpty());
             QVERIFY(catalog.packingByBand.isEmpty());
@@ -293,15 +293,15 @@ private slots:
     void packagedCatalogIsReadable()
     {
         const KelvoCatalog catalog = KelvoCatalog::load(Resources(QString::fromUtf8(KELVO_RESOURCES_DIR)));
-        QVERIFY(!catalog.cities.isEmpty());
-        QCOMPARE(catalog.cities.first().id, u"kyoto"_qs);
+        QVERIFY(!catalog.cities().isEmpty());
+        QCOMPARE(catalog.cities().first().id, u"kyoto"_qs);
         for (const QString &band : {u"cold"_qs, u"mild"_qs, u"warm"_qs, u"tropical"_qs})
             QVERIFY2(catalog.packingByBand.contains(band), qPrintable(band));
         // These three always show packaged climate, so it must cover the year.
         for (const QString &id : {u"kyoto"_qs, u"uji"_qs, u"sydney"_qs})
             QVERIFY2(catalog.climate.value(id).samples.size() == 12, qPrintable(id));
         QSet<QString> ids;
-        for (const KelvoCity &city : catalog.cities) {
+        for (const KelvoCity &city : catalog.cities()) {
             QVERIFY2(!ids.contains(city.id), qPrintable(city.id));
             ids.insert(city.id);
         }

@@ -46,7 +46,7 @@ class CityPickerTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(!m_catalog.cities.isEmpty());
+        QVERIFY(!m_catalog.cities().isEmpty());
         m_web = std::make_unique<FakeWeb>();
         m_web->on(searchPath, FakeWeb::Reply::json(sampleReply(u"geocoding/nothing-found.json")));
         KelvoData::Dependencies deps = fakeDependencies(*m_web, Clock::system());
@@ -66,12 +66,12 @@ private slots:
     void openingShowsTheCatalog()
     {
         QVERIFY(!model().statusShown());
-        QCOMPARE(model().shownCities(), m_catalog.cities);
+        QCOMPARE(model().shownCities(), m_catalog.cities());
         QCOMPARE(model().revision(), 0);
         model().setQuery(u"   "_qs); // spaces only: as empty
         QTest::qWait(CityPickerModel::pauseMs + 100);
         QVERIFY(!model().statusShown());
-        QCOMPARE(model().shownCities(), m_catalog.cities);
+        QCOMPARE(model().shownCities(), m_catalog.cities());
         QCOMPARE(m_web->requests().size(), 0);
     }
 
@@ -214,7 +214,7 @@ private slots:
         QTest::qWait(700);
         QVERIFY(!model().shownState());
         QCOMPARE(model().query(), QString());
-        QCOMPARE(model().shownCities(), m_catalog.cities);
+        QCOMPARE(model().shownCities(), m_catalog.cities());
         // Reopening starts a fresh presentation.
         model().open();
         QVERIFY(!model().statusShown());

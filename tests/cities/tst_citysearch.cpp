@@ -64,7 +64,7 @@ private slots:
     void initTestCase()
     {
         m_catalog = KelvoCatalog::load(Resources(QStringLiteral(KELVO_RESOURCES_DIR)));
-        for (const KelvoCity &c : m_catalog->cities)
+        for (const KelvoCity &c : m_catalog->cities())
             if (c.id == u"tokyo")
                 m_tokyo = c;
         QVERIFY(m_tokyo.isValid());

@@ -69,8 +69,10 @@ public slots:
             QJsonArray pages;
             for (const QString &title : r.query.queryItemValue(u"titles"_qs, QUrl::FullyDecoded).split(u'|')) {
                 QJsonObject page{{u"title"_qs, title}};
-                if (title != u"Arashiyama"_qs)
+                if (title != u"Arashiyama"_qs) {
                     page[u"thumbnail"_qs] = QJsonObject{{u"source"_qs, source.toString()}};
+                    page[u"pageimage"_qs] = title + u"_2024.jpg"_qs;
+                }
                 pages.append(page);
             }
             return FakeWeb::Reply::json(

@@ -14,12 +14,17 @@ QString detailPath(qint64 id)
 
 QByteArray point(qint64 id, int n)
 {
+    return point(id, n, 35.1 + 0.0025 * n, 135.7664 + 0.003 * (n % 2));
+}
+
+QByteArray point(qint64 id, int n, double latitude, double longitude)
+{
     const QByteArray pid = "p" + QByteArray::number(n);
     return R"({"id":")" + pid + R"(","name":"地点)" + QByteArray::number(n)
         + R"(","image":"https://image.anitabi.cn/points/)" + QByteArray::number(id) + '/' + pid
         + R"(.jpg?plan=h160","ep":1,"s":)" + QByteArray::number(60 * n) + R"(,"geo":[)"
-        + QByteArray::number(35.1 + 0.0025 * n, 'f', 4) + ','
-        + QByteArray::number(135.7664 + 0.003 * (n % 2), 'f', 4) + R"(],"origin":"Google Maps",)"
+        + QByteArray::number(latitude, 'f', 4) + ','
+        + QByteArray::number(longitude, 'f', 4) + R"(],"origin":"Google Maps",)"
         + R"("originURL":"https://www.google.com/maps/d/viewer?mid=x&ll=35.0%2C135.7"})";
 }
 

@@ -10,6 +10,8 @@ QString detailPath(qint64 id); // /bangumi/<id>/points/detail
 // A landmark object as the API writes it, numbered n within work `id`; the
 // landmarks of a work lie about 280 m apart, zigzagging north.
 QByteArray point(qint64 id, int n);
+// The same landmark at a given coordinate.
+QByteArray point(qint64 id, int n, double latitude, double longitude);
 // A summary with `litePoints` of its landmarks (numbered from 1) and the
 // total `pointsLength`.
 QByteArray lite(qint64 id, int litePoints, qint64 pointsLength);

@@ -14,6 +14,12 @@ public:
         return m_settings.setValue(key, value);
     }
     bool remove(const QString &key) override { return m_settings.remove(key); }
+    bool setAside(const QString &key, const QJsonValue &value) override
+    {
+        writes.append(key + QStringLiteral(".unreadable"));
+        return m_settings.setAside(key, value);
+    }
+    QStringList keys() const { return m_settings.keys(); }
     QStringList writes;
 
 private:

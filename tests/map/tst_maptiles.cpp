@@ -3,11 +3,13 @@
 #include "fakeweb.h"
 #include "tilebodies.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
 using TileResult = std::expected<QImage, WebError>;
 Q_DECLARE_METATYPE(WebErrorKind)
+Q_DECLARE_METATYPE(MapTiles::Outage)
 
 namespace {
 QString pathOf(TileId t)
@@ -21,9 +23,12 @@ class TestMapTiles : public QObject {
     FakeWeb m_web;
     std::unique_ptr<QTemporaryDir> m_cache;
 
-    std::unique_ptr<MapTiles> make(int memoryTiles = MapTiles::defaultMemoryTiles)
+    std::unique_ptr<MapTiles> make(int memoryTiles = MapTiles::defaultMemoryTiles,
+                                   int timeoutMs = MapTiles::defaultTimeoutMs,
+                                   RequestLimits limits = MapTiles::defaultLimits)
     {
-        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles);
+        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles, timeoutMs,
+                                          limits);
     }
 
 private slots:
@@ -60,18 +65,37 @@ private slots:
     {
         QTest::addColumn<FakeWeb::Reply>("reply");
         QTest::addColumn<WebErrorKind>("kind");
+        QTest::addColumn<MapTiles::Outage>("outage");
         FakeWeb::Reply blocked{403, TileBodies::png(0, 0, 0), {{"Content-Type", "image/png"}}};
-        QTest::newRow("blocked: 403 with a picture") << blocked << WebErrorKind::BadServerResponse;
-        QTest::newRow("missing") << FakeWeb::Reply::json("{}", 404) << WebErrorKind::BadServerResponse;
+        QTest::newRow("blocked: 403 with a picture") << blocked << WebErrorKind::BadServerResponse
+                                                     << MapTiles::Outage::Unavailable;
+        QTest::newRow("server error") << FakeWeb::Reply::json("{}", 503) << WebErrorKind::BadServerResponse
+                                      << MapTiles::Outage::Unavailable;
+        QTest::newRow("missing") << FakeWeb::Reply::json("{}", 404) << WebErrorKind::BadServerResponse
+                                 << MapTiles::Outage::None;
         FakeWeb::Reply html{200, "<html>Access blocked</html>", {{"Content-Type", "image/png"}}};
-        QTest::newRow("not a picture") << html << WebErrorKind::Decoding;
+        QTest::newRow("not a picture") << html << WebErrorKind::Decoding << MapTiles::Outage::None;
         FakeWeb::Reply cut = FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40);
-        QTest::newRow("connection lost") << cut << WebErrorKind::Transport;
+        QTest::newRow("connection lost") << cut << WebErrorKind::Transport << MapTiles::Outage::Offline;
+        FakeWeb::Reply broken{200, TileBodies::png(0, 0, 0).left(60) + QByteArray(200, 'x'),
+                              {{"Content-Type", "image/png"}}};
+        QTest::newRow("a PNG that does not decode") << broken << WebErrorKind::Decoding << MapTiles::Outage::None;
+        QImage huge(2048, 2048, QImage::Format_RGB32);
+        huge.fill(Qt::white);
+        QByteArray hugePng;
+        QBuffer buffer(&hugePng);
+        buffer.open(QIODevice::WriteOnly);
+        huge.save(&buffer, "PNG");
+        FakeWeb::Reply wrongShape{200, hugePng, {{"Content-Type", "image/png"}}};
+        QTest::newRow("a picture no tile could be") << wrongShape << WebErrorKind::Decoding << MapTiles::Outage::None;
+        FakeWeb::Reply oversized{200, QByteArray(1024 * 1024 + 1, 'x'), {{"Content-Type", "image/png"}}};
+        QTest::newRow("larger than any tile") << oversized << WebErrorKind::BadServerResponse << MapTiles::Outage::None;
     }
     void failures()
     {
         QFETCH(FakeWeb::Reply, reply);
         QFETCH(WebErrorKind, kind);
+        QFETCH(MapTiles::Outage, outage);
         m_web.on(u"/tiles/4/1/1.png"_qs, reply);
         auto tiles = make();
         const TileResult tile = awaitTask(tiles->fetch({4, 1, 1}, {}));
@@ -79,6 +103,56 @@ private slots:
         QCOMPARE(tile.error().kind, kind);
         QCOMPARE(m_web.count(u"/tiles/4/1/1.png"_qs), 1);
         QVERIFY(tiles->cached({4, 1, 1}).isNull());
+        QCOMPARE(tiles->inFlight(), 0);
+        QCOMPARE(tiles->outage(), outage);
+        // A tile from the server again: the outage is over (offline, the
+        // network is tried again only a while later).
+        if (outage != MapTiles::Outage::Offline) {
+            QVERIFY(awaitTask(tiles->fetch({4, 2, 1}, {})));
+            QCOMPARE(tiles->outage(), MapTiles::Outage::None);
+        }
+
+        // Nothing of it stays on disk: once the server recovers, the map does.
+        m_web.on(u"/tiles/4/1/1.png"_qs, FakeWeb::Reply{200, TileBodies::png(4, 1, 1), {{"Content-Type", "image/png"}}});
+        tiles = make();
+        QVERIFY(awaitTask(tiles->fetch({4, 1, 1}, {})));
+        QCOMPARE(m_web.count(u"/tiles/4/1/1.png"_qs), 2);
+    }
+
+    // Without a network, the tiles waiting behind the failed requests do not
+    // wait their turn for the same end: the disk cache answers them at once,
+    // and a tile not there fails at once.
+    void offlineTilesComeFromTheDiskCacheAtOnce()
+    {
+        QVERIFY(awaitTask(make()->fetch({7, 9, 0}, {}))); // seen on an earlier day
+        m_web.clear();
+        m_web.onPrefix(u"/tiles/"_qs, [](const FakeWeb::Request &) { return FakeWeb::Reply::silent(); });
+        auto tiles = make(MapTiles::defaultMemoryTiles, 300);
+        QList<std::optional<TileResult>> results(7);
+        QList<std::function<QCoro::Task<>()>> runs;
+        for (int i = 0; i < 7; ++i) {
+            const TileId tile = i < 6 ? TileId{7, 10 + i, 0} : TileId{7, 9, 0};
+            runs.append([&, i, tile]() -> QCoro::Task<> { results[i] = co_await tiles->fetch(tile, {}); });
+        }
+        for (auto &run : runs)
+            run();
+        QTRY_VERIFY(std::all_of(results.begin(), results.end(), [](const auto &r) { return r.has_value(); }));
+        QCOMPARE(m_web.requests().size(), 4); // the waiting ones never went out
+        QCOMPARE(tiles->outage(), MapTiles::Outage::Offline);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(results[i]->error().kind, WebErrorKind::Transport);
+        QVERIFY(*results[6]);
+        QCOMPARE(results[6]->value().pixelColor(10, 10), TileBodies::colour(7, 9, 0));
+    }
+
+    // A tile that trickles in ends at its ceiling and frees its place.
+    void trickleEndsAtTheCeiling()
+    {
+        m_web.on(u"/tiles/4/2/1.png"_qs, FakeWeb::Reply::trickled(TileBodies::png(4, 2, 1), 500));
+        auto tiles = make(MapTiles::defaultMemoryTiles, MapTiles::defaultTimeoutMs, {std::chrono::milliseconds(1000), 1024 * 1024});
+        const TileResult tile = awaitTask(tiles->fetch({4, 2, 1}, {}));
+        QVERIFY(!tile);
+        QCOMPARE(tile.error().kind, WebErrorKind::Transport);
         QCOMPARE(tiles->inFlight(), 0);
     }
 

@@ -16,6 +16,9 @@ public:
     explicit TileServer(FakeWeb &web) : m_web(web) {}
     Q_INVOKABLE int count(const QString &path) const { return m_web.count(path); }
     Q_INVOKABLE QColor colour(int z, int x, int y) const { return TileBodies::colour(z, x, y); }
+    // Every tile answers 503 while failing holds.
+    Q_INVOKABLE void setFailing(bool on) { failing = on; }
+    bool failing = false;
 
 private:
     FakeWeb &m_web;
@@ -32,10 +35,13 @@ public slots:
     void applicationAvailable()
     {
         m_services = std::make_unique<LoopbackServices>();
-        m_services->web.onPrefix(u"/tiles/"_qs, TileBodies::server());
+        m_server = std::make_unique<TileServer>(m_services->web);
+        m_services->web.onPrefix(u"/tiles/"_qs, [server = m_server.get(), tiles = TileBodies::server()](
+                                                    const FakeWeb::Request &r) {
+            return server->failing ? FakeWeb::Reply::json("{}", 503) : tiles(r);
+        });
         m_services->web.on(u"/tiles/2/2/1.png"_qs,
                            FakeWeb::Reply{403, "Access blocked", {{"Content-Type", "text/plain"}}});
-        m_server = std::make_unique<TileServer>(m_services->web);
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {

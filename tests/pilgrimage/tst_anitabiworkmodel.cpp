@@ -181,6 +181,29 @@ private slots:
         QVERIFY(model->nearbyEnabled()); // the filter comes back as it was
     }
 
+    // A keystroke that keeps the landmarks shown leaves the pins alone; another
+    // set of landmarks names itself anew, so the map frames it.
+    void pinsChangeOnlyWithTheShownLandmarks()
+    {
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page(testCity(u"uji"_qs, 34.884, 135.8));
+        QSignalSpy pins(model.get(), &AnitabiWorkModel::pinsChanged);
+        QSignalSpy texts(model.get(), &AnitabiWorkModel::shownChanged);
+        const QString nearKey = model->pinKey();
+        QCOMPARE(model->pinPoints().size(), 1);
+        model->setQuery(u"near"_qs); // the same one landmark, now as a search
+        QCOMPARE(pins.size(), 0);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(model->countLine(), u"全部已载入地标中，找到 1 个匹配"_qs);
+        model->setQuery(u"地标"_qs); // all three; the one without coordinates has no pin
+        QCOMPARE(pins.size(), 1);
+        QCOMPARE(model->pinPoints().size(), 2);
+        QVERIFY(model->pinKey() != nearKey);
+        model->setQuery({});
+        QCOMPARE(pins.size(), 2);
+        QCOMPARE(model->pinKey(), nearKey);
+    }
+
     void partialLineOnlyWhenMoreExist_data()
     {
         QTest::addColumn<std::optional<qint64>>("reported");
@@ -215,9 +238,9 @@ private slots:
         QCOMPARE(m_plans->stops(workId).first().name, u"地标 far"_qs);
 
         model->openPoint(u"near"_qs);
-        QCOMPARE(model->point().value(u"added"_qs).toBool(), false);
-        model->addToPlan(u"near"_qs);
-        QCOMPARE(model->point().value(u"added"_qs).toBool(), true);
+        QCOMPARE(model->point().added, false);
+        model->addShownPoint();
+        QCOMPARE(model->point().added, true);
         model->showItinerary();
         QVERIFY(!model->pointShown());
         QCOMPARE(model->section(), AnitabiWorkModel::Section::Itinerary);
@@ -227,7 +250,10 @@ private slots:
     void landmarkDetail_data()
     {
         QTest::addColumn<AnitabiPoint>("point");
-        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<QUrl>("still");
+        QTest::addColumn<QString>("credit");
+        QTest::addColumn<QUrl>("creditUrl");
+        QTest::addColumn<QString>("coordinate");
         const QUrl image(u"https://image.anitabi.cn/p.jpg?plan=h160"_qs);
         const QUrl origin(u"https://example.org/source"_qs);
         AnitabiPoint full = landmark(u"a"_qs, 34.889444, 135.807778, u"宇治桥"_qs);
@@ -235,31 +261,66 @@ private slots:
         full.origin = u"Google Maps"_qs;
         full.originURL = origin;
         QTest::newRow("still with linked credit")
-            << full << QVariantMap{{u"still"_qs, image}, {u"credit"_qs, u"剧照来源 · Google Maps"_qs},
-                                   {u"creditUrl"_qs, origin}, {u"coordinate"_qs, u"34.88944, 135.80778"_qs}};
+            << full << image << u"剧照来源 · Google Maps"_qs << origin << u"34.88944, 135.80778"_qs;
         AnitabiPoint unlinked = full;
         unlinked.originURL.reset();
         QTest::newRow("credit without link, no still")
-            << unlinked << QVariantMap{{u"credit"_qs, u"地标来源 · Google Maps"_qs},
-                                       {u"coordinate"_qs, u"34.88944, 135.80778"_qs}};
+            << unlinked << QUrl() << u"地标来源 · Google Maps"_qs << QUrl() << u"34.88944, 135.80778"_qs;
         AnitabiPoint bare = landmark(u"b"_qs, {}, {});
-        QTest::newRow("no coordinate") << bare << QVariantMap{};
+        QTest::newRow("no coordinate") << bare << QUrl() << QString() << QUrl() << QString();
     }
     void landmarkDetail()
     {
         QFETCH(AnitabiPoint, point);
-        QFETCH(QVariantMap, expected);
         m_packaged = {{workId, packagedWork({point})}};
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page();
         model->openPoint(point.id);
         QVERIFY(model->pointShown());
-        const QVariantMap shown = model->point();
-        for (const QString &key : {u"still"_qs, u"credit"_qs, u"creditUrl"_qs, u"coordinate"_qs})
-            QCOMPARE(shown.value(key), expected.value(key));
-        QCOMPARE(shown.contains(u"placeUrl"_qs), point.latitude.has_value());
-        QCOMPARE(shown.contains(u"destinationUrl"_qs), point.latitude.has_value());
-        QCOMPARE(shown.value(u"anitabiUrl"_qs).toUrl().host(), m_hosts.anitabiWeb.host());
+        const LandmarkDetail shown = model->point();
+        QTEST(shown.still, "still");
+        QTEST(shown.credit, "credit");
+        QTEST(shown.creditUrl, "creditUrl");
+        QTEST(shown.coordinate, "coordinate");
+        QCOMPARE(shown.placeUrl.isEmpty(), !point.latitude.has_value());
+        QCOMPARE(shown.destinationUrl.isEmpty(), !point.latitude.has_value());
+        QCOMPARE(shown.anitabiUrl.host(), m_hosts.anitabiWeb.host());
+    }
+
+    // The sheet stays open over a reload that no longer lists its landmark:
+    // adding it adds the sheet's own copy.
+    void sheetAddsALandmarkGoneFromTheList()
+    {
+        AnitabiBodies::serve(*m_web, workId, R::json(AnitabiBodies::lite(workId, 2, 2)),
+                             R::json(AnitabiBodies::detail(workId, 2)));
+        auto model = page();
+        model->openPoint(u"near"_qs);
+        QTRY_VERIFY(!model->loading());
+        QVERIFY(!model->shownPoints().isEmpty());
+        QVERIFY(std::none_of(model->shownPoints().begin(), model->shownPoints().end(),
+                             [](const AnitabiPoint &p) { return p.id == u"near"_qs; }));
+        QVERIFY(model->pointShown());
+        QVERIFY(!model->point().added);
+        model->addShownPoint();
+        QVERIFY(model->point().added);
+        QCOMPARE(m_plans->stops(workId).last().name, u"地标 near"_qs);
+    }
+
+    // A page that moves to another work shows that work's plan count.
+    void planCountFollowsTheWork()
+    {
+        m_web->on(AnitabiBodies::litePath(workId), R::silent());
+        auto model = page();
+        model->addToPlan(u"near"_qs);
+        model->addToPlan(u"far"_qs);
+        const QString count = model->planSegmentText();
+        QVERIFY(count.startsWith(u"我的路线 · "_qs));
+        QSignalSpy plan(model.get(), &AnitabiWorkModel::planChanged);
+        model->setWorkId(42);
+        QCOMPARE(model->planSegmentText(), u"我的路线"_qs);
+        model->setWorkId(double(workId));
+        QCOMPARE(plan.count(), 2);
+        QCOMPARE(model->planSegmentText(), count);
     }
 
     void curatedWalkOfTheWork()

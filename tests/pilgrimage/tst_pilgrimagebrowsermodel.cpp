@@ -2,6 +2,7 @@
 #include "loopbackservices.h"
 #include "testcity.h"
 #include "pilgrimage/pilgrimagebrowsermodel.h"
+#include "pilgrimage/worklistmodel.h"
 #include "services/appservices.h"
 
 #include <QSignalSpy>
@@ -14,8 +15,8 @@ using Status = PilgrimageBrowserModel::Status;
 QStringList titles(const PilgrimageBrowserModel &model)
 {
     QStringList out;
-    for (const QVariant &v : model.works())
-        out.append(v.toMap().value(u"title"_qs).toString());
+    for (const AnitabiIndexEntry &e : model.works()->works())
+        out.append(e.title);
     return out;
 }
 } // namespace
@@ -80,12 +81,48 @@ private slots:
     void emptyRegionOffersAllRegions()
     {
         auto model = browser(u"reykjavik"_qs);
-        QVERIFY(model->works().isEmpty());
+        QCOMPARE(model->works()->rowCount(), 0);
         QVERIFY(!model->hasSelection());
         model->setCurrentRegionOnly(false);
-        QCOMPARE(model->works().size(), AnitabiIndexEntry::bundled().size());
+        QCOMPARE(model->works()->rowCount(), AnitabiIndexEntry::bundled().size());
         QVERIFY(model->hasSelection());
         QCOMPARE(model->selectedWorkID(), double(AnitabiIndexEntry::bundled().first().id));
+    }
+
+    // The list keeps its rows, and so its scroll position, unless they really change.
+    void rowsChangeOnlyWhereTheListDoes()
+    {
+        auto model = browser();
+        model->setCurrentRegionOnly(false);
+        WorkListModel &works = *model->works();
+        QVERIFY(works.rowCount() > 46);
+        QSignalSpy resets(&works, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&works, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&works, &QAbstractItemModel::rowsInserted);
+        QSignalSpy selection(model.get(), &PilgrimageBrowserModel::selectionChanged);
+        QSignalSpy status(model.get(), &PilgrimageBrowserModel::statusChanged);
+
+        model->select(works.data(works.index(45), WorkListModel::WorkIdRole).toDouble());
+        QCOMPARE(changes.count(), 2); // the row picked before and the one picked now
+        QCOMPARE(changes.at(1).at(0).toModelIndex().row(), 45);
+        QVERIFY(works.data(works.index(45), WorkListModel::SelectedRole).toBool());
+        QVERIFY(!works.data(works.index(0), WorkListModel::SelectedRole).toBool());
+        QCOMPARE(selection.count(), 1);
+        QCOMPARE(status.count(), 0);
+
+        QCOMPARE(resets.count(), 0);
+        // The remote results of a title are added after the local ones.
+        model->setQuery(u"上低音"_qs);
+        const int local = works.rowCount();
+        QVERIFY(local > 0);
+        changes.clear();
+        inserted.clear();
+        resets.clear();
+        QTRY_COMPARE(works.rowCount(), local + 1);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), local);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(resets.count(), 0);
     }
 
     void submittedNumber_data()
@@ -102,7 +139,7 @@ private slots:
         QFETCH(QString, title);
         auto model = browser();
         model->setQuery(query);
-        QVERIFY(model->works().isEmpty());
+        QCOMPARE(model->works()->rowCount(), 0);
         model->submitSearch();
         QCOMPARE(model->status(), Status::None);
         QCOMPARE(titles(*model), QStringList{title});

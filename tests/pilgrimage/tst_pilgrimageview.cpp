@@ -24,6 +24,7 @@ class Setup : public QObject {
 public slots:
     void applicationAvailable()
     {
+        setUpApplication(); // the app's font: texts take the room they take there
         m_services = std::make_unique<LoopbackServices>();
         FakeWeb &web = m_services->web;
         FakeWeb::Reply lite = FakeWeb::Reply::json(AnitabiBodies::lite(115908, 2, 4));

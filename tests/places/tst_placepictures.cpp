@@ -119,6 +119,8 @@ private slots:
         QCOMPARE(kinkakuji->title, u"Kinkaku-ji"_qs);
         QCOMPARE(kinkakuji->thumbnail.host(), u"upload.wikimedia.org"_qs);
         QCOMPARE(kinkakuji->article, QUrl(u"https://en.wikipedia.org/wiki/Kinkaku-ji"_qs));
+        // The credit links the picture's own page, which gives its author and licence.
+        QCOMPARE(kinkakuji->file, QUrl(u"https://en.wikipedia.org/wiki/File:Kinkaku-ji_2024.jpg"_qs));
         const auto yasaka = read->value(u"Yasaka Shrine"_qs);
         QVERIFY(yasaka);
         QCOMPARE(yasaka->title, u"Yasaka-jinja"_qs);
@@ -135,6 +137,16 @@ private slots:
         QTest::newRow("without query") << sampleReply(u"wikipedia/without-query.json");
         QTest::newRow("not JSON") << QByteArray("<html>busy</html>");
         QTest::newRow("array") << QByteArray("[]");
+        QTest::newRow("without pages") << QByteArray(R"({"batchcomplete": true, "query": {}})");
+        QTest::newRow("pages a text") << QByteArray(R"({"query": {"pages": "Kyoto"}})");
+        QTest::newRow("a page that is no object") << QByteArray(R"({"query": {"pages": [1]}})");
+        QTest::newRow("a page without its title") << QByteArray(R"({"query": {"pages": [{"ns": 0}]}})");
+        QTest::newRow("a thumbnail without source")
+            << QByteArray(R"({"query": {"pages": [{"title": "Kyoto", "thumbnail": {"width": 640}}]}})");
+        QTest::newRow("redirects not a list")
+            << QByteArray(R"({"query": {"redirects": {"from": "a"}, "pages": []}})");
+        QTest::newRow("a redirect without its target")
+            << QByteArray(R"({"query": {"redirects": [{"from": "Kyoto"}], "pages": []}})");
     }
     void refusesWhatIsNotAnAnswer()
     {
@@ -201,6 +213,7 @@ private slots:
         QTest::newRow("rate limited") << FakeWeb::Reply::json("{}", 429);
         QTest::newRow("error member") << FakeWeb::Reply::json(sampleReply(u"wikipedia/error.json"));
         QTest::newRow("server error") << FakeWeb::Reply::json("", 503);
+        QTest::newRow("malformed") << FakeWeb::Reply::json(R"({"query": {"pages": "Kyoto"}})");
         QTest::newRow("connection reset") << FakeWeb::Reply::cutOff(pagesWithPictures({u"Kyoto"_qs}),
                                                                     FakeWeb::Reply::Cut::Reset, 10);
     }
@@ -221,6 +234,36 @@ private slots:
         clock.advance(1);
         QCOMPARE(awaitTask(pictures.pictures(kyoto, {})).size(), 1);
         QCOMPARE(web.requests().size(), 2);
+    }
+
+    // What one reply may be: large honest replies are read (on a worker thread),
+    // a reply over the cap or one trickling past the ceiling is a failure.
+    void limitsOfAReply_data()
+    {
+        QTest::addColumn<FakeWeb::Reply>("reply");
+        QTest::addColumn<bool>("read");
+        QByteArray large = pagesWithPictures({u"Kyoto"_qs});
+        large.insert(large.lastIndexOf('}'), ", \"padding\": \"" + QByteArray(300 * 1024, 'x') + '"');
+        QTest::newRow("over 256 KiB") << FakeWeb::Reply::json(large) << true;
+        large.insert(large.lastIndexOf('}'), ", \"more\": \"" + QByteArray(800 * 1024, 'x') + '"');
+        QTest::newRow("over 1 MiB") << FakeWeb::Reply::json(large) << false;
+        QTest::newRow("trickling") << FakeWeb::Reply::trickled(pagesWithPictures({u"Kyoto"_qs}), 300) << false;
+    }
+    void limitsOfAReply()
+    {
+        QFETCH(FakeWeb::Reply, reply);
+        QFETCH(bool, read);
+        FakeWeb web;
+        web.on(u"/en/w/api.php"_qs, reply);
+        ManualClock clock;
+        PlacePictures pictures(Endpoints::allAt(web.base()), clock,
+                               {std::chrono::milliseconds(1000), PlacePictures::defaultLimits.maxBytes});
+        const QList<WikiArticle> kyoto{*pictures.article(spotOf(u"https://en.wikipedia.org/wiki/Kyoto"_qs))};
+        QCOMPARE(awaitTask(pictures.pictures(kyoto, {})).size(), read ? 1 : 0);
+        // A failure is asked again in two minutes.
+        clock.advance(PlacePictures::failureLifetime);
+        awaitTask(pictures.pictures(kyoto, {}));
+        QCOMPARE(web.requests().size(), read ? 1 : 2);
     }
 
     void cancelledRequestKeepsNothing()

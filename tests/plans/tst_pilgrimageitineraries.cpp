@@ -19,7 +19,6 @@ namespace {
 
 using Movement = PilgrimageItineraries::Movement;
 const QString key = QString(PilgrimageItineraries::storageKey);
-const QString unreadableKey = QString(PilgrimageItineraries::unreadableKey);
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 PilgrimageStop stop(const QString &id, double latitude = 35.5, double longitude = 139.5)
@@ -50,6 +49,19 @@ void apply(PilgrimageItineraries &store, qint64 workID, const QStringList &steps
         else
             QFAIL(qPrintable(step));
     }
+}
+
+// The values set aside from the plans' key, oldest first.
+template<typename Store>
+QList<QJsonValue> setAside(const Store &settings)
+{
+    QStringList names = settings.keys();
+    names.sort(); // one second at most apart here: "-2" sorts after the first
+    QList<QJsonValue> values;
+    for (const QString &name : names)
+        if (name.startsWith(key + u".unreadable-"_qs))
+            values.append(settings.value(name));
+    return values;
 }
 
 // The stored form: a string holding the compact JSON document.
@@ -263,8 +275,8 @@ private slots:
         // only what was read plus the change.
         store.add(stop(u"n"_qs), 7);
         store.add(stop(u"m"_qs), 7);
-        QCOMPARE(settings.writes.count(unreadableKey), unreadable ? 1 : 0);
-        QCOMPARE(settings.value(unreadableKey), unreadable ? value : QJsonValue(QJsonValue::Undefined));
+        QCOMPARE(settings.writes.count(key + u".unreadable"_qs), unreadable ? 1 : 0);
+        QCOMPARE(setAside(settings), unreadable ? QList<QJsonValue>{value} : QList<QJsonValue>{});
         const QJsonValue written = settings.value(key);
         QVERIFY(written.isString());
         const auto plans = PilgrimageItineraries::decode(written.toString().toUtf8());
@@ -273,6 +285,20 @@ private slots:
         std::sort(works.begin(), works.end());
         QCOMPARE(works, (plan12.isEmpty() ? QList<qint64>{7} : QList<qint64>{7, 12}));
         QCOMPARE(ids(plans->value(12)), plan12);
+    }
+
+    // A second unreadable value is kept beside the first, not over it.
+    void everyUnreadableValueIsKept()
+    {
+        const QList<QJsonValue> broken{stored(R"({"abc":[]})"), QJsonValue(12)};
+        for (const QJsonValue &value : broken) {
+            storeRaw(value);
+            SettingsStore settings(m_file);
+            PilgrimageItineraries store(settings);
+            store.add(stop(u"a"_qs), 5);
+            QVERIFY(!store.saveFailed());
+        }
+        QCOMPARE(setAside(SettingsStore(m_file)), broken);
     }
 
     void plansSurviveANewStore()
@@ -558,13 +584,13 @@ private slots:
         }
         QCOMPARE(changed.size(), 0);
         QCOMPARE(settings.value(key), broken);
-        QCOMPARE(settings.value(unreadableKey), QJsonValue(QJsonValue::Undefined));
+        QCOMPARE(setAside(settings), QList<QJsonValue>{});
         store.dismissSaveFailure();
         QVERIFY(!store.saveFailed());
         QCOMPARE(failed.size(), 2);
 
         store.add(stop(u"a"_qs), 5);
-        QCOMPARE(settings.value(unreadableKey), broken);
+        QCOMPARE(setAside(settings), QList<QJsonValue>{broken});
         QCOMPARE(ids(store.stops(5)), QStringList{u"a"_qs});
         {
             BlockedFolder blocked(folder);

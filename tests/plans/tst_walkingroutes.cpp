@@ -295,6 +295,44 @@ private slots:
         QCOMPARE(result.error().kind, kind);
     }
 
+    // What one answer may be: a long honest walk is read (on a worker thread),
+    // an answer over the cap or one trickling past the ceiling is a failure.
+    void limitsOfAnAnswer_data()
+    {
+        QTest::addColumn<FakeWeb::Reply>("reply");
+        QTest::addColumn<int>("pathPoints"); // -1: fails
+        QTest::addColumn<WebErrorKind>("kind");
+        const auto walk = [](int points) {
+            QList<RouteBodies::Point> path;
+            for (int i = 0; i < points; ++i)
+                path.append({35.0 + i * 1e-6, 135.0 + i * 1e-6});
+            return RouteBodies::osrmRoute(850, 610, path);
+        };
+        QTest::newRow("over 256 KiB") << FakeWeb::Reply::json(walk(12'000)) << 12'000 << WebErrorKind::Decoding;
+        QTest::newRow("over 4 MiB") << FakeWeb::Reply::json(walk(250'000)) << -1
+                                    << WebErrorKind::BadServerResponse;
+        QTest::newRow("trickling") << FakeWeb::Reply::trickled(RouteBodies::osrmRoute(850, 610), 300) << -1
+                                   << WebErrorKind::Transport;
+    }
+    void limitsOfAnAnswer()
+    {
+        QFETCH(FakeWeb::Reply, reply);
+        QFETCH(int, pathPoints);
+        QFETCH(WebErrorKind, kind);
+        FakeWeb web;
+        web.on(legPath, reply);
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms,
+                             {1000ms, WalkingRoutes::defaultLimits.maxBytes});
+        const auto result = awaitTask(routes.request(leg, CancelToken()));
+        if (pathPoints < 0) {
+            QVERIFY(!result);
+            QCOMPARE(result.error().kind, kind);
+        } else {
+            QVERIFY(result);
+            QCOMPARE(result->path.size(), pathPoints);
+        }
+    }
+
     void cancelledBeforeSendingSendsNothing()
     {
         FakeWeb web;

@@ -1,12 +1,15 @@
 #include "platform/keyvaluestore.h"
 #include "platform/settingsformat.h"
+#include "platform/clock.h"
 #include "blockedfolder.h"
 
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QSettings>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -29,12 +32,34 @@ QJsonObject fileObject(const QString &name)
     return QJsonDocument::fromJson(readFile(name)).object();
 }
 
+QStringList copiesIn(const QString &folder)
+{
+    return QDir(folder).entryList({u"kelvo.json.unreadable-*"_qs}, QDir::Files, QDir::Name);
+}
+
+// The ID of a process that has ended.
+pid_t deadProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
 } // namespace
 
 class SettingsStoreTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     int m_files = 0;
+
+    QString newFolder()
+    {
+        const QString folder = m_dir.filePath(u"folder"_qs + QString::number(m_files++));
+        QDir().mkpath(folder);
+        return folder;
+    }
 
 private slots:
     void valuesRoundTrip_data()
@@ -67,7 +92,8 @@ private slots:
     }
 
     // What a file holds when first read: readable files give their values; any
-    // other file counts as empty and is copied aside once before it is replaced.
+    // other file counts as empty, is copied aside under a name with the time and
+    // replaced by the defaults at once, and the user is told once.
     void fileAsFound_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -91,26 +117,189 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, readable);
-        const QString file = m_dir.filePath(QString::number(m_files++) + u".json"_qs);
+        const QString folder = newFolder();
+        const QString file = folder + u"/kelvo.json"_qs;
         writeFile(file, bytes);
-        const QString copy = file + u".unreadable"_qs;
 
-        SettingsStore store(file);
+        ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(18, 45)).toUTC());
+        SettingsStore store(file, clock);
         const QJsonValue expected =
             readable ? QJsonDocument::fromJson(bytes).object().value(u"k"_qs) : QJsonValue::Undefined;
         QCOMPARE(store.value(u"k"_qs), expected);
-        QVERIFY(store.setValue(u"new"_qs, 1));
-        QCOMPARE(QFile::exists(copy), !readable);
+        QCOMPARE(store.takeDamageNotice(), !readable);
+        QVERIFY(!store.takeDamageNotice());
+        const QStringList copies = copiesIn(folder);
+        QCOMPARE(copies, readable ? QStringList() : QStringList{u"kelvo.json.unreadable-20261216T184500"_qs});
         if (readable)
             return;
-        QCOMPARE(readFile(copy), bytes);
+        QCOMPARE(readFile(folder + u'/' + copies.first()), bytes);
+        QCOMPARE(fileObject(file), QJsonObject());
+        QVERIFY(store.setValue(u"new"_qs, 1));
         QCOMPARE(fileObject(file), (QJsonObject{{"new", 1}}));
-        // Made once: the next write keeps the copy of the file as it was found.
-        QVERIFY(store.setValue(u"new"_qs, 2));
-        QCOMPARE(readFile(copy), bytes);
+        // Once: the next start finds a whole file.
+        SettingsStore again(file, clock);
+        QVERIFY(!again.takeDamageNotice());
+        QCOMPARE(copiesIn(folder), copies);
     }
 
-    // A write fails where the folder cannot take Qt's temporary file, and for a
+    // Every damage keeps its own copy, none overwritten; the newest five stay.
+    // A damage found at a change (another writer broke the file) is set aside
+    // as well, and the change keeps what this store held.
+    void everyDamageKeepsItsCopy()
+    {
+        const QString folder = newFolder();
+        const QString file = folder + u"/kelvo.json"_qs;
+        ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(18, 45)).toUTC());
+        QList<QByteArray> damages;
+        for (int n = 0; n < 7; ++n) {
+            damages.append("{\"damage\": " + QByteArray::number(n));
+            writeFile(file, damages.last());
+            SettingsStore store(file, clock);
+            QVERIFY(store.takeDamageNotice());
+            if (n == 0) { // the same second again
+                writeFile(file, "[damaged twice in one second]");
+                damages.append("[damaged twice in one second]");
+                QVERIFY(store.setValue(u"kept"_qs, 1));
+                QCOMPARE(fileObject(file), (QJsonObject{{"kept", 1}}));
+                QVERIFY(store.takeDamageNotice());
+            }
+            clock.advance(60);
+        }
+        const QStringList copies = copiesIn(folder);
+        QCOMPARE(copies.size(), SettingsStore::keptCopies);
+        QCOMPARE(copies.first(), u"kelvo.json.unreadable-20261216T184700"_qs);
+        QCOMPARE(copies.last(), u"kelvo.json.unreadable-20261216T185100"_qs);
+        for (int n = 0; n < copies.size(); ++n)
+            QCOMPARE(readFile(folder + u'/' + copies[n]), damages[damages.size() - copies.size() + n]);
+    }
+
+    void setAsideNames_data()
+    {
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("surplus"); // with the new name, beyond the newest five
+        const QString t = u"k.unreadable-20261216T184500"_qs;
+        QTest::newRow("first") << QStringList{u"k"_qs} << t << QStringList{};
+        QTest::newRow("second in one second") << QStringList{t} << t + u"-2"_qs << QStringList{};
+        QTest::newRow("tenth after the ninth")
+            << QStringList{t, t + u"-2"_qs, t + u"-3"_qs, t + u"-4"_qs, t + u"-5"_qs, t + u"-6"_qs,
+                           t + u"-7"_qs, t + u"-8"_qs, t + u"-9"_qs}
+            << t + u"-10"_qs
+            << QStringList{t, t + u"-2"_qs, t + u"-3"_qs, t + u"-4"_qs, t + u"-5"_qs};
+        QTest::newRow("after the last of the second, the first gone")
+            << QStringList{t + u"-3"_qs, t + u"-4"_qs} << t + u"-5"_qs << QStringList{};
+        QTest::newRow("older first, other names left alone")
+            << QStringList{u"k.unreadable-20261216T184459"_qs, u"k.unreadable-20261101T000000"_qs,
+                           u"k.unreadable-20270101T000000"_qs, u"k.unreadable-20261216T000000"_qs,
+                           u"k.unreadable-20261201T000000"_qs, u"k.unreadable"_qs, u"k.unreadable-x"_qs,
+                           u"kk.unreadable-20200101T000000"_qs}
+            << t << QStringList{u"k.unreadable-20261101T000000"_qs};
+    }
+    void setAsideNames()
+    {
+        QFETCH(QStringList, taken);
+        QFETCH(QString, name);
+        QFETCH(QStringList, surplus);
+        const QDateTime time(QDate(2026, 12, 16), QTime(18, 45));
+        QCOMPARE(SettingsStore::setAsideName(u"k"_qs, time, taken), name);
+        QCOMPARE(SettingsStore::surplusCopies(u"k"_qs, taken + QStringList{name}), surplus);
+    }
+
+    // A value under a key that could not be read goes aside the same way, in the file.
+    void valuesSetAside()
+    {
+        const QString file = newFolder() + u"/kelvo.json"_qs;
+        ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(18, 45)).toUTC());
+        SettingsStore store(file, clock);
+        for (int n = 0; n < 7; ++n)
+            QVERIFY(store.setAside(u"plans"_qs, n));
+        QStringList keys = store.keys();
+        QCOMPARE(keys.size(), SettingsStore::keptCopies);
+        QCOMPARE(SettingsStore(file).value(u"plans.unreadable-20261216T184500-7"_qs), QJsonValue(6));
+        QCOMPARE(store.value(u"plans.unreadable-20261216T184500-3"_qs), QJsonValue(2));
+        QVERIFY(!store.takeDamageNotice());
+    }
+
+    // Changes of two stores over one file (two windows' processes): each reads
+    // what the other wrote, and neither loses the other's keys.
+    void twoWritersKeepEachOthersChanges()
+    {
+        const QString file = newFolder() + u"/kelvo.json"_qs;
+        SettingsStore first(file);
+        SettingsStore second(file);
+        QVERIFY(first.setValue(u"a"_qs, 1));
+        QCOMPARE(second.value(u"a"_qs), QJsonValue(1));
+        QVERIFY(second.setValue(u"b"_qs, 2));
+        QVERIFY(first.setValue(u"c"_qs, 3));
+        QCOMPARE(fileObject(file), (QJsonObject{{"a", 1}, {"b", 2}, {"c", 3}}));
+        QCOMPARE(second.value(u"c"_qs), QJsonValue(3));
+    }
+
+    // A lock that no live writer holds is stale at once, whatever it says; a
+    // lock a writer holds makes the change fail after a short wait, never freeze.
+    void locks_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("empty, from a writer killed as it began") << u"empty"_qs << false;
+        QTest::newRow("of a writer that is gone") << u"dead"_qs << false;
+        QTest::newRow("naming a live process of this name") << u"live"_qs << false;
+        QTest::newRow("held by a writer") << u"held"_qs << true;
+    }
+    void locks()
+    {
+        QFETCH(QString, lock);
+        QFETCH(bool, held);
+        const QString file = newFolder() + u"/kelvo.json"_qs;
+        SettingsStore store(file);
+        QVERIFY(store.setValue(u"k"_qs, 1));
+        const QString lockName = file + u".lock"_qs;
+        QLockFile writer(lockName);
+        QVERIFY(writer.tryLock(0));
+        const QByteArray contents = readFile(lockName);
+        if (!held) {
+            writer.unlock();
+            QByteArray written = contents;
+            if (lock == u"empty")
+                written.clear();
+            else if (lock == u"dead")
+                written = QByteArray::number(deadProcess()) + contents.mid(contents.indexOf('\n'));
+            writeFile(lockName, written);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(store.setValue(u"k"_qs, 2), !held);
+        // Qt's own wait for such a lock is 30 s.
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(fileObject(file), (QJsonObject{{"k", held ? 1 : 2}}));
+        QCOMPARE(store.value(u"k"_qs), QJsonValue(held ? 1 : 2));
+        writer.unlock();
+        QVERIFY(store.setValue(u"k"_qs, 3));
+    }
+
+    // Temporary files of saves cut off by a kill go at the next start; other files stay.
+    void leftoversRemovedAtStart()
+    {
+        const QString folder = newFolder();
+        const QString file = folder + u"/kelvo.json"_qs;
+        writeFile(file, R"({"k": 1})");
+        const QStringList leftovers{u"kelvo.json.Ab3dE9"_qs, u"kelvo.json.q0wzTx"_qs,
+                                    u"kelvo.json.unreadable-20261216T184500.x9YzQ1"_qs};
+        const QStringList kept{u"kelvo.json"_qs, u"kelvo.json.backup"_qs, u"kelvo.json.unreadable"_qs,
+                               u"kelvo.json.unreadable-20261216T184500"_qs, u"other.json.Ab3dE9"_qs};
+        for (const QString &name : leftovers + kept)
+            if (name != u"kelvo.json")
+                writeFile(folder + u'/' + name, "{\"par");
+        SettingsStore store(file);
+        QCOMPARE(store.value(u"k"_qs), QJsonValue(1));
+        QStringList found = QDir(folder).entryList(QDir::Files);
+        QStringList expected = kept;
+        found.sort();
+        expected.sort();
+        QCOMPARE(found, expected);
+    }
+
+    // A write fails where the folder cannot take the temporary file, and for a
     // value the next start could not read. A failed change never reaches the
     // file, not even with a later change; later changes report their own outcome.
     void failedWriteChangesNothing_data()
@@ -137,19 +326,13 @@ private slots:
                     refused = QJsonArray{refused};
             QVERIFY(!store.setValue(u"kept"_qs, refused));
             QVERIFY(!store.setValue(u"refused"_qs, refused));
-            if (blockFolder) {
-                QSettings direct(file, SettingsFormat::format());
-                direct.setValue(u"k"_qs, QJsonValue(1));
-                direct.sync();
-                QCOMPARE(direct.status(), QSettings::AccessError);
-            }
         }
         QCOMPARE(store.value(u"kept"_qs), QJsonValue(1));
         QVERIFY(store.setValue(u"later"_qs, 4));
         QCOMPARE(fileObject(file), (QJsonObject{{"kept", 1}, {"later", 4}}));
     }
 
-    // Qt's atomic save: the file is replaced by a new one, never rewritten in
+    // The atomic save: the file is replaced by a new one, never rewritten in
     // place, so a write cut off half way leaves the old file whole.
     void writeReplacesTheFile()
     {

@@ -27,7 +27,7 @@ private slots:
     void init()
     {
         QFile::remove(m_dir.filePath(u"kelvo.json"_qs));
-        m_catalog.cities = {city(u"kyoto"_qs, u"京都"_qs), city(u"uji"_qs, u"宇治"_qs)};
+        m_catalog.setCities({city(u"kyoto"_qs, u"京都"_qs), city(u"uji"_qs, u"宇治"_qs)});
     }
 
     void firstStartTakesFirstCatalogCity()
@@ -82,6 +82,34 @@ private slots:
         model.chooseCity(oslo);
         QCOMPARE(model.city(), oslo);
         QVERIFY(model.saveFailure().isEmpty());
+    }
+
+    // A damaged settings file is told once, as a line that does not block the
+    // window: when found at start, and when found again by a later change.
+    void damagedSettingsFileIsToldOnce()
+    {
+        const QString file = m_dir.filePath(u"kelvo.json"_qs);
+        const auto damage = [&](const QByteArray &bytes) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        damage(R"({"kelvo.lastDestination.v1": {"id": )");
+        SettingsStore store(file);
+        KelvoRootModel model(m_catalog, store, 4);
+        QCOMPARE(model.saveFailure(), KeyValueStore::damagedFileMessage());
+        QCOMPARE(model.city().id, u"kyoto"_qs);
+        KelvoRootModel otherWindow(m_catalog, store, 4);
+        QVERIFY(otherWindow.saveFailure().isEmpty());
+        model.dismissSaveFailure();
+
+        damage(R"({"kelvo.lastDestination.v1": )");
+        model.chooseCity(city(u"uji"_qs, u"宇治"_qs));
+        QCOMPARE(model.city().id, u"uji"_qs);
+        QCOMPARE(model.saveFailure(), KeyValueStore::damagedFileMessage());
+        QVERIFY(otherWindow.saveFailure().isEmpty());
+        model.dismissSaveFailure();
+        QVERIFY(SettingsStore(file).value(u"kelvo.lastDestination.v1"_qs).isObject());
     }
 
     void deselectedShowsExploreTitle()

@@ -6,6 +6,7 @@
 #include "cities/citydirectory.h"
 #include "platform/keyvaluestore.h"
 #include "fakeweb.h"
+#include "darkpalette.h"
 #include "routebodies.h"
 #include "tilebodies.h"
 
@@ -36,11 +37,14 @@ namespace {
 struct Scene {
     QString file;
     std::function<void(QObject *model)> prepare;
+    QSize size = {1160, 790};
 };
+
+constexpr QSize smallest(850, 620);
 
 KelvoCity catalogCity(const QString &id)
 {
-    for (const KelvoCity &city : KelvoCatalog::shared().cities) {
+    for (const KelvoCity &city : KelvoCatalog::shared().cities()) {
         if (city.id == id)
             return city;
     }
@@ -106,7 +110,8 @@ void servePictures(FakeWeb &web)
             source.setPath(QStringLiteral("/pictures/%1.png").arg(n % pictures));
             pages.append(QJsonObject{{QStringLiteral("title"), titles[n]},
                                      {QStringLiteral("thumbnail"),
-                                      QJsonObject{{QStringLiteral("source"), source.toString()}}}});
+                                      QJsonObject{{QStringLiteral("source"), source.toString()}}},
+                                     {QStringLiteral("pageimage"), QStringLiteral("Picture_%1.png").arg(n)}});
         }
         return FakeWeb::Reply::json(QJsonDocument(QJsonObject{
             {QStringLiteral("query"), QJsonObject{{QStringLiteral("pages"), pages}}}}).toJson());
@@ -165,6 +170,8 @@ bool save(QQuickWindow *window, const QDir &out, const QString &name)
 
 void reset(QObject *model)
 {
+    // Every scene starts from the first launch's city.
+    QMetaObject::invokeMethod(model, "chooseCity", Q_ARG(KelvoCity, KelvoCatalog::shared().cities.first()));
     model->setProperty("showCityPicker", false);
     model->setProperty("showAbout", false);
     model->setProperty("selection", 0);
@@ -181,7 +188,11 @@ int main(int argc, char *argv[])
     servePictures(web);
     // Map tiles and walking routes from the fake too. Anitabi there knows no
     // work, so every work shows its real packaged landmarks.
-    web.onPrefix(QStringLiteral("/tiles/"), TileBodies::server());
+    // Tiles fail as without a network while `offline` holds.
+    bool offline = false;
+    web.onPrefix(QStringLiteral("/tiles/"), [&offline, tiles = TileBodies::server()](const FakeWeb::Request &r) {
+        return offline ? FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40) : tiles(r);
+    });
     web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &request) {
         return FakeWeb::Reply::json(RouteBodies::osrmRoute(RouteBodies::gridWalk(request.path)));
     });
@@ -286,6 +297,18 @@ int main(int argc, char *argv[])
              m->setProperty("selection", 1);
              QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, directoryCity(u"雷克雅未克"_qs)));
          }},
+        {QStringLiteral("pilgrimage-small"), [](QObject *m) { m->setProperty("selection", 1); }, smallest},
+        {QStringLiteral("pilgrimage-plan-small"),
+         [window](QObject *m) {
+             m->setProperty("selection", 1);
+             settle(300);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+             settle(300);
+             pressFirst(window, "workRow-115908");
+             settle(1200);
+             pressFirst(window, "sectionPlan");
+         },
+         smallest},
         // No network here: a searched city ends in the failure row with its retry button.
         {QStringLiteral("explore-searched-city"),
          [](QObject *m) {
@@ -293,13 +316,40 @@ int main(int argc, char *argv[])
              QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, searchedCity()));
          }},
     };
-    for (const Scene &scene : scenes) {
+    // Last: tiles stay answered from the disk cache alone for a while after.
+    const Scene offlineMap{QStringLiteral("pilgrimage-map-offline"),
+         [window, &offline](QObject *m) {
+             // Zoomed out past the tiles seen so far, without a network.
+             m->setProperty("selection", 1);
+             settle(1200);
+             offline = true;
+             if (QQuickItem *map = findItem(window->contentItem(), QStringLiteral("landmarkMap")))
+                 QMetaObject::invokeMethod(map, "zoomBy", Q_ARG(QVariant, -2));
+             settle(1500);
+             offline = false;
+         }};
+    // Every scene in the light appearance, then on a dark desktop.
+    const QPalette light = QGuiApplication::palette();
+    for (const QString &appearance : {QString(), QStringLiteral("dark-")}) {
+        QGuiApplication::setPalette(appearance.isEmpty() ? light : darkPalette());
+        for (const Scene &scene : scenes) {
+            reset(model);
+            window->resize(scene.size);
+            scene.prepare(model);
+            settle(1500); // let loads, images and animations settle
+            if (!save(window, out, appearance + scene.file))
+                return 1;
+        }
+    }
+    for (const QString &appearance : {QString(), QStringLiteral("dark-")}) {
+        QGuiApplication::setPalette(appearance.isEmpty() ? light : darkPalette());
         reset(model);
-        scene.prepare(model);
-        settle(1500); // let loads, images and animations settle
-        if (!save(window, out, scene.file))
+        offlineMap.prepare(model);
+        if (!save(window, out, appearance + offlineMap.file))
             return 1;
     }
+    window->resize(1160, 790);
+    QGuiApplication::setPalette(light);
 
     // Every curated walk on its own page.
     QQmlComponent routePage(&engine);

@@ -21,6 +21,18 @@ SheetLayout {
         function onClosed() { picker.pickerModel.close() }
     }
 
+    // ↓/↑ move the focus from the field through the results and back.
+    function focusRow(index) {
+        if (index < 0)
+            queryField.forceActiveFocus(Qt.BacktabFocusReason)
+        else if (index < results.count)
+            results.itemAt(index).forceActiveFocus(Qt.TabFocusReason)
+    }
+    function chooseCity(city) {
+        picker.choose(city)
+        picker.dismiss()
+    }
+
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
@@ -33,6 +45,7 @@ SheetLayout {
             text: picker.pickerModel.query
             onTextEdited: picker.pickerModel.query = text
             onAccepted: picker.pickerModel.search()
+            Keys.onDownPressed: picker.focusRow(0)
         }
         Button {
             objectName: "citySearchButton"
@@ -64,23 +77,28 @@ SheetLayout {
     }
 
     Repeater {
+        id: results
         objectName: "cityResults"
         model: picker.pickerModel.results
         delegate: AbstractButton {
             id: row
             required property var modelData
+            required property int index
             readonly property bool current: modelData.id === picker.city.id
             objectName: "cityRow-" + modelData.id
             Layout.fillWidth: true
             padding: 8
             Accessible.name: modelData.name
-            onClicked: {
-                picker.choose(modelData)
-                picker.dismiss()
-            }
+            onClicked: picker.chooseCity(modelData)
+            Keys.onDownPressed: picker.focusRow(index + 1)
+            Keys.onUpPressed: picker.focusRow(index - 1)
+            Keys.onReturnPressed: picker.chooseCity(modelData)
+            Keys.onEnterPressed: picker.chooseCity(modelData)
+            onActiveFocusChanged: if (activeFocus) picker.showInView(row)
             background: Rectangle {
                 radius: 8
-                color: row.hovered ? Qt.darker(Theme.surface, 1.04) : Theme.surface
+                color: row.activeFocus ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
+                     : row.hovered ? Qt.darker(Theme.surface, 1.04) : Theme.surface
             }
             contentItem: RowLayout {
                 spacing: 10

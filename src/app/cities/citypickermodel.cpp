@@ -9,7 +9,10 @@ CityPickerModel::CityPickerModel(QObject *parent)
 {
 }
 
-CityPickerModel::CityPickerModel(KelvoData &data, QObject *parent) : QObject(parent), m_data(data) {}
+CityPickerModel::CityPickerModel(KelvoData &data, QObject *parent) : QObject(parent), m_data(data)
+{
+    showChange();
+}
 
 CityPickerModel::Request CityPickerModel::currentRequest() const
 {
@@ -23,7 +26,7 @@ void CityPickerModel::setQuery(const QString &query)
     m_query = query;
     emit queryChanged();
     restartTask();
-    emit shownChanged();
+    showChange();
 }
 
 void CityPickerModel::search()
@@ -31,7 +34,7 @@ void CityPickerModel::search()
     ++m_revision;
     emit revisionChanged();
     restartTask();
-    emit shownChanged();
+    showChange();
 }
 
 void CityPickerModel::reset()
@@ -46,7 +49,7 @@ void CityPickerModel::reset()
         emit queryChanged();
     if (revisionChange)
         emit revisionChanged();
-    emit shownChanged();
+    showChange();
 }
 
 void CityPickerModel::open()
@@ -93,6 +96,14 @@ QCoro::Task<> CityPickerModel::updateResults(CancelToken token, Request request)
 void CityPickerModel::setUpdate(Update update)
 {
     m_update = std::move(update);
+    showChange();
+}
+
+void CityPickerModel::showChange()
+{
+    m_results.clear();
+    for (const KelvoCity &city : shownCities())
+        m_results.append(QVariant::fromValue(city));
     emit shownChanged();
 }
 
@@ -108,14 +119,6 @@ std::optional<CityPickerModel::FetchState> CityPickerModel::shownState() const
     if (m_update && m_update->request == currentRequest())
         return m_update->state;
     return std::nullopt;
-}
-
-QVariantList CityPickerModel::results() const
-{
-    QVariantList out;
-    for (const KelvoCity &city : shownCities())
-        out.append(QVariant::fromValue(city));
-    return out;
 }
 
 bool CityPickerModel::statusShown() const

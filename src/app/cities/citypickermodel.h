@@ -49,7 +49,7 @@ public:
     // Absent while no outcome of the current request has arrived.
     std::optional<FetchState> shownState() const;
 
-    QVariantList results() const;
+    QVariantList results() const { return m_results; }
     bool statusShown() const;
     bool searching() const;
     QString statusText() const;
@@ -71,10 +71,13 @@ private:
     void restartTask();
     QCoro::Task<> updateResults(CancelToken token, Request request);
     void setUpdate(Update update);
+    // Makes the shown list once per change, however often QML reads it.
+    void showChange();
 
     KelvoData &m_data;
     QString m_query;
     int m_revision = 0;
     std::optional<Update> m_update;
+    QVariantList m_results;
     ViewTask m_task;
 };

@@ -20,8 +20,6 @@ AbstractButton {
     background: Rectangle {
         radius: 6
         color: segment.current ? Theme.accent : segment.hovered ? Theme.separator : "transparent"
-        border.width: segment.visualFocus ? 2 : 0
-        border.color: Theme.text
     }
     contentItem: Label {
         text: segment.text

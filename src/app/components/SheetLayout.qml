@@ -14,6 +14,15 @@ Popup {
     signal dismissed()
 
     function dismiss() { close() }
+    // Scrolls the column just enough for `item`, one of its rows, to show whole.
+    function showInView(item) {
+        const flick = scroll.contentItem
+        const top = item.mapToItem(column, 0, 0).y + column.y
+        if (top < flick.contentY)
+            flick.contentY = top - column.y
+        else if (top + item.height > flick.contentY + flick.height)
+            flick.contentY = top + item.height + column.y - flick.height
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent

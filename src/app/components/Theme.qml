@@ -1,7 +1,8 @@
 pragma Singleton
 import QtQuick
 
-// The shared colours and fonts. Dark appearance = the window palette is dark.
+// The shared colours. Dark appearance = the window palette is dark. The UI face
+// (Noto Sans CJK SC) draws its digits at one width, so numbers line up in it.
 QtObject {
     readonly property SystemPalette palette: SystemPalette { colorGroup: SystemPalette.Active }
     readonly property bool dark: palette.window.hslLightness < 0.5
@@ -17,6 +18,4 @@ QtObject {
     readonly property color separator: Qt.rgba(palette.windowText.r, palette.windowText.g,
                                                palette.windowText.b, 0.14)
     readonly property color text: palette.windowText
-    // Digits of equal width, so that changing numbers do not jitter (no font-feature API here).
-    readonly property string digitFamily: "Noto Sans Mono CJK SC"
 }

@@ -22,6 +22,9 @@ Item {
     property var paths: []
     // Each pin gets an accessible item: while an assistive technology listens.
     property bool accessiblePins: Desktop.assistiveTechnology
+    // Corners drawn round with this radius in `cornerColor` (what lies behind the map).
+    property real cornerRadius: 0
+    property color cornerColor: Theme.paper
     // `index` in `model` of the pin clicked (or pressed through accessibility).
     signal pinClicked(int index)
 
@@ -89,6 +92,8 @@ Item {
         property int hoveredPin: -1
         anchors.fill: parent
         hoverEnabled: true
+        // A map inside a list pans both ways: the list does not take the drag over.
+        preventStealing: true
         cursorShape: pressed ? Qt.ClosedHandCursor : hoveredPin >= 0 ? Qt.PointingHandCursor : Qt.OpenHandCursor
         onPressed: mouse => { last = Qt.point(mouse.x, mouse.y); travelled = 0; map.forceActiveFocus() }
         onPositionChanged: mouse => {
@@ -171,6 +176,27 @@ Item {
         }
     }
 
+    // Why tiles are missing, in one quiet line.
+    Rectangle {
+        objectName: "mapOutage"
+        visible: tileLayer.outageText.length > 0
+        anchors { left: parent.left; top: parent.top; margins: 8 }
+        width: Math.min(outageLine.implicitWidth + 12, map.width - 56)
+        height: outageLine.implicitHeight + 6
+        radius: 4
+        color: Qt.rgba(Theme.paper.r, Theme.paper.g, Theme.paper.b, 0.85)
+        Label {
+            id: outageLine
+            objectName: "mapOutageText"
+            anchors.centerIn: parent
+            width: parent.width - 12
+            text: tileLayer.outageText
+            font.pixelSize: 11
+            color: Theme.text
+            elide: Text.ElideRight
+        }
+    }
+
     Rectangle {
         anchors { right: parent.right; bottom: parent.bottom }
         width: attribution.implicitWidth + 8
@@ -193,5 +219,12 @@ Item {
                 pixelSize: 10
             }
         }
+    }
+
+    CornerMask {
+        anchors.fill: parent
+        visible: map.cornerRadius > 0
+        radius: map.cornerRadius
+        color: map.cornerColor
     }
 }

@@ -3,11 +3,13 @@
 #include "platform/resources.h"
 #include "platform/urlopener.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 
 Desktop::Desktop(QObject *parent) : QObject(parent)
 {
     QAccessible::installActivationObserver(this);
+    qApp->installEventFilter(this);
 }
 
 Desktop::~Desktop()
@@ -29,4 +31,27 @@ bool Desktop::openUrl(const QUrl &url) const
 bool Desktop::controlHeld() const
 {
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+bool Desktop::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *item = qobject_cast<QQuickItem *>(watched)) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            const bool keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason;
+            setKeyboardFocusItem(keyboard ? item : nullptr);
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == m_keyboardFocusItem) {
+        setKeyboardFocusItem(nullptr);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Desktop::setKeyboardFocusItem(QQuickItem *item)
+{
+    if (item == m_keyboardFocusItem)
+        return;
+    m_keyboardFocusItem = item;
+    emit keyboardFocusItemChanged();
 }

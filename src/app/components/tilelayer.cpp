@@ -19,6 +19,16 @@ TileLayer::TileLayer(QQuickItem *parent)
 {
     setOpaquePainting(true);
     setFillColor(background);
+    connect(&m_tiles, &MapTiles::outageChanged, this, [this] {
+        // Back online: the tiles that failed are asked for anew. A server's
+        // refusal is not asked again, so that no tile is asked for in a loop.
+        if (m_wasOffline && m_tiles.outage() == MapTiles::Outage::None && !m_failed.isEmpty()) {
+            m_failed.clear();
+            polish();
+        }
+        m_wasOffline = m_tiles.outage() == MapTiles::Outage::Offline;
+        updateOutageText();
+    });
 }
 
 TileLayer::~TileLayer()
@@ -218,9 +228,32 @@ QCoro::Task<> TileLayer::load(TileId tile, CancelToken token)
     if (token.isCancelled())
         co_return; // out of view, or the item is gone
     m_loading.remove(tile);
-    if (!image)
+    if (!image) {
         m_failed.insert(tile);
+        updateOutageText();
+    }
     update();
+}
+
+void TileLayer::updateOutageText()
+{
+    QString text;
+    if (!m_failed.isEmpty()) {
+        switch (m_tiles.outage()) {
+        case MapTiles::Outage::None:
+            break;
+        case MapTiles::Outage::Offline:
+            text = u"离线：地图图块暂不可用，已看过的区域仍可显示"_qs;
+            break;
+        case MapTiles::Outage::Unavailable:
+            text = u"地图服务暂不可用"_qs;
+            break;
+        }
+    }
+    if (text == m_outageText)
+        return;
+    m_outageText = text;
+    emit outageTextChanged();
 }
 
 void TileLayer::paint(QPainter *painter)

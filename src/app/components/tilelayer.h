@@ -14,8 +14,10 @@ class MapTiles;
 // nearest level's tiles scaled, and the view's arithmetic for what lies on it.
 // Its region is two-way: setting it frames that region (again when the size
 // changes), while the user's panning and zooming write back what is shown.
-// Tiles leaving the view are no longer fetched; a tile that failed stays a
-// plain grid square for the item's life.
+// Tiles leaving the view are no longer fetched; a tile that failed draws a
+// plain grid square at once, and is asked for again only once the network
+// is back after an outage.
+// While tiles fail for want of a network or of the server, one line says why.
 class TileLayer : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +35,7 @@ class TileLayer : public QQuickPaintedItem {
     Q_PROPERTY(double anchorY READ anchorY NOTIFY anchorChanged)
     Q_PROPERTY(double minimumZoom READ minimumZoom CONSTANT)
     Q_PROPERTY(double maximumZoom READ maximumZoom CONSTANT)
+    Q_PROPERTY(QString outageText READ outageText NOTIFY outageTextChanged)
 
 public:
     explicit TileLayer(QQuickItem *parent = nullptr);
@@ -53,6 +56,7 @@ public:
     double anchorY() const { return m_anchor.y(); }
     static double minimumZoom() { return WebMercator::minZoom; }
     static double maximumZoom() { return WebMercator::maxZoom; }
+    QString outageText() const { return m_outageText; }
 
     Q_INVOKABLE double worldX(double longitude, double zoom) const;
     Q_INVOKABLE double worldY(double latitude, double zoom) const;
@@ -78,6 +82,7 @@ signals:
     void regionChanged();
     void viewChanged();
     void anchorChanged();
+    void outageTextChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -89,6 +94,7 @@ private:
     void showView(double latitude, double longitude, double zoom);
     void moveAnchor();
     QCoro::Task<> load(TileId tile, CancelToken token);
+    void updateOutageText();
 
     MapTiles &m_tiles;
     MapRegion m_region;
@@ -100,4 +106,6 @@ private:
     double m_anchorZoom = -1;
     QHash<TileId, CancelToken> m_loading;
     QSet<TileId> m_failed;
+    QString m_outageText;
+    bool m_wasOffline = false;
 };

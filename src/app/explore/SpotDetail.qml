@@ -7,7 +7,7 @@ import Kelvo
 SheetLayout {
     id: sheet
     property kelvoSpot spot
-    // {thumbnail, title, article} when a picture was found for the spot.
+    // {thumbnail, title, article, file} when a picture was found for the spot.
     property var picture
     readonly property bool hasFound: !!picture && spot.image.length === 0
 
@@ -30,13 +30,25 @@ SheetLayout {
             color: Theme.paper
         }
     }
-    // The picture's page on Wikipedia carries its licence.
-    LinkButton {
-        objectName: "pictureCredit"
+    // The picture's own page carries its author and licence; the article has its own link.
+    Flow {
         visible: sheet.hasFound
-        text: sheet.hasFound ? "图片 · 维基百科「" + sheet.picture.title + "」" : ""
-        url: sheet.hasFound ? sheet.picture.article : ""
-        pixelSize: 11
+        Layout.fillWidth: true
+        spacing: 12
+        LinkButton {
+            objectName: "pictureCredit"
+            text: sheet.hasFound ? "图片 · 维基百科「" + sheet.picture.title + "」" : ""
+            url: !sheet.hasFound ? "" : sheet.picture.file.toString().length > 0 ? sheet.picture.file
+                                                                               : sheet.picture.article
+            pixelSize: 11
+        }
+        LinkButton {
+            objectName: "pictureArticle"
+            visible: sheet.hasFound && sheet.picture.file.toString().length > 0
+            text: "维基百科条目"
+            url: sheet.hasFound ? sheet.picture.article : ""
+            pixelSize: 11
+        }
     }
     Label {
         text: sheet.spot.subtitle

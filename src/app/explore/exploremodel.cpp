@@ -116,7 +116,8 @@ QCoro::Task<> ExploreModel::showPictures(CancelToken token, KelvoCity city, QLis
         if (picture != found.cend())
             pictures.insert(it.key(), QVariantMap{{QStringLiteral("thumbnail"), picture->thumbnail},
                                                   {QStringLiteral("title"), picture->title},
-                                                  {QStringLiteral("article"), picture->article}});
+                                                  {QStringLiteral("article"), picture->article},
+                                                  {QStringLiteral("file"), picture->file}});
     }
     setPictures(std::move(pictures), hero ? found.value(*hero).thumbnail : QUrl());
 }

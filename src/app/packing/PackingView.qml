@@ -100,7 +100,6 @@ ScrollView {
                         Label {
                             objectName: "temperatures"
                             text: page.model.temperatureText
-                            font.family: Theme.digitFamily
                             font.pixelSize: 29
                             font.weight: Font.DemiBold
                         }
@@ -169,7 +168,6 @@ ScrollView {
                 Label {
                     objectName: "progressText"
                     text: page.model.progressText
-                    font.family: Theme.digitFamily
                     color: Theme.secondaryText
                     Layout.alignment: Qt.AlignBaseline
                 }

@@ -13,12 +13,17 @@ SplitView {
 
     orientation: Qt.Horizontal
     background: Rectangle { color: Theme.paper }
+    handle: Rectangle {
+        implicitWidth: 1
+        color: Theme.separator
+    }
 
     ColumnLayout {
         id: leftPane
+        // The works give way first, so that the work's page keeps its least width.
         SplitView.minimumWidth: 218
         SplitView.preferredWidth: 275
-        SplitView.maximumWidth: 315
+        SplitView.maximumWidth: Math.max(218, Math.min(315, page.width - 1 - 405))
         spacing: 12
 
         PageHeading {
@@ -63,6 +68,8 @@ SplitView {
                 text: "搜索"
                 leftPadding: 12
                 rightPadding: 12
+                // As wide as its word: the field beside it shows its whole placeholder.
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 enabled: page.model.searchEnabled
                 onClicked: page.model.submitSearch()
             }
@@ -143,13 +150,9 @@ SplitView {
             model: page.model.works
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: WorkRow {
-                required property var modelData
                 width: workList.width
-                title: modelData.title
-                region: modelData.region
-                selected: modelData.selected
-                objectName: "workRow-" + modelData.workId
-                onClicked: page.model.select(modelData.workId)
+                objectName: "workRow-" + workId
+                onClicked: page.model.select(workId)
             }
         }
         Item {

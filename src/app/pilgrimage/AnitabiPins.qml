@@ -9,9 +9,12 @@ TileMap {
     id: pinsMap
     // {id, name, latitude, longitude} of the landmarks that have coordinates
     property var points: []
+    // What names the points shown: a page's model makes it in C++ (read when the
+    // points change, so it is never behind them); the IDs joined otherwise.
+    property var keyOf: points => JSON.stringify(points.map(p => p.id))
     signal selected(string pointId)
 
-    function frameIfChanged() { fitOnChange(JSON.stringify((points || []).map(p => p.id)), points || []) }
+    function frameIfChanged() { fitOnChange(keyOf(points || []), points || []) }
 
     model: points
     Accessible.name: "Anitabi 取景地地图"

@@ -26,7 +26,7 @@ Item {
     }
     readonly property WorkPhotosModel photos: WorkPhotosModel {
         workId: page.workId
-        pointId: page.model.point.id ?? ""
+        pointId: page.model.point.id
     }
 
     ColumnLayout {

@@ -60,7 +60,6 @@ Rectangle {
                     visible: row.sceneLabel.length > 0
                     text: row.sceneLabel
                     font.pixelSize: 12
-                    font.family: Theme.digitFamily
                     color: Theme.secondaryText
                 }
                 Symbol { name: "chevron.right"; color: Theme.secondaryText; size: 12 }

@@ -10,13 +10,13 @@ SheetLayout {
     required property AnitabiWorkModel model
     property WorkPhotosModel photos
     signal compareRequested()
-    readonly property var point: model.point
+    readonly property landmarkDetail point: model.point
 
-    title: point.name ?? ""
+    title: point.name
 
     RowLayout {
         objectName: "routeActions"
-        visible: sheet.point.canAdd === true
+        visible: sheet.point.canAdd
         spacing: 10
         Button {
             objectName: "addToPlan"
@@ -24,17 +24,17 @@ SheetLayout {
             text: "加入我的路线"
             highlighted: true
             icon.source: "image://symbol/plus?" + palette.highlightedText
-            onClicked: sheet.model.addToPlan(sheet.point.id)
+            onClicked: sheet.model.addShownPoint()
         }
         RowLayout {
-            visible: sheet.point.added === true
+            visible: sheet.point.added
             spacing: 6
             Symbol { name: "checkmark.circle.fill"; color: Theme.accent; size: 16 }
             Label { objectName: "addedLabel"; text: "已加入路线" }
         }
         Button {
             objectName: "showPlan"
-            visible: sheet.point.added === true
+            visible: sheet.point.added
             text: "查看路线"
             onClicked: sheet.model.showItinerary()
         }
@@ -45,7 +45,7 @@ SheetLayout {
         objectName: "sceneStill"
         readonly property bool ready: stillImage.status === Image.Ready
         readonly property real aspect: Math.max(1, stillImage.implicitWidth) / Math.max(1, stillImage.implicitHeight)
-        visible: sheet.point.still !== undefined
+        visible: sheet.point.hasStill
         Layout.fillWidth: true
         // The width, unless that makes it taller than 225.
         implicitHeight: ready ? Math.min(225, width / aspect)
@@ -54,7 +54,7 @@ SheetLayout {
             id: stillImage
             width: still.ready ? Math.min(still.width, 225 * still.aspect) : still.width
             height: still.ready ? width / still.aspect : still.height
-            source: sheet.point.still ?? ""
+            source: sheet.point.still
             asynchronous: true
             fillMode: Image.PreserveAspectFit
             visible: still.ready
@@ -84,15 +84,15 @@ SheetLayout {
     }
     LinkButton {
         objectName: "stillCredit"
-        visible: sheet.point.credit !== undefined && sheet.point.creditUrl !== undefined
-        text: sheet.point.credit ?? ""
-        url: sheet.point.creditUrl ?? ""
+        visible: sheet.point.creditLinked
+        text: sheet.point.credit
+        url: sheet.point.creditUrl
         pixelSize: 12
     }
     Label {
         objectName: "plainCredit"
-        visible: sheet.point.credit !== undefined && sheet.point.creditUrl === undefined
-        text: sheet.point.credit ?? ""
+        visible: sheet.point.credit.length > 0 && !sheet.point.creditLinked
+        text: sheet.point.credit
         font.pixelSize: 12
     }
     LandmarkPhoto {
@@ -103,46 +103,45 @@ SheetLayout {
     }
     Label {
         visible: text.length > 0
-        text: sheet.point.originalName ?? ""
+        text: sheet.point.originalName
         color: Theme.secondaryText
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
     RowLayout {
-        visible: (sheet.point.sceneLabel ?? "").length > 0
+        visible: sheet.point.sceneLabel.length > 0
         spacing: 6
         Symbol { name: "film"; color: Theme.secondaryText; size: 14 }
-        Label { text: sheet.point.sceneLabel ?? "" }
+        Label { text: sheet.point.sceneLabel }
     }
     TextEdit {
         objectName: "pointCoordinate"
-        visible: sheet.point.coordinate !== undefined
-        text: sheet.point.coordinate ?? ""
+        visible: sheet.point.coordinate.length > 0
+        text: sheet.point.coordinate
         readOnly: true
         selectByMouse: true
-        font.family: Theme.digitFamily
         font.pixelSize: 14
         color: Theme.text
         selectionColor: Theme.accent
     }
     LinkButton {
         objectName: "pointPlaceLink"
-        visible: sheet.point.placeUrl !== undefined
+        visible: sheet.point.placeUrl.toString().length > 0
         text: "在 Apple 地图中查看"
         symbol: "map"
-        url: sheet.point.placeUrl ?? ""
+        url: sheet.point.placeUrl
     }
     LinkButton {
         objectName: "pointDestinationLink"
-        visible: sheet.point.destinationUrl !== undefined
+        visible: sheet.point.destinationUrl.toString().length > 0
         text: "规划前往路线"
         symbol: "point.topleft.down.to.point.bottomright.curvepath"
-        url: sheet.point.destinationUrl ?? ""
+        url: sheet.point.destinationUrl
     }
     LinkButton {
         objectName: "pointAnitabiLink"
         text: "在 Anitabi 查看取景点"
-        url: sheet.point.anitabiUrl ?? ""
+        url: sheet.point.anitabiUrl
     }
     LinkButton {
         text: "CC BY-NC-SA 4.0"

@@ -34,40 +34,50 @@ Item {
         anchors.rightMargin: 8
         spacing: 12
 
-        RowLayout {
+        // The buttons go under the heading when the pane is too narrow for both.
+        GridLayout {
+            id: planHeader
             Layout.fillWidth: true
             Layout.rightMargin: 12
-            spacing: 8
+            columns: width >= planHeading.implicitWidth + planButtons.implicitWidth + 16 ? 2 : 1
+            columnSpacing: 8
+            rowSpacing: 8
             Label {
+                id: planHeading
+                Layout.fillWidth: true
                 text: "我的步行路线"
                 font.pixelSize: 17
                 font.weight: Font.DemiBold
                 Accessible.role: Accessible.Heading
             }
-            Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
-            Button {
-                objectName: "copyPlan"
-                visible: view.model.stopCount > 0
-                text: copiedTimer.running ? "已复制" : "复制路线清单"
-                icon.source: "image://symbol/doc.on.doc"
-                onClicked: { view.model.copyPlan(); copiedTimer.restart() }
-                Timer { id: copiedTimer; interval: 2000 }
-            }
-            Button {
-                objectName: "exportGpx"
-                visible: view.model.stopCount > 0
-                text: "导出 GPX"
-                icon.source: "image://symbol/square.and.arrow.down"
-                onClicked: {
-                    gpxDialog.currentFolder = view.model.gpxFolder
-                    gpxDialog.currentFile = view.model.gpxFile
-                    gpxDialog.open()
+            RowLayout {
+                id: planButtons
+                Layout.alignment: planHeader.columns === 2 ? Qt.AlignRight : Qt.AlignLeft
+                spacing: 8
+                Button {
+                    objectName: "copyPlan"
+                    visible: view.model.stopCount > 0
+                    text: copiedTimer.running ? "已复制" : "复制路线清单"
+                    icon.source: "image://symbol/doc.on.doc"
+                    onClicked: { view.model.copyPlan(); copiedTimer.restart() }
+                    Timer { id: copiedTimer; interval: 2000 }
                 }
-            }
-            Button {
-                objectName: "addLandmarks"
-                text: "添加地标"
-                onClicked: view.showLandmarks()
+                Button {
+                    objectName: "exportGpx"
+                    visible: view.model.stopCount > 0
+                    text: "导出 GPX"
+                    icon.source: "image://symbol/square.and.arrow.down"
+                    onClicked: {
+                        gpxDialog.currentFolder = view.model.gpxFolder
+                        gpxDialog.currentFile = view.model.gpxFile
+                        gpxDialog.open()
+                    }
+                }
+                Button {
+                    objectName: "addLandmarks"
+                    text: "添加地标"
+                    onClicked: view.showLandmarks()
+                }
             }
         }
 

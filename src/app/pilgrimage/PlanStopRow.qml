@@ -115,7 +115,6 @@ FocusScope {
                         color: Theme.accent
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
-                        font.family: Theme.digitFamily
                     }
                 }
                 Label {

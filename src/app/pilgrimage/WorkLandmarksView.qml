@@ -94,7 +94,9 @@ ColumnLayout {
                 visible: points.length > 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: 235
+                cornerRadius: 14
                 points: section.model.pinPoints
+                keyOf: () => section.model.pinKey
                 onSelected: pointId => section.model.openPoint(pointId)
             }
             ColumnLayout {

@@ -6,9 +6,10 @@ import Kelvo
 // One work in the browser's list; the whole rounded card is the button.
 AbstractButton {
     id: row
-    property string title
-    property string region
-    property bool selected
+    required property double workId
+    required property string title
+    required property string region
+    required property bool selected
 
     padding: 9
     Accessible.name: title

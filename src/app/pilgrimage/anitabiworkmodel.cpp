@@ -3,10 +3,8 @@
 #include "anime/anitabidata.h"
 #include "anime/anitabiindexentry.h"
 #include "catalog/kelvocatalog.h"
-#include "catalog/maplinks.h"
 #include "plans/pilgrimageitineraries.h"
 #include "services/appservices.h"
-#include "text/displaytext.h"
 #include "text/searchtext.h"
 
 AnitabiWorkModel::AnitabiWorkModel(QObject *parent)
@@ -38,6 +36,9 @@ void AnitabiWorkModel::setWorkId(double id)
 {
     m_workId = qint64(id);
     emit workChanged();
+    // Another work has another plan: its count and the added marks follow.
+    m_landmarks->refreshAdded();
+    emit planChanged();
 }
 
 void AnitabiWorkModel::setEntry(const QString &title, const QString &region, bool isKnownAnime)
@@ -195,12 +196,18 @@ void AnitabiWorkModel::updateShown()
         centre = Geo::Coordinate{m_nearbyCity.lat, m_nearbyCity.lon};
     if (!m_filter)
         m_filter = std::make_shared<const LandmarkFilter>();
-    m_landmarks->setPoints(m_filter, m_filter->shown(SearchText::key(m_query), centre));
-    m_pinPoints.clear();
-    for (const AnitabiPoint &p : shownPoints()) {
-        if (p.latitude && p.longitude)
-            m_pinPoints.append(QVariantMap{{u"id"_qs, p.id}, {u"name"_qs, p.name},
-                                           {u"latitude"_qs, *p.latitude}, {u"longitude"_qs, *p.longitude}});
+    if (m_landmarks->setPoints(m_filter, m_filter->shown(SearchText::key(m_query), centre))) {
+        m_pinPoints.clear();
+        size_t key = 0;
+        for (const AnitabiPoint &p : shownPoints()) {
+            if (p.latitude && p.longitude) {
+                m_pinPoints.append(QVariantMap{{u"id"_qs, p.id}, {u"name"_qs, p.name},
+                                               {u"latitude"_qs, *p.latitude}, {u"longitude"_qs, *p.longitude}});
+                key = qHashMulti(key, p.id);
+            }
+        }
+        m_pinKey = QString::number(m_pinPoints.size()) + u'-' + QString::number(key, 36);
+        emit pinsChanged();
     }
     emit shownChanged();
 }
@@ -275,40 +282,21 @@ void AnitabiWorkModel::addToPlan(const QString &pointId)
     }
 }
 
+void AnitabiWorkModel::addShownPoint()
+{
+    if (!m_point)
+        return;
+    if (const auto stop = itineraryStop(*m_point))
+        m_plans.add(*stop, m_workId);
+}
+
 void AnitabiWorkModel::showItinerary()
 {
     closePoint();
     setSection(Section::Itinerary);
 }
 
-QVariantMap AnitabiWorkModel::point() const
+LandmarkDetail AnitabiWorkModel::point() const
 {
-    if (!m_point)
-        return {};
-    const AnitabiPoint &p = *m_point;
-    QVariantMap out{{u"id"_qs, p.id},
-                    {u"name"_qs, p.name},
-                    {u"originalName"_qs, p.originalName.value_or(QString())},
-                    {u"sceneLabel"_qs, p.sceneLabel().value_or(QString())},
-                    {u"canAdd"_qs, itineraryStop(p).has_value()},
-                    {u"added"_qs, added(p.id)},
-                    {u"anitabiUrl"_qs, AnitabiWork::mapURL(m_workId, p.id, m_hosts.anitabiWeb)}};
-    // A still shows only together with a linked credit.
-    if (p.imageURL && p.origin && p.originURL) {
-        out[u"still"_qs] = *p.imageURL;
-        out[u"credit"_qs] = u"剧照来源 · "_qs + *p.origin;
-        out[u"creditUrl"_qs] = *p.originURL;
-    } else if (p.origin) {
-        out[u"credit"_qs] = u"地标来源 · "_qs + *p.origin;
-        if (p.originURL)
-            out[u"creditUrl"_qs] = *p.originURL;
-    }
-    if (p.latitude && p.longitude) {
-        out[u"coordinate"_qs] = DisplayText::coordinate(*p.latitude, *p.longitude);
-        if (const auto url = MapLinks::place(p.name, *p.latitude, *p.longitude, m_hosts.appleMaps))
-            out[u"placeUrl"_qs] = *url;
-        if (const auto url = MapLinks::destination(*p.latitude, *p.longitude, m_hosts.appleMaps))
-            out[u"destinationUrl"_qs] = *url;
-    }
-    return out;
+    return m_point ? LandmarkDetail::of(*m_point, m_workId, added(m_point->id), m_hosts) : LandmarkDetail();
 }

@@ -3,13 +3,14 @@
 #include "anime/landmarkfilter.h"
 #include "catalog/kelvocity.h"
 #include "catalog/kelvoroute.h"
+#include "pilgrimage/landmarkdetail.h"
 #include "pilgrimage/landmarklistmodel.h"
 #include "platform/canceltoken.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
-#include <QVariantMap>
+#include <QVariantList>
 
 class AnitabiData;
 class PilgrimageItineraries;
@@ -50,14 +51,16 @@ class AnitabiWorkModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool nearbyToggleShown READ nearbyToggleShown NOTIFY filterChanged)
     Q_PROPERTY(QString nearbyToggleText READ nearbyToggleText NOTIFY filterChanged)
     Q_PROPERTY(QString countLine READ countLine NOTIFY shownChanged)
-    Q_PROPERTY(QVariantList pinPoints READ pinPoints NOTIFY shownChanged)
+    Q_PROPERTY(QVariantList pinPoints READ pinPoints NOTIFY pinsChanged)
+    // Names the landmarks pinned, in order: the map frames them when it changes.
+    Q_PROPERTY(QString pinKey READ pinKey NOTIFY pinsChanged)
     Q_PROPERTY(QString partialLine READ partialLine NOTIFY workChanged)
     Q_PROPERTY(bool bundledLineShown READ bundledLineShown NOTIFY workChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY shownChanged)
     Q_PROPERTY(LandmarkListModel *landmarks READ landmarks CONSTANT)
 
     Q_PROPERTY(bool pointShown READ pointShown NOTIFY pointChanged)
-    Q_PROPERTY(QVariantMap point READ point NOTIFY pointChanged)
+    Q_PROPERTY(LandmarkDetail point READ point NOTIFY pointChanged)
 public:
     enum class Section { Landmarks, Itinerary, CuratedWalk };
     Q_ENUM(Section)
@@ -104,18 +107,22 @@ public:
     const QList<AnitabiPoint> &shownPoints() const { return m_landmarks->points(); }
     QString countLine() const;
     QVariantList pinPoints() const { return m_pinPoints; }
+    QString pinKey() const { return m_pinKey; }
     QString partialLine() const;
     bool bundledLineShown() const;
     QString emptyText() const;
     LandmarkListModel *landmarks() const { return m_landmarks; }
 
     bool pointShown() const { return m_point.has_value(); }
-    QVariantMap point() const;
+    LandmarkDetail point() const;
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openPoint(const QString &pointId);
     Q_INVOKABLE void closePoint();
     Q_INVOKABLE void addToPlan(const QString &pointId);
+    // From the sheet: the landmark as the sheet shows it, even when a reload
+    // no longer lists it.
+    Q_INVOKABLE void addShownPoint();
     // From the sheet: close it, then show the plan.
     Q_INVOKABLE void showItinerary();
 
@@ -123,6 +130,8 @@ signals:
     void workChanged();
     void filterChanged();
     void shownChanged();
+    // Only when other landmarks are shown: a keystroke that keeps them costs no pins.
+    void pinsChanged();
     void sectionChanged();
     void planChanged();
     void pointChanged();
@@ -160,5 +169,6 @@ private:
     Section m_section = Section::Landmarks;
     std::optional<AnitabiPoint> m_point;
     QVariantList m_pinPoints; // built once per change of the shown landmarks
+    QString m_pinKey;
     ViewTask m_task;
 };

@@ -6,10 +6,10 @@ LandmarkListModel::LandmarkListModel(Added added, QObject *parent)
 {
 }
 
-void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown)
+bool LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown)
 {
     if (filter == m_filter && shown == m_shown)
-        return;
+        return false;
     beginResetModel();
     m_filter = std::move(filter);
     m_shown = shown;
@@ -21,6 +21,7 @@ void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
     for (const AnitabiPoint &p : m_points)
         m_addedState.append(m_added(p.id));
     endResetModel();
+    return true;
 }
 
 void LandmarkListModel::refreshAdded()

@@ -20,7 +20,8 @@ public:
     explicit LandmarkListModel(Added added, QObject *parent = nullptr);
 
     // The landmarks of `filter` at `shown`; a new filter (another work) always resets.
-    void setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown);
+    // False when they are the ones shown already.
+    bool setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown);
     const QList<AnitabiPoint> &points() const { return m_points; }
     // The plan changed: refresh the rows whose state differs.
     void refreshAdded();

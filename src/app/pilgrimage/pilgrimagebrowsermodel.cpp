@@ -8,8 +8,9 @@ PilgrimageBrowserModel::PilgrimageBrowserModel(QObject *parent)
 }
 
 PilgrimageBrowserModel::PilgrimageBrowserModel(AnimeSearch &search, const Endpoints &hosts, QObject *parent)
-    : QObject(parent), m_search(search), m_hosts(hosts)
+    : QObject(parent), m_search(search), m_hosts(hosts), m_works(new WorkListModel(this))
 {
+    update();
 }
 
 void PilgrimageBrowserModel::setCity(const KelvoCity &city)
@@ -23,10 +24,10 @@ void PilgrimageBrowserModel::setCity(const KelvoCity &city)
     }
     emit cityChanged();
     if (otherCity && !first) {
-        m_currentRegionOnly = true;
+        setCurrentRegionOnly(true);
         clearSearch();
     }
-    emit stateChanged();
+    update();
 }
 
 void PilgrimageBrowserModel::setQuery(const QString &query)
@@ -36,7 +37,7 @@ void PilgrimageBrowserModel::setQuery(const QString &query)
     m_query = query;
     emit queryChanged();
     restartTitleSearch();
-    emit stateChanged();
+    update();
 }
 
 void PilgrimageBrowserModel::setCurrentRegionOnly(bool on)
@@ -44,7 +45,8 @@ void PilgrimageBrowserModel::setCurrentRegionOnly(bool on)
     if (on == m_currentRegionOnly)
         return;
     m_currentRegionOnly = on;
-    emit stateChanged();
+    emit currentRegionOnlyChanged();
+    update();
 }
 
 const PilgrimageDirectory &PilgrimageBrowserModel::directory() const
@@ -92,13 +94,13 @@ QCoro::Task<> PilgrimageBrowserModel::loadTitles(CancelToken token, QString titl
 void PilgrimageBrowserModel::setTitleSearch(TitleSearch search)
 {
     m_titleSearch = std::move(search);
-    emit stateChanged();
+    update();
 }
 
 void PilgrimageBrowserModel::select(double id)
 {
     m_selectedID = qint64(id);
-    emit stateChanged();
+    update();
 }
 
 void PilgrimageBrowserModel::submitSearch()
@@ -107,7 +109,7 @@ void PilgrimageBrowserModel::submitSearch()
     if (d.queryID()) {
         m_submittedID = d.queryID();
         m_selectedID = d.queryID();
-        emit stateChanged();
+        update();
         return;
     }
     if (d.titleKey().isEmpty())
@@ -116,7 +118,7 @@ void PilgrimageBrowserModel::submitSearch()
     const QString title = d.trimmedQuery();
     if (!d.directory().isEmpty())
         m_selectedID = d.directory().first().id;
-    emit stateChanged();
+    update();
     if (m_titleSearch.kind == TitleSearch::Loaded && m_titleSearch.query == title)
         return;
     retryTitleSearch();
@@ -126,7 +128,7 @@ void PilgrimageBrowserModel::retryTitleSearch()
 {
     ++m_searchRevision;
     restartTitleSearch();
-    emit stateChanged();
+    update();
 }
 
 void PilgrimageBrowserModel::clearSearch()
@@ -137,123 +139,78 @@ void PilgrimageBrowserModel::clearSearch()
     m_titleSearch = {};
     emit queryChanged();
     restartTitleSearch();
-    emit stateChanged();
+    update();
 }
 
-bool PilgrimageBrowserModel::searchEnabled() const
-{
-    return !m_query.trimmed().isEmpty();
-}
-
-bool PilgrimageBrowserModel::regionPickerShown() const
-{
-    return m_query.trimmed().isEmpty();
-}
-
-QVariantList PilgrimageBrowserModel::works() const
+PilgrimageBrowserModel::Shown PilgrimageBrowserModel::derive() const
 {
     const PilgrimageDirectory &d = directory();
-    const auto selected = d.selectedWork();
-    QVariantList out;
-    for (const AnitabiIndexEntry &e : d.directory()) {
-        out.append(QVariantMap{{u"workId"_qs, double(e.id)},
-                               {u"title"_qs, e.title},
-                               {u"region"_qs, e.region},
-                               {u"selected"_qs, selected && selected->id == e.id}});
-    }
-    return out;
-}
+    const bool emptyQuery = d.trimmedQuery().isEmpty();
+    Shown shown;
+    shown.searchEnabled = !emptyQuery;
+    shown.selected = d.selectedWork();
 
-PilgrimageBrowserModel::Status PilgrimageBrowserModel::status() const
-{
-    const PilgrimageDirectory &d = directory();
-    if (d.trimmedQuery().isEmpty())
-        return d.directory().isEmpty() ? Status::EmptyRegion : Status::None;
-    if (d.queryID())
-        return m_submittedID == d.queryID() ? Status::None : Status::SubmitPrompt;
-    if (d.titleKey().isEmpty())
-        return Status::AskForTitle;
-    return Status::TitleSearch;
-}
+    if (emptyQuery)
+        shown.status = d.directory().isEmpty() ? Status::EmptyRegion : Status::None;
+    else if (d.queryID())
+        shown.status = m_submittedID == d.queryID() ? Status::None : Status::SubmitPrompt;
+    else if (d.titleKey().isEmpty())
+        shown.status = Status::AskForTitle;
+    else
+        shown.status = Status::TitleSearch;
 
-QString PilgrimageBrowserModel::statusText() const
-{
-    const PilgrimageDirectory &d = directory();
-    switch (status()) {
+    const bool noWorks = d.directory().isEmpty();
+    // An answer for another text is not current.
+    const bool answered = m_titleSearch.query == d.trimmedQuery()
+        && (m_titleSearch.kind == TitleSearch::Loaded || m_titleSearch.kind == TitleSearch::Failed);
+    const bool failed = answered && m_titleSearch.kind == TitleSearch::Failed;
+    switch (shown.status) {
     case Status::None:
-        return {};
+        break;
     case Status::EmptyRegion:
-        return m_city.name + u" 暂无已索引的巡礼作品。"_qs;
+        shown.statusText = m_city.name + u" 暂无已索引的巡礼作品。"_qs;
+        break;
     case Status::SubmitPrompt:
-        return u"按回车或点击搜索，查询 Bangumi #"_qs + QString::number(*d.queryID()) + u"。"_qs;
+        shown.statusText = u"按回车或点击搜索，查询 Bangumi #"_qs + QString::number(*d.queryID()) + u"。"_qs;
+        break;
     case Status::AskForTitle:
-        return u"请输入作品名、Bangumi 编号，或粘贴带作品编号的链接。"_qs;
+        shown.statusText = u"请输入作品名、Bangumi 编号，或粘贴带作品编号的链接。"_qs;
+        break;
     case Status::TitleSearch:
+        if (failed)
+            shown.statusText = noWorks ? u"本地目录没有匹配作品，暂时无法联网补查。"_qs
+                                       : u"已显示本地匹配，暂时无法联网补查。"_qs;
+        else if (answered && noWorks)
+            shown.statusText = u"未找到匹配的作品。"_qs;
+        shown.retryShown = failed;
+        shown.searchingShown = !answered && noWorks;
         break;
     }
-    if (m_titleSearch.query != d.trimmedQuery())
-        return {};
-    const bool empty = d.directory().isEmpty();
-    if (m_titleSearch.kind == TitleSearch::Failed)
-        return empty ? u"本地目录没有匹配作品，暂时无法联网补查。"_qs : u"已显示本地匹配，暂时无法联网补查。"_qs;
-    if (m_titleSearch.kind == TitleSearch::Loaded && empty)
-        return u"未找到匹配的作品。"_qs;
-    return {};
+
+    if (shown.selected) {
+        shown.hasNearbyCity = emptyQuery && m_currentRegionOnly && d.isNearby(*shown.selected);
+        if (d.queryID()) {
+            const auto &index = AnitabiIndexEntry::bundled();
+            const qint64 id = shown.selected->id;
+            shown.isKnownAnime = std::any_of(index.begin(), index.end(), [id](const AnitabiIndexEntry &e) { return e.id == id; })
+                || AnimeSearch::containsLocalAnime(*d.queryID());
+        }
+    }
+    return shown;
 }
 
-bool PilgrimageBrowserModel::retryShown() const
-{
-    return status() == Status::TitleSearch && m_titleSearch.kind == TitleSearch::Failed
-        && m_titleSearch.query == m_query.trimmed();
-}
-
-bool PilgrimageBrowserModel::searchingShown() const
-{
-    if (status() != Status::TitleSearch)
-        return false;
-    const bool current = m_titleSearch.query == m_query.trimmed()
-        && (m_titleSearch.kind == TitleSearch::Loaded || m_titleSearch.kind == TitleSearch::Failed);
-    return !current && directory().directory().isEmpty();
-}
-
-bool PilgrimageBrowserModel::hasSelection() const
-{
-    return directory().selectedWork().has_value();
-}
-
-double PilgrimageBrowserModel::selectedWorkID() const
-{
-    const auto work = directory().selectedWork();
-    return work ? double(work->id) : 0;
-}
-
-QString PilgrimageBrowserModel::selectedTitle() const
-{
-    const auto work = directory().selectedWork();
-    return work ? work->title : QString();
-}
-
-QString PilgrimageBrowserModel::selectedRegion() const
-{
-    const auto work = directory().selectedWork();
-    return work ? work->region : QString();
-}
-
-bool PilgrimageBrowserModel::hasNearbyCity() const
+void PilgrimageBrowserModel::update()
 {
     const PilgrimageDirectory &d = directory();
-    const auto work = d.selectedWork();
-    return work && d.trimmedQuery().isEmpty() && m_currentRegionOnly && d.isNearby(*work);
-}
-
-bool PilgrimageBrowserModel::isKnownAnime() const
-{
-    const PilgrimageDirectory &d = directory();
-    const auto work = d.selectedWork();
-    if (!work || !d.queryID())
-        return true;
-    const auto &index = AnitabiIndexEntry::bundled();
-    if (std::any_of(index.begin(), index.end(), [&](const AnitabiIndexEntry &e) { return e.id == work->id; }))
-        return true;
-    return AnimeSearch::containsLocalAnime(*d.queryID());
+    const Shown shown = derive();
+    m_works->setWorks(d.directory(), shown.selected ? std::optional(shown.selected->id) : std::nullopt);
+    const Shown before = std::exchange(m_shown, shown);
+    if (before.searchEnabled != shown.searchEnabled)
+        emit queryShapeChanged();
+    if (before.status != shown.status || before.statusText != shown.statusText
+        || before.retryShown != shown.retryShown || before.searchingShown != shown.searchingShown)
+        emit statusChanged();
+    if (before.selected != shown.selected || before.hasNearbyCity != shown.hasNearbyCity
+        || before.isKnownAnime != shown.isKnownAnime)
+        emit selectionChanged();
 }

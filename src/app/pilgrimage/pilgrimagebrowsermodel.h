@@ -1,11 +1,11 @@
 #pragma once
 #include "anime/pilgrimagedirectory.h"
 #include "catalog/kelvocity.h"
+#include "pilgrimage/worklistmodel.h"
 #include "platform/canceltoken.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantList>
 
 // State of the pilgrimage browser: the work list for the destination or the
 // query, the selection, and the title search that runs 0.3 s after typing
@@ -15,20 +15,20 @@ class PilgrimageBrowserModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(KelvoCity city READ city WRITE setCity NOTIFY cityChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    Q_PROPERTY(bool currentRegionOnly READ currentRegionOnly WRITE setCurrentRegionOnly NOTIFY stateChanged)
-    Q_PROPERTY(bool searchEnabled READ searchEnabled NOTIFY stateChanged)
-    Q_PROPERTY(bool regionPickerShown READ regionPickerShown NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList works READ works NOTIFY stateChanged)
-    Q_PROPERTY(Status status READ status NOTIFY stateChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY stateChanged)
-    Q_PROPERTY(bool retryShown READ retryShown NOTIFY stateChanged)
-    Q_PROPERTY(bool searchingShown READ searchingShown NOTIFY stateChanged)
-    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY stateChanged)
-    Q_PROPERTY(double selectedID READ selectedWorkID NOTIFY stateChanged)
-    Q_PROPERTY(QString selectedTitle READ selectedTitle NOTIFY stateChanged)
-    Q_PROPERTY(QString selectedRegion READ selectedRegion NOTIFY stateChanged)
-    Q_PROPERTY(bool hasNearbyCity READ hasNearbyCity NOTIFY stateChanged)
-    Q_PROPERTY(bool isKnownAnime READ isKnownAnime NOTIFY stateChanged)
+    Q_PROPERTY(bool currentRegionOnly READ currentRegionOnly WRITE setCurrentRegionOnly NOTIFY currentRegionOnlyChanged)
+    Q_PROPERTY(bool searchEnabled READ searchEnabled NOTIFY queryShapeChanged)
+    Q_PROPERTY(bool regionPickerShown READ regionPickerShown NOTIFY queryShapeChanged)
+    Q_PROPERTY(WorkListModel *works READ works CONSTANT)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+    Q_PROPERTY(bool retryShown READ retryShown NOTIFY statusChanged)
+    Q_PROPERTY(bool searchingShown READ searchingShown NOTIFY statusChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+    Q_PROPERTY(double selectedID READ selectedWorkID NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedTitle READ selectedTitle NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedRegion READ selectedRegion NOTIFY selectionChanged)
+    Q_PROPERTY(bool hasNearbyCity READ hasNearbyCity NOTIFY selectionChanged)
+    Q_PROPERTY(bool isKnownAnime READ isKnownAnime NOTIFY selectionChanged)
     Q_PROPERTY(QUrl fullMapUrl READ fullMapUrl CONSTANT)
 public:
     enum class Status { None, EmptyRegion, SubmitPrompt, AskForTitle, TitleSearch };
@@ -50,19 +50,19 @@ public:
     const PilgrimageDirectory &directory() const;
     const TitleSearch &titleSearch() const { return m_titleSearch; }
 
-    bool searchEnabled() const;
-    bool regionPickerShown() const;
-    QVariantList works() const;
-    Status status() const;
-    QString statusText() const;
-    bool retryShown() const;
-    bool searchingShown() const;
-    bool hasSelection() const;
-    double selectedWorkID() const;
-    QString selectedTitle() const;
-    QString selectedRegion() const;
-    bool hasNearbyCity() const;
-    bool isKnownAnime() const;
+    bool searchEnabled() const { return m_shown.searchEnabled; }
+    bool regionPickerShown() const { return !m_shown.searchEnabled; }
+    WorkListModel *works() const { return m_works; }
+    Status status() const { return m_shown.status; }
+    QString statusText() const { return m_shown.statusText; }
+    bool retryShown() const { return m_shown.retryShown; }
+    bool searchingShown() const { return m_shown.searchingShown; }
+    bool hasSelection() const { return m_shown.selected.has_value(); }
+    double selectedWorkID() const { return m_shown.selected ? double(m_shown.selected->id) : 0; }
+    QString selectedTitle() const { return m_shown.selected ? m_shown.selected->title : QString(); }
+    QString selectedRegion() const { return m_shown.selected ? m_shown.selected->region : QString(); }
+    bool hasNearbyCity() const { return m_shown.hasNearbyCity; }
+    bool isKnownAnime() const { return m_shown.isKnownAnime; }
     QUrl fullMapUrl() const { return m_hosts.anitabiFullMap; }
 
     Q_INVOKABLE void select(double id);
@@ -73,9 +73,27 @@ public:
 signals:
     void cityChanged();
     void queryChanged();
-    void stateChanged();
+    void currentRegionOnlyChanged();
+    void queryShapeChanged();
+    void statusChanged();
+    void selectionChanged();
 
 private:
+    // What the page shows, derived from the state in one place.
+    struct Shown {
+        bool searchEnabled = false;
+        Status status = Status::None;
+        QString statusText;
+        bool retryShown = false;
+        bool searchingShown = false;
+        std::optional<AnitabiIndexEntry> selected;
+        bool hasNearbyCity = false;
+        bool isKnownAnime = true;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    Shown derive() const;
+    // After every change of the state: the rows that changed and the signals of what changed.
+    void update();
     QString requestTitle() const;
     void restartTitleSearch();
     QCoro::Task<> loadTitles(CancelToken token, QString title);
@@ -92,6 +110,8 @@ private:
     TitleSearch m_titleSearch;
     std::shared_ptr<const PilgrimageRegion::NearbyWorks> m_nearbyWorks;
     ViewTask m_task;
-    // Every getter asks it, and the title matching behind it runs ICU on each entry.
+    // The title matching behind it runs ICU on each entry: made again only when the state changed.
     mutable std::optional<PilgrimageDirectory> m_directory;
+    WorkListModel *m_works;
+    Shown m_shown;
 };

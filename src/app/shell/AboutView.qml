@@ -5,6 +5,7 @@ import Kelvo
 
 // Version, the data sources with their links, and the packaged credits.
 SheetLayout {
+    id: about
     title: AboutModel.aboutTitle
 
     Label {
@@ -29,9 +30,16 @@ SheetLayout {
         color: Theme.separator
     }
     TextEdit {
+        id: creditsText
         objectName: "credits"
-        visible: AboutModel.credits.length > 0
-        text: AboutModel.credits
+        // Read once the sheet is first shown: the credits open the landmark pack.
+        property bool everShown: false
+        Connections {
+            target: about
+            function onShownChanged() { if (about.shown) creditsText.everShown = true }
+        }
+        visible: text.length > 0
+        text: everShown ? AboutModel.credits : ""
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true

@@ -12,8 +12,28 @@ ApplicationWindow {
     minimumHeight: 620
     visible: true
     color: Theme.paper
-    palette.highlight: Theme.accent
+    // The Basic style's own palette is fixed and light: every control, popup and
+    // text without a colour of its own takes the desktop's through these roles.
+    palette.window: Theme.paper
+    palette.windowText: Theme.text
+    palette.base: Theme.surface
+    palette.alternateBase: Theme.palette.alternateBase
+    palette.text: Theme.palette.text
     palette.button: Theme.surface
+    palette.buttonText: Theme.palette.buttonText
+    palette.placeholderText: Theme.palette.placeholderText
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.dark ? "#000000" : "#ffffff"
+    palette.light: Theme.palette.light
+    palette.midlight: Theme.palette.midlight
+    // A dark desktop's own mid vanishes on its dark surfaces: checkbox frames
+    // are drawn in the text's colour instead.
+    palette.mid: Theme.dark ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.45) : Theme.palette.mid
+    // Prominent buttons and the progress bar's fill, in the tint of the window.
+    palette.dark: Theme.accent
+    palette.shadow: Theme.palette.shadow
+    palette.toolTipBase: Theme.palette.window
+    palette.toolTipText: Theme.palette.windowText
 
     // Each window keeps its own destination, month and section.
     property var otherWindows: []
@@ -28,5 +48,9 @@ ApplicationWindow {
 
     KelvoRootView {
         anchors.fill: parent
+    }
+
+    FocusRing {
+        parent: window.Overlay.overlay
     }
 }

@@ -44,9 +44,11 @@ Item {
 
         Rectangle {
             id: sidebar
+            // Gives way in a small window: the widest page, the pilgrimage's two
+            // panes at their ideal and least widths (275 and 405), keeps its room.
             SplitView.minimumWidth: 155
             SplitView.preferredWidth: 178
-            SplitView.maximumWidth: 220
+            SplitView.maximumWidth: Math.max(155, Math.min(220, root.width - 1 - 680 - 1))
             color: Qt.darker(Theme.paper, Theme.dark ? 0.85 : 1.04)
 
             ColumnLayout {
@@ -170,15 +172,35 @@ Item {
                 }
             }
 
-            Loader {
+            // Each section's page is made at its first visit and kept, so that a
+            // switch back shows it as it was, at once.
+            Item {
                 id: detail
                 objectName: "detail"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                active: root.model.hasCity
-                sourceComponent: root.model.selection === 1 ? pilgrimagePage
-                               : root.model.selection === 2 ? packingPage
-                               : explorePage
+                readonly property int section: root.model.selection === 1 || root.model.selection === 2
+                                               ? root.model.selection : 0
+                // The page shown.
+                readonly property Item item: pages.count > section && pages.itemAt(section)
+                                             ? pages.itemAt(section).item : null
+
+                Repeater {
+                    id: pages
+                    model: [explorePage, pilgrimagePage, packingPage]
+                    delegate: Loader {
+                        required property int index
+                        required property Component modelData
+                        readonly property bool shown: detail.section === index
+                        property bool visited: false
+                        anchors.fill: parent
+                        visible: shown
+                        active: root.model.hasCity && visited
+                        sourceComponent: modelData
+                        onShownChanged: if (shown) visited = true
+                        Component.onCompleted: visited = shown
+                    }
+                }
             }
         }
     }

@@ -1,13 +1,17 @@
 #include "shell/enginesetup.h"
+#include "cities/citydirectory.h"
 #include "components/symbolprovider.h"
 #include "platform/endpoints.h"
 #include "services/appservices.h"
+#include "shell/dialogtexts.h"
 #include "shell/picturenetwork.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QUrl>
 
@@ -20,6 +24,10 @@ void setUpApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral(KELVO_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvo/desktop/" KELVO_APP_ID ".svg")));
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    // Dates and sizes that Qt writes itself (its file dialog) in Chinese, with its texts.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    static DialogTexts dialogTexts;
+    QCoreApplication::installTranslator(&dialogTexts);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
@@ -36,4 +44,13 @@ void setUpEngine(QQmlEngine &engine)
 QUrl appWindowUrl()
 {
     return QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/shell/KelvoApp.qml"));
+}
+
+void preloadAfterFirstFrame(QQuickWindow &window)
+{
+    auto *first = new QObject(&window);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, first, [first] {
+        first->deleteLater();
+        CityDirectory::preload();
+    }, Qt::QueuedConnection);
 }

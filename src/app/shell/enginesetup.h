@@ -1,5 +1,6 @@
 #pragma once
 class QQmlEngine;
+class QQuickWindow;
 class QUrl;
 
 // Name, version, font and style of the application, as every kelvo process sets
@@ -12,3 +13,8 @@ void setUpEngine(QQmlEngine &engine);
 
 // The app's window.
 QUrl appWindowUrl();
+
+// Starts reading the city directory on a worker thread once `window` has shown
+// its first frame, so that the read does not slow the first frame and the
+// first search in the picker finds it ready.
+void preloadAfterFirstFrame(QQuickWindow &window);

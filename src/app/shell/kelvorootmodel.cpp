@@ -19,10 +19,16 @@ KelvoRootModel::KelvoRootModel(const KelvoCatalog &catalog, KeyValueStore &store
                                QObject *parent)
     : QObject(parent), m_store(store), m_month(month)
 {
-    if (auto restored = DestinationPreferences(m_store).restore(catalog.cities))
+    if (auto restored = DestinationPreferences(m_store).restore(catalog.cities()))
         m_city = *restored;
-    else if (!catalog.cities.isEmpty())
-        m_city = catalog.cities.first();
+    else if (!catalog.cities().isEmpty())
+        m_city = catalog.cities().first();
+    const auto tellDamage = [this] {
+        if (m_store.takeDamageNotice())
+            setSaveFailure(KeyValueStore::damagedFileMessage());
+    };
+    tellDamage();
+    connect(&m_store, &KeyValueStore::damageNoticed, this, tellDamage);
 }
 
 void KelvoRootModel::setMonth(int month)
@@ -84,7 +90,9 @@ void KelvoRootModel::chooseCity(const KelvoCity &city)
         setSaveFailure(KeyValueStore::writeFailedMessage());
         return;
     }
-    setSaveFailure({});
+    // Saved: a failure line goes; a damage notice stays until it is closed.
+    if (m_saveFailure == KeyValueStore::writeFailedMessage())
+        setSaveFailure({});
     if (city == m_city)
         return;
     m_city = city;

@@ -23,7 +23,8 @@ class KelvoRootModel : public QObject {
     Q_PROPERTY(QVariantList sections READ sections CONSTANT)
     Q_PROPERTY(bool showCityPicker READ showCityPicker WRITE setShowCityPicker NOTIFY showCityPickerChanged)
     Q_PROPERTY(bool showAbout READ showAbout WRITE setShowAbout NOTIFY showAboutChanged)
-    // The line shown while the last chosen destination could not be saved; else empty.
+    // The line shown while the last chosen destination could not be saved, or
+    // once the settings file was found damaged and set aside; else empty.
     Q_PROPERTY(QString saveFailure READ saveFailure NOTIFY saveFailureChanged)
 public:
     explicit KelvoRootModel(QObject *parent = nullptr);

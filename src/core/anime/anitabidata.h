@@ -23,8 +23,11 @@ public:
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
         const Clock *clock = &Clock::system();
-        // The packaged work of an ID, if any; by default from the app's pack.
-        std::function<std::optional<AnitabiWork>(qint64)> packaged = fromPack(AnitabiLandmarkPack::shared());
+        // The packaged work of an ID, if any; by default from the app's pack,
+        // opened on the first work asked for.
+        std::function<std::optional<AnitabiWork>(qint64)> packaged = [](qint64 id) {
+            return fromPack(AnitabiLandmarkPack::shared())(id);
+        };
         int requestTimeoutMs = 8000;
     };
 

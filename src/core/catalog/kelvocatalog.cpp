@@ -39,7 +39,7 @@ std::optional<KelvoCatalog> KelvoCatalog::fromJson(const QByteArray &bytes)
     const QJsonObject o = doc.object();
     StrictJson json;
     KelvoCatalog c;
-    c.cities = json.objects<KelvoCity>(o, QLatin1StringView("cities"), &KelvoCity::read);
+    c.setCities(json.objects<KelvoCity>(o, QLatin1StringView("cities"), &KelvoCity::read));
     c.pilgrimages = json.objects<KelvoRoute>(o, QLatin1StringView("pilgrimages"), &KelvoRoute::read);
     c.climate = json.objectMap<Season>(o, QLatin1StringView("climate"), &Season::read);
     c.packingByBand = json.objectMap<PackingBand>(o, QLatin1StringView("packingByBand"),
@@ -63,21 +63,28 @@ const KelvoCatalog &KelvoCatalog::shared()
     return catalog;
 }
 
+void KelvoCatalog::setCities(QList<KelvoCity> cities)
+{
+    m_cities = std::move(cities);
+    m_cityKeys.clear();
+    for (const KelvoCity &city : std::as_const(m_cities)) {
+        QStringList keys{SearchText::key(city.name), SearchText::key(city.native),
+                         SearchText::key(city.country), SearchText::key(city.id)};
+        for (const QString &alias : city.aliases)
+            keys.append(SearchText::key(alias));
+        m_cityKeys.append(keys.join(u'\n'));
+    }
+}
+
 QList<KelvoCity> KelvoCatalog::localCities(const QString &query) const
 {
     const QString queryKey = SearchText::key(query);
     if (queryKey.isEmpty())
-        return cities;
+        return m_cities;
     QList<KelvoCity> found;
-    for (const KelvoCity &city : cities) {
-        QStringList candidates{city.name, city.native, city.country, city.id};
-        candidates += city.aliases;
-        for (const QString &candidate : std::as_const(candidates)) {
-            if (SearchText::matches(candidate, queryKey)) {
-                found.append(city);
-                break;
-            }
-        }
+    for (qsizetype i = 0; i < m_cities.size(); ++i) {
+        if (m_cityKeys[i].contains(queryKey))
+            found.append(m_cities[i]);
     }
     return found;
 }

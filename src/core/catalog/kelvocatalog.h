@@ -29,7 +29,6 @@ struct KelvoCatalog {
         friend bool operator==(const PackingBand &, const PackingBand &) = default;
     };
 
-    QList<KelvoCity> cities;
     QList<KelvoRoute> pilgrimages;
     QMap<QString, Season> climate;
     QMap<QString, PackingBand> packingByBand;
@@ -41,9 +40,18 @@ struct KelvoCatalog {
     // Loaded once from the app's resources, then shared read-only.
     static const KelvoCatalog &shared();
 
+    const QList<KelvoCity> &cities() const { return m_cities; }
+    // Also keys each city's names for localCities, once.
+    void setCities(QList<KelvoCity> cities);
+
     // Catalog cities whose name, native name, country, id or an alias
     // contains the query (by search key); every city for an empty key.
     QList<KelvoCity> localCities(const QString &query) const;
 
     friend bool operator==(const KelvoCatalog &, const KelvoCatalog &) = default;
+
+private:
+    QList<KelvoCity> m_cities;
+    // Per city, the search keys of its names joined by a line break, which no key holds.
+    QStringList m_cityKeys;
 };

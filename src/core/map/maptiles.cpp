@@ -45,7 +45,7 @@ std::expected<QImage, WebError> decode(const QByteArray &body, int largestSide)
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
-        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("no picture of a fitting size")});
+        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("not a tile picture")});
     QImage image = reader.read();
     if (image.isNull())
         return std::unexpected(WebError{WebErrorKind::Decoding, reader.errorString()});
@@ -79,15 +79,48 @@ void MapTiles::startNextWaiting()
         m_waiting.takeFirst().resume();
 }
 
-MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles)
+MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles, int timeoutMs,
+                   RequestLimits limits)
     : m_template(endpoints.tileServer),
       m_userAgent(endpoints.userAgent(Endpoints::Client::Kelvo)),
-      m_memory(memoryTiles * 256) // cost in KiB; a decoded tile is 256 KiB
+      m_limits(limits),
+      m_memory(memoryTiles * 256), // cost in KiB; a decoded tile is 256 KiB
+      m_timeoutMs(timeoutMs)
 {
     auto *cache = new TileDiskCache(&m_manager);
     cache->setCacheDirectory(cacheFolder);
     cache->setMaximumCacheSize(diskCacheBytes);
     m_manager.setCache(cache);
+}
+
+bool MapTiles::networkWorthTrying() const
+{
+    return m_outage != Outage::Offline || m_offlineSince.hasExpired(offlineRetryMs);
+}
+
+void MapTiles::learn(const HttpResult &response, bool cacheOnly)
+{
+    if (!response) {
+        if (response.error().kind == WebErrorKind::Transport && !cacheOnly) {
+            m_offlineSince.start();
+            setOutage(Outage::Offline);
+        }
+        return;
+    }
+    if (response->fromCache)
+        return;
+    if (response->status == 403 || response->status >= 500)
+        setOutage(Outage::Unavailable);
+    else
+        setOutage(Outage::None);
+}
+
+void MapTiles::setOutage(Outage outage)
+{
+    if (outage == m_outage)
+        return;
+    m_outage = outage;
+    emit outageChanged();
 }
 
 QUrl MapTiles::url(TileId tile) const
@@ -125,8 +158,9 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
 
     auto downloading = download(url(tile), largestTileSide, token);
     auto image = co_await downloading;
-    if (image)
-        m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
+    if (!image)
+        co_return image;
+    m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
     co_return image;
 }
 
@@ -138,6 +172,7 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetchPicture(QUrl url, Ca
     }
     if (token.isCancelled())
         co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
+    // Named before it is awaited: GCC 12 destroys temporaries of a co_await twice.
     auto downloading = download(url, largestPictureSide, token);
     co_return co_await downloading;
 }
@@ -148,15 +183,25 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
     request.url = url;
     request.headers = {{"User-Agent", m_userAgent}};
     request.manager = &m_manager;
+    request.timeoutMs = m_timeoutMs;
+    request.cacheOnly = !networkWorthTrying();
+    request.totalLimitMs = int(m_limits.ceiling.count());
+    request.maxBytes = m_limits.maxBytes;
     ++m_inFlight;
-    auto sending = Http::send(request, token);
+    auto sending = Http::send(request, token); // named before it is awaited (GCC 12)
     const HttpResult response = co_await sending;
     --m_inFlight;
+    learn(response, request.cacheOnly);
     startNextWaiting();
-    if (!response)
-        co_return std::unexpected(response.error());
-    if (response->status != 200)
-        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
-                                           QStringLiteral("status %1").arg(response->status)});
-    co_return decode(response->body, largestSide);
+    std::expected<QImage, WebError> image = std::unexpected(response ? WebError{} : response.error());
+    if (response && response->status != 200)
+        image = std::unexpected(WebError{WebErrorKind::BadServerResponse,
+                                         QStringLiteral("status %1").arg(response->status)});
+    else if (response)
+        image = decode(response->body, largestSide);
+    // Kept, an error page, a broken picture or a body cut short would stand
+    // for the picture all week.
+    if (!image)
+        m_manager.cache()->remove(request.url);
+    co_return image;
 }

@@ -23,12 +23,20 @@ QUrl under(const QUrl &site, const QString &path)
 }
 
 // MediaWiki answers with the title as it was written mapped to its normal
-// form, its variant and its redirect target; every step is optional.
-QHash<QString, QString> steps(const QJsonObject &query)
+// form, its variant and its redirect target; every step is optional, and each
+// one present is a list of {"from", "to"} texts. Absent when one is not.
+std::optional<QHash<QString, QString>> steps(const QJsonObject &query)
 {
     QHash<QString, QString> map;
     for (const auto name : {u"normalized", u"converted", u"redirects"}) {
-        for (const QJsonValue &step : query.value(name).toArray()) {
+        const QJsonValue list = query.value(name);
+        if (list.isUndefined())
+            continue;
+        if (!list.isArray())
+            return std::nullopt;
+        for (const QJsonValue &step : list.toArray()) {
+            if (!step[u"from"].isString() || !step[u"to"].isString())
+                return std::nullopt;
             const QString from = step[u"from"].toString();
             const QString to = step[u"to"].toString();
             if (!from.isEmpty() && !to.isEmpty() && from != to)
@@ -38,6 +46,27 @@ QHash<QString, QString> steps(const QJsonObject &query)
     return map;
 }
 
+// Pages by title: a list in format version 2, an object keyed by page id in
+// version 1; each page an object with its title, and a thumbnail, when there
+// is one, an object with its source. Absent when any of that is not so.
+std::optional<QHash<QString, QJsonObject>> pagesByTitle(const QJsonValue &listed)
+{
+    if (!listed.isArray() && !listed.isObject())
+        return std::nullopt;
+    QJsonArray pageList = listed.toArray();
+    for (const QJsonValue &page : listed.toObject())
+        pageList.append(page);
+    QHash<QString, QJsonObject> pages;
+    for (const QJsonValue &page : pageList) {
+        const QJsonValue thumbnail = page[u"thumbnail"];
+        if (!page.isObject() || !page[u"title"].isString()
+            || (!thumbnail.isUndefined() && !thumbnail[u"source"].isString()))
+            return std::nullopt;
+        pages.insert(page[u"title"].toString(), page.toObject());
+    }
+    return pages;
+}
+
 } // namespace
 
 size_t qHash(const WikiArticle &article, size_t seed)
@@ -45,8 +74,8 @@ size_t qHash(const WikiArticle &article, size_t seed)
     return qHashMulti(seed, article.site, article.title);
 }
 
-PlacePictures::PlacePictures(Endpoints endpoints, const Clock &clock)
-    : m_endpoints(std::move(endpoints)), m_clock(clock)
+PlacePictures::PlacePictures(Endpoints endpoints, const Clock &clock, RequestLimits limits)
+    : m_endpoints(std::move(endpoints)), m_clock(clock), m_limits(limits)
 {
 }
 
@@ -141,13 +170,20 @@ QCoro::Task<> PlacePictures::fetch(QUrl site, QStringList titles, CancelToken to
         {QStringLiteral("titles"), titles.join(u'|')},
     };
     request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
+    request.totalLimitMs = int(m_limits.ceiling.count());
+    request.maxBytes = m_limits.maxBytes;
     const HttpResult reply = co_await Http::json(request, token);
     if (token.isCancelled())
         co_return;
     std::expected<QHash<QString, std::optional<ArticlePicture>>, WebError> pictures =
         std::unexpected(reply ? WebError{} : reply.error());
-    if (reply)
-        pictures = read(reply->body, site, titles);
+    if (reply) {
+        // Named: a temporary holding captures is fragile in a co_await with GCC 12.
+        const auto readReply = [body = reply->body, site, titles] { return read(body, site, titles); };
+        pictures = co_await Http::readBody(reply->body.size(), readReply);
+        if (token.isCancelled())
+            co_return;
+    }
     const QDateTime now = m_clock.now();
     for (const QString &title : titles) {
         const QString k = key({site, title});
@@ -168,27 +204,18 @@ PlacePictures::read(const QByteArray &body, const QUrl &site, const QStringList 
     if (reply->contains(u"error") || !reply->value(u"query").isObject())
         return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("no query")});
     const QJsonObject query = reply->value(u"query").toObject();
-    const QHash<QString, QString> renamed = steps(query);
-
-    QHash<QString, QJsonObject> pages;
-    const QJsonValue listed = query.value(u"pages");
-    // A list in format version 2, an object keyed by page id in version 1.
-    QJsonArray pageList = listed.toArray();
-    for (const QJsonValue &page : listed.toObject())
-        pageList.append(page);
-    for (const QJsonValue &page : pageList) {
-        const QString title = page[u"title"].toString();
-        if (!title.isEmpty())
-            pages.insert(title, page.toObject());
-    }
+    const auto renamed = steps(query);
+    const auto pages = pagesByTitle(query.value(u"pages"));
+    if (!renamed || !pages)
+        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("not the pageimages shape")});
 
     QHash<QString, std::optional<ArticlePicture>> out;
     for (const QString &asked : titles) {
         QString title = asked;
         // A few steps at most: normal form, variant, redirect.
-        for (int step = 0; step < 4 && renamed.contains(title); ++step)
-            title = renamed.value(title);
-        const QJsonObject page = pages.value(title);
+        for (int step = 0; step < 4 && renamed->contains(title); ++step)
+            title = renamed->value(title);
+        const QJsonObject page = pages->value(title);
         const QUrl thumbnail(page.value(u"thumbnail")[u"source"].toString(), QUrl::StrictMode);
         // Pictures come from https hosts; a stand-in site serves its own.
         const bool usable = thumbnail.isValid() && !thumbnail.host().isEmpty()
@@ -198,8 +225,11 @@ PlacePictures::read(const QByteArray &body, const QUrl &site, const QStringList 
             continue;
         }
         QString path = title;
+        QString file = page.value(u"pageimage").toString();
         out.insert(asked, ArticlePicture{thumbnail, title,
-                                         under(site, QStringLiteral("/wiki/") + path.replace(u' ', u'_'))});
+                                         under(site, QStringLiteral("/wiki/") + path.replace(u' ', u'_')),
+                                         file.isEmpty() ? QUrl()
+                                                        : under(site, QStringLiteral("/wiki/File:") + file.replace(u' ', u'_'))});
     }
     return out;
 }

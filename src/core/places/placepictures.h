@@ -20,18 +20,22 @@ struct WikiArticle {
 };
 size_t qHash(const WikiArticle &article, size_t seed = 0);
 
-// The lead picture of an article, and the article it came from after
-// normalisation and redirects (the credit names and links that one).
+// The lead picture of an article, the article it came from after
+// normalisation and redirects (the credit names that one), and the picture's
+// own description page, where its author and licence stand (the credit links
+// that one; empty when the reply names no file).
 struct ArticlePicture {
     QUrl thumbnail;
     QString title;
     QUrl article;
+    QUrl file;
     friend bool operator==(const ArticlePicture &, const ArticlePicture &) = default;
 };
 
 // Lead pictures of Wikipedia articles (MediaWiki pageimages): one batched
 // request per site, serially, answers kept a week ("no picture" included),
-// failures two minutes. GUI thread only.
+// failures (a reply not of the documented shape among them) two minutes.
+// GUI thread only.
 class PlacePictures {
 public:
     static constexpr qint64 answerLifetime = 7 * 24 * 3600;
@@ -39,7 +43,11 @@ public:
     static constexpr int titlesPerRequest = 50;
     static constexpr int thumbnailWidth = 640;
 
-    PlacePictures(Endpoints endpoints, const Clock &clock);
+    // Fifty titles' pictures are well under 1 MiB; a slow but honest answer
+    // comes well within 30 s.
+    static constexpr RequestLimits defaultLimits{std::chrono::seconds(30), 1024 * 1024};
+
+    PlacePictures(Endpoints endpoints, const Clock &clock, RequestLimits limits = defaultLimits);
 
     // The article whose picture stands for a spot: none when the spot has a
     // picture of its own or names no Wikipedia article.
@@ -52,7 +60,8 @@ public:
     QCoro::Task<QHash<WikiArticle, ArticlePicture>> pictures(QList<WikiArticle> articles,
                                                              CancelToken token);
 
-    // One reply of `site` for the titles asked: each title's picture, or none.
+    // One reply of `site` for the titles asked: each title's picture, or none;
+    // a decoding error when the reply is not of the documented shape.
     static std::expected<QHash<QString, std::optional<ArticlePicture>>, WebError>
     read(const QByteArray &body, const QUrl &site, const QStringList &titles);
 
@@ -62,5 +71,6 @@ private:
 
     Endpoints m_endpoints;
     const Clock &m_clock;
+    RequestLimits m_limits;
     ExpiringCache<std::optional<ArticlePicture>> m_cache;
 };

@@ -190,13 +190,14 @@ bool PilgrimageItineraries::save(const QList<PilgrimageStop> &stops, qint64 work
     else
         plans.insert(workID, stops);
     // An unreadable value may be someone's plans in a form we cannot read:
-    // keep it aside before it is replaced.
-    bool saved = !m_unreadable || m_defaults.setValue(QString(unreadableKey), *m_unreadable);
-    saved = saved && m_defaults.setValue(QString(storageKey), QString::fromUtf8(encode(plans)));
+    // keep it aside, once, before it is replaced.
+    if (m_unreadable && m_defaults.setAside(QString(storageKey), *m_unreadable))
+        m_unreadable.reset();
+    const bool saved = !m_unreadable
+                       && m_defaults.setValue(QString(storageKey), QString::fromUtf8(encode(plans)));
     setSaveFailed(!saved);
     if (!saved)
         return false;
-    m_unreadable.reset();
     m_plans = std::move(plans);
     emit changed(workID);
     return true;

@@ -31,9 +31,9 @@ class PilgrimageItineraries : public QObject {
     // cleared by the next change that is saved, or by dismissSaveFailure().
     Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY saveFailedChanged)
 public:
+    // A stored value that cannot be read is set aside (KeyValueStore::setAside)
+    // before the first change replaces it.
     static constexpr QLatin1StringView storageKey{"kelvo.pilgrimage-itineraries"};
-    // Where a stored value that cannot be read is kept before it is replaced.
-    static constexpr QLatin1StringView unreadableKey{"kelvo.pilgrimage-itineraries.unreadable"};
 
     enum class Movement { Up, Down };
     Q_ENUM(Movement)

@@ -44,8 +44,9 @@ QList<Geo::Coordinate> lineString(const QJsonValue &geometry)
 } // namespace
 
 WalkingRoutes::WalkingRoutes(Endpoints endpoints, const Clock &clock, std::chrono::milliseconds minInterval,
-                             QObject *parent)
-    : QObject(parent), m_endpoints(std::move(endpoints)), m_clock(clock), m_minInterval(minInterval)
+                             RequestLimits limits, QObject *parent)
+    : QObject(parent), m_endpoints(std::move(endpoints)), m_clock(clock), m_minInterval(minInterval),
+      m_limits(limits)
 {
 }
 
@@ -88,12 +89,17 @@ QCoro::Task<WalkEstimateResult> WalkingRoutes::request(PilgrimageLeg leg, Cancel
     request.query = {{QStringLiteral("overview"), QStringLiteral("full")},
                      {QStringLiteral("geometries"), QStringLiteral("geojson")}};
     request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
+    request.totalLimitMs = int(m_limits.ceiling.count());
+    request.maxBytes = m_limits.maxBytes;
     const HttpResult response = co_await Http::json(std::move(request), token);
     if (token.isCancelled())
         co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
     if (!response)
         co_return std::unexpected(response.error());
-    co_return read(response->status, response->body);
+    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
+    const auto readReply = [status = response->status, body = response->body] { return read(status, body); };
+    WalkEstimateResult estimate = co_await Http::readBody(response->body.size(), readReply);
+    co_return estimate;
 }
 
 QCoro::Task<bool> WalkingRoutes::awaitTurn(CancelToken token)

@@ -23,9 +23,13 @@ using WalkEstimateResult = std::expected<PilgrimageWalkEstimate, WebError>;
 class WalkingRoutes : public QObject {
     Q_OBJECT
 public:
+    // A route with its full walking line is well under 4 MiB; a slow but honest
+    // server answers well within 30 s.
+    static constexpr RequestLimits defaultLimits{std::chrono::seconds(30), 4 * 1024 * 1024};
+
     explicit WalkingRoutes(Endpoints endpoints = Endpoints::defaults(), const Clock &clock = Clock::system(),
                            std::chrono::milliseconds minInterval = std::chrono::seconds(1),
-                           QObject *parent = nullptr);
+                           RequestLimits limits = defaultLimits, QObject *parent = nullptr);
 
     // Any answer other than a usable route is a bad server response. Cancelled
     // before its turn, a request leaves the line and sends nothing; cancelled
@@ -48,6 +52,7 @@ private:
     Endpoints m_endpoints;
     const Clock &m_clock;
     std::chrono::milliseconds m_minInterval;
+    RequestLimits m_limits;
     // One timer per waiting request, first in line first; firing wakes it.
     QList<QTimer *> m_line;
     QDateTime m_nextStart;

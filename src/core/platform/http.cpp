@@ -51,6 +51,7 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     r.setTransferTimeout(request.timeoutMs);
     r.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                    request.bypassCache ? QNetworkRequest::AlwaysNetwork
+                   : request.cacheOnly ? QNetworkRequest::AlwaysCache
                                        : QNetworkRequest::PreferNetwork);
     QNetworkAccessManager *manager = request.manager ? request.manager : shared();
 
@@ -72,7 +73,7 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
                          }),
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                          [&](qint64 received, qint64 total) {
-                             if (received > maxBodyBytes || total > maxBodyBytes) {
+                             if (received > request.maxBytes || total > request.maxBytes) {
                                  tooLarge = true;
                                  reply->abort();
                              }
@@ -93,9 +94,9 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
 
     if (cancelled)
         co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
+    const QString overSize = QStringLiteral("body over %1 bytes").arg(request.maxBytes);
     if (tooLarge)
-        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
-                                           QStringLiteral("body over 16 MiB")});
+        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse, overSize});
     if (overTime)
         co_return std::unexpected(WebError{WebErrorKind::Transport, QStringLiteral("timed out")});
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -109,10 +110,10 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     HttpResponse response;
     response.status = status.toInt();
     response.finalUrl = reply->url();
+    response.fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
     response.body = reply->readAll(); // HTTP-level errors keep their body
-    if (response.body.size() > maxBodyBytes)
-        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse,
-                                           QStringLiteral("body over 16 MiB")});
+    if (response.body.size() > request.maxBytes)
+        co_return std::unexpected(WebError{WebErrorKind::BadServerResponse, overSize});
     co_return response;
 }
 
@@ -129,6 +130,7 @@ QCoro::Task<HttpResult> json(JsonRequest request, CancelToken token)
     http.body = request.body;
     http.timeoutMs = request.timeoutMs;
     http.totalLimitMs = request.totalLimitMs;
+    http.maxBytes = request.maxBytes;
     http.bypassCache = request.bypassCache;
     http.manager = request.manager;
     HttpResult result = co_await send(http, token);

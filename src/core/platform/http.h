@@ -6,17 +6,21 @@
 #include <QList>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QCoroFuture>
 #include <QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <expected>
+#include <type_traits>
 
 class QNetworkAccessManager;
 
 // Why a web request failed.
 enum class WebErrorKind {
     BadUrl,            // no URL could be formed
-    Transport,         // no connection, time-out, TLS failure
-    BadServerResponse, // not HTTP, a status outside what the caller accepts, or too large
+    Transport,         // no connection, time-out or ceiling, TLS failure
+    BadServerResponse, // not HTTP, a status outside what the caller accepts, or over its size cap
     Decoding,          // the body is not the expected document
     Cancelled,         // the calling task was cancelled
 };
@@ -27,6 +31,21 @@ struct WebError {
     bool isCancelled() const { return kind == WebErrorKind::Cancelled; }
 };
 
+namespace Http {
+// The largest body any service can honestly send; services cap lower where they can.
+inline constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
+// Larger bodies are read on a worker thread, so the GUI keeps drawing.
+inline constexpr qint64 workerReadBytes = 256 * 1024;
+}
+
+// What one kind of request may take: the whole exchange at most `ceiling`,
+// however steadily it trickles in (then a transport failure), and a body of
+// `maxBytes` at most (else a bad server response).
+struct RequestLimits {
+    std::chrono::milliseconds ceiling;
+    qint64 maxBytes = Http::maxBodyBytes;
+};
+
 struct HttpRequest {
     QUrl url;
     QByteArray method = "GET";
@@ -34,7 +53,9 @@ struct HttpRequest {
     QByteArray body;
     int timeoutMs = 30'000;       // without any progress
     int totalLimitMs = 0;         // whole exchange; 0 = none
+    qint64 maxBytes = Http::maxBodyBytes;
     bool bypassCache = false;     // never answer from a local cache
+    bool cacheOnly = false;       // answer from the local cache or fail, without the network
     QNetworkAccessManager *manager = nullptr; // null: the shared one; GETs use its cache
 };
 
@@ -42,6 +63,7 @@ struct HttpResponse {
     int status = 0;
     QByteArray body;
     QUrl finalUrl; // after redirects
+    bool fromCache = false; // answered by the local cache, not the server
 };
 
 using HttpResult = std::expected<HttpResponse, WebError>;
@@ -60,14 +82,12 @@ struct JsonRequest {
     QList<int> alsoAccepted;
     int timeoutMs = 30'000; // without any progress
     int totalLimitMs = 0;   // whole exchange, only where a service sets one
+    qint64 maxBytes = Http::maxBodyBytes;
     bool bypassCache = false;
     QNetworkAccessManager *manager = nullptr; // null: the shared one
 };
 
 namespace Http {
-// Larger bodies are refused, not buffered.
-inline constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
-
 // The process-wide client (GUI thread).
 QNetworkAccessManager *shared();
 
@@ -78,6 +98,17 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token);
 // The one request routine of the JSON services: the response of an accepted
 // status, body undecoded, so each caller reads it as strictly as its service needs.
 QCoro::Task<HttpResult> json(JsonRequest request, CancelToken token);
+
+// `read()` of a body of `bodySize` bytes, on a worker thread when that is over
+// workerReadBytes: it must touch nothing but what it holds.
+template<typename Read>
+QCoro::Task<std::invoke_result_t<Read>> readBody(qint64 bodySize, Read read)
+{
+    if (bodySize <= workerReadBytes)
+        co_return read();
+    QFuture<std::invoke_result_t<Read>> reading = QtConcurrent::run(std::move(read));
+    co_return co_await reading;
+}
 
 // The body as one JSON object read with `read`; a decoding error when it is
 // not an object or a member `read` needs is missing or mistyped.

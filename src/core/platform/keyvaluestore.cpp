@@ -1,13 +1,87 @@
 #include "platform/keyvaluestore.h"
 #include "platform/settingsformat.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <tuple>
+#include <utility>
+
+namespace {
+
+// A writer holds its lock file with a lock of the system as well, and Qt checks
+// that before it removes a lock it takes for stale: so every lock older than
+// this that no live writer holds (an empty one, one of a killed writer, one
+// naming a reused process ID) goes at once, and no save waits Qt's 30 s.
+constexpr int staleLockMs = 50;
+
+QString lockName(const QString &file)
+{
+    return file + QStringLiteral(".lock");
+}
+
+bool takeLock(QLockFile &lock)
+{
+    lock.setStaleLockTime(staleLockMs);
+    return lock.tryLock(int(SettingsStore::lockWait.count()));
+}
+
+// The copies set aside from `name` among `names`, oldest first; other names are left out.
+QStringList copiesOldestFirst(const QString &name, const QStringList &names)
+{
+    static const QRegularExpression copy(QStringLiteral("^\\.unreadable-(\\d{8}T\\d{6})(?:-(\\d+))?$"));
+    QList<std::tuple<QString, int, QString>> found;
+    for (const QString &candidate : names) {
+        if (!candidate.startsWith(name))
+            continue;
+        const QRegularExpressionMatch match = copy.match(candidate.mid(name.size()));
+        if (match.hasMatch())
+            found.append({match.captured(1), match.hasCaptured(2) ? match.captured(2).toInt() : 1, candidate});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList ordered;
+    for (const auto &entry : found)
+        ordered.append(std::get<2>(entry));
+    return ordered;
+}
+
+// The whole file, or absent when it cannot be read.
+std::optional<QByteArray> readFile(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+} // namespace
+
+bool KeyValueStore::takeDamageNotice()
+{
+    return std::exchange(m_damageNotice, false);
+}
+
+void KeyValueStore::noticeDamage()
+{
+    m_damageNotice = true;
+    emit damageNoticed();
+}
 
 QString KeyValueStore::writeFailedMessage()
 {
     return QStringLiteral("设置无法保存，更改未生效。");
+}
+
+QString KeyValueStore::damagedFileMessage()
+{
+    return QStringLiteral("设置文件已损坏，已另存一份并恢复默认。");
 }
 
 SettingsStore::SettingsStore()
@@ -16,61 +90,169 @@ SettingsStore::SettingsStore()
 {
 }
 
-SettingsStore::SettingsStore(const QString &file) : m_file(file) {}
+SettingsStore::SettingsStore(const QString &file, const Clock &clock) : m_file(file), m_clock(clock)
+{
+    refresh();
+    if (!m_damaged && staleTemporaries().isEmpty())
+        return;
+    QLockFile lock(lockName(m_file));
+    if (!takeLock(lock))
+        return; // another writer: the next change settles it
+    for (const QString &name : staleTemporaries())
+        QFile::remove(name);
+    refresh();
+    if (m_damaged && setAsideDamaged())
+        writeDocument(m_document);
+}
 
-// Each operation takes a QSettings of its own: a QSettings keeps its first error
-// for good, so a long-lived one would report every write after a failure as failed.
 QJsonValue SettingsStore::value(const QString &key) const
 {
-    const QVariant stored = QSettings(m_file, SettingsFormat::format()).value(key);
-    return stored.isValid() ? stored.toJsonValue() : QJsonValue(QJsonValue::Undefined);
+    refresh();
+    return m_document.value(key);
+}
+
+QStringList SettingsStore::keys() const
+{
+    refresh();
+    return m_document.keys();
 }
 
 bool SettingsStore::setValue(const QString &key, const QJsonValue &value)
 {
-    return write(key, value);
+    return change([&](QJsonObject &document) { document.insert(key, value); });
 }
 
 bool SettingsStore::remove(const QString &key)
 {
-    return write(key, std::nullopt);
+    return change([&](QJsonObject &document) { document.remove(key); });
 }
 
-// Every change goes to disk at once, through Qt's atomic save: there is no
-// shutdown step to rely on.
-bool SettingsStore::write(const QString &key, const std::optional<QJsonValue> &value)
+bool SettingsStore::setAside(const QString &key, const QJsonValue &value)
 {
-    if (!setAsideUnreadable())
+    const QDateTime now = m_clock.now();
+    return change([&](QJsonObject &document) {
+        document.insert(setAsideName(key, now, document.keys()), value);
+        for (const QString &old : surplusCopies(key, document.keys()))
+            document.remove(old);
+    });
+}
+
+QString SettingsStore::setAsideName(const QString &name, const QDateTime &time, const QStringList &taken)
+{
+    const QString first = name + QStringLiteral(".unreadable-")
+                          + time.toLocalTime().toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    // After the last of this second, even when older ones are gone.
+    int last = 0;
+    for (const QString &name : taken) {
+        if (name == first)
+            last = std::max(last, 1);
+        else if (name.startsWith(first + u'-'))
+            last = std::max(last, QStringView(name).mid(first.size() + 1).toInt());
+    }
+    return last == 0 ? first : first + u'-' + QString::number(last + 1);
+}
+
+QStringList SettingsStore::surplusCopies(const QString &name, const QStringList &names)
+{
+    const QStringList copies = copiesOldestFirst(name, names);
+    return copies.first(std::max<qsizetype>(0, copies.size() - keptCopies));
+}
+
+SettingsStore::Stamp SettingsStore::stamp() const
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(m_file).constData(), &info) != 0)
+        return {};
+    return {true, quint64(info.st_ino), qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+void SettingsStore::refresh() const
+{
+    const Stamp now = stamp();
+    if (m_read == now)
+        return;
+    m_read = now;
+    m_damaged = false;
+    if (!now.exists || now.size == 0) {
+        m_document = {};
+        return;
+    }
+    const auto bytes = now.size <= SettingsFormat::maxBytes ? readFile(m_file) : std::nullopt;
+    const auto document = bytes ? SettingsFormat::read(*bytes) : std::nullopt;
+    // Damaged under us: what we hold stays and goes out with the next change.
+    if (document)
+        m_document = *document;
+    else
+        m_damaged = true;
+}
+
+bool SettingsStore::setAsideDamaged()
+{
+    const QFileInfo info(m_file);
+    const QDir folder = info.dir();
+    const auto copies = [&] {
+        return folder.entryList({info.fileName() + QStringLiteral(".unreadable-*")}, QDir::Files | QDir::Hidden);
+    };
+    const QStringList before = copies();
+    const QStringList ordered = copiesOldestFirst(info.fileName(), before);
+    const auto bytes = readFile(m_file);
+    if (!bytes)
         return false;
-    QSettings settings(m_file, SettingsFormat::format());
-    const QVariant previous = settings.value(key);
-    if (value)
-        settings.setValue(key, QVariant(*value));
-    else
-        settings.remove(key);
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
-        return true;
-    // Qt keeps an unsaved change in a cache shared by every QSettings of the
-    // file and would write it out with the next change; put the old value back.
-    if (previous.isValid())
-        settings.setValue(key, previous);
-    else
-        settings.remove(key);
-    return false;
+    // Its newest copy holds it already when replacing it failed before.
+    if (ordered.isEmpty() || readFile(folder.filePath(ordered.last())) != bytes) {
+        QSaveFile copy(folder.filePath(setAsideName(info.fileName(), m_clock.now(), before)));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(*bytes) != bytes->size() || !copy.commit())
+            return false;
+        noticeDamage();
+    }
+    m_damaged = false;
+    for (const QString &old : surplusCopies(info.fileName(), copies()))
+        QFile::remove(folder.filePath(old));
+    return true;
 }
 
-// Checked at every write, not once at start: another store over the same file
-// may have replaced it since, and its copy must not be overwritten.
-bool SettingsStore::setAsideUnreadable() const
+bool SettingsStore::writeDocument(const QJsonObject &document)
 {
-    QFile file(m_file);
-    if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
-        return true; // nothing to keep, or Qt's own read fails and nothing is written
-    if (file.size() <= SettingsFormat::maxBytes && SettingsFormat::read(file.readAll()))
-        return true;
-    file.close();
-    const QString copy = m_file + QStringLiteral(".unreadable");
-    QFile::remove(copy);
-    return QFile::copy(m_file, copy);
+    const auto bytes = SettingsFormat::write(document);
+    if (!bytes)
+        return false;
+    QSaveFile file(m_file);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+        return false;
+    m_document = document;
+    m_read = stamp();
+    return true;
+}
+
+bool SettingsStore::change(const std::function<void(QJsonObject &)> &apply)
+{
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    QLockFile lock(lockName(m_file));
+    if (!takeLock(lock))
+        return false;
+    refresh();
+    if (m_damaged && !setAsideDamaged())
+        return false;
+    QJsonObject next = m_document;
+    apply(next);
+    return writeDocument(next);
+}
+
+// The atomic save's temporary files ("kelvo.json.a1B2c3"), of the file and of
+// its copies, left by a writer killed before it renamed them. Six small letters
+// may be a name a person gave ("kelvo.json.backup"): such a file stays.
+QStringList SettingsStore::staleTemporaries() const
+{
+    const QFileInfo info(m_file);
+    const QRegularExpression temporary(
+        u'^' + QRegularExpression::escape(info.fileName())
+        + QStringLiteral("(?:\\.unreadable-\\d{8}T\\d{6}(?:-\\d+)?)?\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$"));
+    const QDir folder = info.dir();
+    QStringList found;
+    for (const QString &name : folder.entryList({info.fileName() + QStringLiteral(".*")},
+                                                QDir::Files | QDir::Hidden))
+        if (temporary.match(name).hasMatch())
+            found.append(folder.filePath(name));
+    return found;
 }

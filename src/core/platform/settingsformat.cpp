@@ -1,45 +1,6 @@
 #include "platform/settingsformat.h"
 
-#include <QIODevice>
 #include <QJsonDocument>
-
-namespace {
-
-// An unreadable file reads as empty rather than failing: Qt keeps the first
-// error of a QSettings for good, which would hide whether later writes worked.
-// SettingsStore sets such a file aside before it is replaced.
-bool readDevice(QIODevice &device, QSettings::SettingsMap &map)
-{
-    if (device.size() > SettingsFormat::maxBytes)
-        return true;
-    const auto document = SettingsFormat::read(device.readAll());
-    if (!document)
-        return true;
-    for (auto it = document->begin(); it != document->end(); ++it)
-        map.insert(it.key(), QVariant(QJsonValue(it.value())));
-    return true;
-}
-
-bool writeDevice(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    QJsonObject document;
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        document.insert(it.key(), it->toJsonValue());
-    const QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
-    // Never write what the next start could not read.
-    if (bytes.size() > SettingsFormat::maxBytes || !SettingsFormat::withinDepth(bytes))
-        return false;
-    return device.write(bytes) == bytes.size();
-}
-
-} // namespace
-
-QSettings::Format SettingsFormat::format()
-{
-    static const QSettings::Format registered =
-        QSettings::registerFormat(QStringLiteral("json"), readDevice, writeDevice, Qt::CaseSensitive);
-    return registered;
-}
 
 std::optional<QJsonObject> SettingsFormat::read(QByteArrayView bytes)
 {
@@ -75,4 +36,12 @@ bool SettingsFormat::withinDepth(QByteArrayView json, int limit)
         }
     }
     return true;
+}
+
+std::optional<QByteArray> SettingsFormat::write(const QJsonObject &document)
+{
+    QByteArray bytes = QJsonDocument(document).toJson(QJsonDocument::Indented);
+    if (bytes.size() > maxBytes || !withinDepth(bytes))
+        return std::nullopt;
+    return bytes;
 }

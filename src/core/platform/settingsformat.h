@@ -1,7 +1,7 @@
 #pragma once
 #include <QByteArrayView>
+#include <QByteArray>
 #include <QJsonObject>
-#include <QSettings>
 
 #include <optional>
 
@@ -15,9 +15,6 @@ inline constexpr int maxDepth = 64;
 // Larger files are not read at all.
 inline constexpr qint64 maxBytes = 16 * 1024 * 1024;
 
-// Registered with QSettings once per process; files end in ".json".
-QSettings::Format format();
-
 // The members of a settings file; absent when the bytes are not one JSON
 // object within the nesting and size limits (damaged, cut short, too deep).
 std::optional<QJsonObject> read(QByteArrayView bytes);
@@ -25,5 +22,9 @@ std::optional<QJsonObject> read(QByteArrayView bytes);
 // True when no array or object in the JSON text nests deeper than `limit`.
 // A linear scan that skips strings; it does not check the rest of the syntax.
 bool withinDepth(QByteArrayView json, int limit = maxDepth);
+
+// The file for `document`; absent when the next start could not read it back
+// (over the size or nesting limits).
+std::optional<QByteArray> write(const QJsonObject &document);
 
 } // namespace SettingsFormat

@@ -133,6 +133,47 @@ Item {
             compare(again.city.id, "geo-3143244")
         }
 
+        function test_keyboardAlone() {
+            // Where the window's focus ring looks; it watches from when it is first read.
+            compare(Desktop.keyboardFocusItem, null)
+            // Not "paris": its reply would be cached for the other tests.
+            type("par")
+            tryVerify(() => !picker.pickerModel.searching && picker.pickerModel.results.length >= 3, 3000)
+            const results = picker.pickerModel.results
+            verify(results.length >= 3)
+            const first = row(results[0].id)
+            const second = row(results[1].id)
+            // ↓ leaves the field for the first result, ↓ again the second, ↑ back
+            keyClick(Qt.Key_Down)
+            verify(first.activeFocus)
+            verify(first.visualFocus)
+            compare(Desktop.keyboardFocusItem, first) // the focus ring's item
+            keyClick(Qt.Key_Down)
+            verify(second.activeFocus)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            verify(named("cityQueryField").activeFocus)
+            // the field keeps its text; the last row stops ↓
+            compare(named("cityQueryField").text, "par")
+            for (let i = 0; i < results.length + 2; ++i)
+                keyClick(Qt.Key_Down)
+            verify(row(results[results.length - 1].id).activeFocus)
+            // Return chooses the highlighted city
+            keyClick(Qt.Key_Up)
+            const chosen = results[results.length - 2].id
+            keyClick(Qt.Key_Return)
+            tryCompare(picker, "opened", false)
+            compare(root.model.city.id, chosen)
+        }
+
+        function test_escapeFromAResultCloses() {
+            tryVerify(() => picker.pickerModel.results.length > 0)
+            keyClick(Qt.Key_Down)
+            verify(row(picker.pickerModel.results[0].id).activeFocus)
+            keyClick(Qt.Key_Escape)
+            tryCompare(picker, "opened", false)
+        }
+
         function test_closingMidSearchChangesNothing() {
             const before = root.model.city.id
             type("paris")

@@ -118,7 +118,11 @@ Item {
             tryCompare(sheet, "opened", true)
             const credit = findNamed(sheet.contentItem, "pictureCredit")
             compare(credit.text, "图片 · 维基百科「Kinkaku-ji」")
-            verify(credit.url.toString().endsWith("/en/wiki/Kinkaku-ji"), credit.url)
+            // The credit links the picture's own page (author, licence); the article stays a link.
+            verify(credit.url.toString().endsWith("/en/wiki/File:Kinkaku-ji_2024.jpg"), credit.url)
+            const article = findNamed(sheet.contentItem, "pictureArticle")
+            verify(article.visible)
+            verify(article.url.toString().endsWith("/en/wiki/Kinkaku-ji"), article.url)
             keyClick(Qt.Key_Escape)
             tryCompare(sheet, "opened", false)
             scrollTo(page, card("岚山"))

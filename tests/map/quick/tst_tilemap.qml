@@ -167,6 +167,21 @@ Item {
             compare(spy.signalArguments[0][0], "p2")
         }
 
+        // Tiles the server fails to give: grey squares and one line saying why,
+        // gone once tiles load again.
+        function test_missingTilesSayWhy() {
+            tileServer.setFailing(true)
+            const map = createTemporaryObject(mapComponent, root,
+                { centerLatitude: -40, centerLongitude: -120, latitudeSpan: 0.05, longitudeSpan: 0.1 })
+            const line = find(map, item => item.objectName === "mapOutageText")
+            tryCompare(line, "text", "地图服务暂不可用", 3000)
+            verify(line.visible)
+            tileServer.setFailing(false)
+            map.zoomBy(1)
+            tryCompare(line, "text", "", 3000)
+            verify(!line.visible)
+        }
+
         function test_attributionIsAlwaysVisible() {
             const map = createTemporaryObject(mapComponent, root,
                 { centerLatitude: 0, centerLongitude: 0, latitudeSpan: 1, longitudeSpan: 10 })

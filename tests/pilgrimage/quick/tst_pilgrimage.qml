@@ -15,6 +15,18 @@ Item {
         id: browserComponent
         AnitabiPilgrimageView { anchors.fill: parent }
     }
+    Component {
+        id: rootComponent
+        KelvoRootView {}
+    }
+    Component {
+        id: rootModelComponent
+        KelvoRootModel {}
+    }
+    Component {
+        id: metricsComponent
+        TextMetrics {}
+    }
 
 
     TestCase {
@@ -261,6 +273,120 @@ Item {
             tryVerify(() => stopNamed(page, "p2") !== null)
             compare(planOrder(page), ["p4", "p2", "p1", "p3"])
             verify(!named(page, "undoBar").visible)
+        }
+    
+        // Picking a work far down keeps the list where it is; back on the first
+        // work, the plan's segment counts its stops again.
+        function test_9_worksListKeepsItsPlaceAndThePlanItsCount() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            named(page, "workView").model.addToPlan("p1")
+            const count = named(page, "sectionPlan").text
+            verify(count.startsWith("我的路线 · "), count)
+            mouseClick(named(page, "regionAll"))
+            const list = named(page, "workList")
+            tryVerify(() => list.count > 46)
+            list.positionViewAtIndex(45, ListView.Beginning)
+            waitForItemPolished(list)
+            const y = list.contentY
+            verify(y > 0)
+            const row = list.itemAtIndex(45)
+            mouseClick(row)
+            tryVerify(() => row.selected)
+            compare(list.contentY, y)
+            compare(list.itemAtIndex(45), row)
+            page.model.select(115908)
+            tryCompare(named(page, "workView"), "workId", 115908)
+            compare(named(page, "sectionPlan").text, count)
+        }
+
+        // Dragging the map in the list's header pans the map, not the list.
+        function test_9b_landmarkMapPansInsideTheList() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            const map = named(page, "landmarkMap")
+            const list = named(page, "landmarkList")
+            waitForItemPolished(map)
+            const y = list.contentY
+            const latitude = map.centerLatitude
+            const longitude = map.centerLongitude
+            const x = map.width / 2
+            mousePress(map, x, map.height / 2 + 60)
+            for (let step = 1; step <= 12; ++step)
+                mouseMove(map, x, map.height / 2 + 60 - 10 * step, -1, Qt.LeftButton)
+            mouseRelease(map, x, map.height / 2 - 60)
+            compare(list.contentY, y)
+            // What lay at the centre is now 120 px higher.
+            fuzzyCompare(map.pointOf(latitude, longitude).y, map.height / 2 - 120, 2)
+        }
+
+        function rightEdge(item, root) { return item.mapToItem(root, item.width, 0).x }
+
+        // At the smallest window every pane keeps its padding and the search
+        // field shows its whole placeholder.
+        function test_9c_smallestWindow() {
+            const model = createTemporaryObject(rootModelComponent, top, { selection: 1 })
+            model.chooseCity(uji)
+            const root = createTemporaryObject(rootComponent, top, { width: 850, height: 620, model: model })
+            tryVerify(() => named(root, "landmarkRow-p1") !== null, 3000)
+            waitForRendering(root)
+            const field = named(root, "pilgrimage-work-search")
+            const metrics = createTemporaryObject(metricsComponent, top,
+                                                  { font: field.font, text: field.placeholderText })
+            verify(metrics.advanceWidth <= field.width - field.leftPadding - field.rightPadding,
+                   metrics.advanceWidth + " in " + field.width)
+            for (const name of ["refreshLandmarks", "landmarkMap", "workSections", "landmarkCount"]) {
+                const item = visibleNamed(root, name)
+                verify(item !== null, name)
+                verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
+            }
+            // The plan too.
+            mouseClick(visibleNamed(root, "sectionPlan"))
+            tryVerify(() => visibleNamed(root, "addLandmarks") !== null)
+            waitForRendering(root)
+            for (const name of ["addLandmarks", "planMap"]) {
+                const item = visibleNamed(root, name)
+                verify(item !== null, name)
+                verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
+            }
+            root.destroy() // before its model
+            wait(0)
+        }
+
+        function shownTips(item) {
+            return findAll(item, "", []).filter(i => i instanceof ToolTip && i.visible)
+        }
+
+        // A button's help leaves with the pointer: moving along a stop's
+        // buttons, and down to the next stop's, shows only the help of the
+        // button under the pointer, next to it.
+        function test_9d_helpLeavesWithThePointer() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            mouseClick(named(page, "sectionPlan"))
+            tryVerify(() => stopNamed(page, "p2") !== null)
+            const order = planOrder(page)
+            const path = [named(stopNamed(page, order[1]), "moveUp"), named(stopNamed(page, order[1]), "moveDown"),
+                          named(stopNamed(page, order[1]), "removeStop"), named(stopNamed(page, order[2]), "removeStop")]
+            for (const button of path) {
+                button.hoverEnabled = true // off by default on the offscreen platform
+                mouseMove(button, button.width / 2, button.height / 2)
+                const tip = () => button.ToolTip.toolTip
+                tryVerify(() => tip().visible && tip().text === button.help, 3000, button.help)
+                const at = tip().contentItem.mapToItem(button, 0, 0)
+                verify(Math.abs(at.y) < 60 && Math.abs(at.x) < 120, button.help + " at " + at.x + ", " + at.y)
+            }
+            // Passing over a button on the way elsewhere leaves no help behind.
+            const row = named(stopNamed(page, order[0]), "stopRow")
+            for (const button of path) {
+                mouseMove(button, button.width / 2, button.height / 2)
+                mouseMove(row, 4, 4)
+            }
+            wait(900)
+            const left = shownTips(page.Window.window ? page.Window.window.contentItem : page)
+            compare(left.length, 0, left.map(t => t.text).join(", "))
+            for (const button of path)
+                verify(!button.ToolTip.toolTip.visible, button.ToolTip.toolTip.text)
         }
     }
 }

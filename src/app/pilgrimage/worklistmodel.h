@@ -1,0 +1,32 @@
+#pragma once
+#include "anime/anitabiindexentry.h"
+
+#include <QAbstractListModel>
+#include <QQmlEngine>
+
+// The works the browser lists, one row per entry, identified by its ID. A new
+// list changes only the rows that differ, so the list keeps its scroll
+// position and its keyboard focus when a row is picked or results arrive.
+class WorkListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    enum Role { WorkIdRole = Qt::UserRole + 1, TitleRole, RegionRole, SelectedRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setWorks(const QList<AnitabiIndexEntry> &works, std::optional<qint64> selected);
+    const QList<AnitabiIndexEntry> &works() const { return m_works; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    bool isSelected(qsizetype row) const { return m_selected && m_works[row].id == *m_selected; }
+    void removeMissing(const QList<AnitabiIndexEntry> &works);
+    void insertNew(const QList<AnitabiIndexEntry> &works);
+
+    QList<AnitabiIndexEntry> m_works;
+    std::optional<qint64> m_selected;
+};
