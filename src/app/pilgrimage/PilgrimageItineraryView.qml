@@ -81,8 +81,6 @@ Item {
             }
         }
 
-        PhotoImportBar { Layout.fillWidth: true }
-
         SaveFailureNotice {
             objectName: "planSaveFailure"
             maximumWidth: parent.width
