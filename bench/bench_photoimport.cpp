@@ -1,7 +1,7 @@
 // Importing 500 camera-sized photos: the EXIF only, as the import does, against
 // decoding every photo (what an import that made its thumbnails up front would
 // pay); and matching 500 positions to 48,618 landmarks, against a scan of all.
-#include "photos/landmarkmatcher.h"
+#include "anime/landmarkgrid.h"
 #include "photos/photoimport.h"
 
 #include <QCoreApplication>
@@ -88,10 +88,10 @@ void decodeEveryPhoto(benchmark::State &state)
 BENCHMARK(decodeEveryPhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // As many landmarks as the packaged works have, most of them in Japan.
-QList<PlacedLandmark> packagedSizedLandmarks()
+QList<LandmarkGrid::Landmark> packagedSizedLandmarks()
 {
     QRandomGenerator random(11);
-    QList<PlacedLandmark> landmarks;
+    QList<LandmarkGrid::Landmark> landmarks;
     for (int i = 0; i < 48'618; ++i)
         landmarks.append({i / 40 + 1, i % 40, {31 + random.generateDouble() * 12, 130 + random.generateDouble() * 12}});
     return landmarks;
@@ -108,23 +108,23 @@ QList<Geo::Coordinate> photoPlaces()
 
 void matchNearest(benchmark::State &state)
 {
-    const LandmarkMatcher matcher(packagedSizedLandmarks());
+    const LandmarkGrid grid(packagedSizedLandmarks());
     const QList<Geo::Coordinate> places = photoPlaces();
     for (auto _ : state)
         for (const Geo::Coordinate &place : places)
-            benchmark::DoNotOptimize(matcher.nearest(place, 50));
+            benchmark::DoNotOptimize(grid.nearest(place, 50));
 }
 BENCHMARK(matchNearest)->Unit(benchmark::kMicrosecond);
 
 void scanEveryLandmark(benchmark::State &state)
 {
-    const QList<PlacedLandmark> landmarks = packagedSizedLandmarks();
+    const QList<LandmarkGrid::Landmark> landmarks = packagedSizedLandmarks();
     const QList<Geo::Coordinate> places = photoPlaces();
     for (auto _ : state)
         for (const Geo::Coordinate &place : places) {
             double best = 50;
-            const PlacedLandmark *nearest = nullptr;
-            for (const PlacedLandmark &l : landmarks)
+            const LandmarkGrid::Landmark *nearest = nullptr;
+            for (const LandmarkGrid::Landmark &l : landmarks)
                 if (const double m = Geo::distanceMeters(place.latitude, place.longitude, l.coordinate.latitude,
                                                          l.coordinate.longitude); m <= best) {
                     best = m;

@@ -1,6 +1,6 @@
 #include "awaittask.h"
 #include "photofixtures.h"
-#include "photos/landmarkmatcher.h"
+#include "anime/landmarkgrid.h"
 #include "photos/photofile.h"
 #include "photos/photoimport.h"
 
@@ -240,7 +240,7 @@ private slots:
         QFETCH(std::optional<PhotoVisit>, previous);
         QFETCH(std::optional<LandmarkKey>, expected);
 
-        const LandmarkMatcher matcher({
+        const LandmarkGrid grid({
             {1, 0, ujiBridge},
             {2, 0, northOf(ujiBridge, 150)},
             {2, 1, northOf(ujiBridge, 300)},
@@ -248,12 +248,12 @@ private slots:
             {1, 2, northOf(ujiBridge, 1000)},
             {3, 0, {91, 0}},
         });
-        const QHash<std::pair<qint64, qsizetype>, QString> ids{
+        const QHash<std::pair<qint64, int>, QString> ids{
             {{1, 0}, u"bridge"_qs}, {{2, 0}, u"shrine"_qs}, {{2, 1}, u"station"_qs}, {{1, 1}, u"station"_qs}};
         PhotoReading reading{u"/p.jpg"_qs, 1, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), PhotoExif{photo}};
-        const auto visit = PhotoImport::visit(reading, previous, matcher, radius,
-                                              [&](const PlacedLandmark &l) -> std::optional<QString> {
-                                                  const auto it = ids.constFind({l.workID, l.pointIndex});
+        const auto visit = PhotoImport::visit(reading, previous, grid, radius,
+                                              [&](const LandmarkGrid::Landmark &l) -> std::optional<QString> {
+                                                  const auto it = ids.constFind({l.workId, l.pointIndex});
                                                   return it == ids.cend() ? std::nullopt : std::optional(*it);
                                               });
         QVERIFY(visit);

@@ -160,6 +160,12 @@ SplitView {
             Layout.fillHeight: true
         }
 
+        PhotoImportBar {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+        }
+
         LinkButton {
             objectName: "anitabiFullMap"
             Layout.leftMargin: 20

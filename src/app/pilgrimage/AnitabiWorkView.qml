@@ -24,6 +24,10 @@ Item {
         hasNearbyCity: page.hasNearbyCity
         isKnownAnime: page.isKnownAnime
     }
+    readonly property WorkPhotosModel photos: WorkPhotosModel {
+        workId: page.workId
+        pointId: page.model.point.id
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -57,6 +61,7 @@ Item {
                     font.pixelSize: 14
                     elide: Text.ElideRight
                 }
+                WorkVisitedLine { photos: page.photos; onCompareAll: compareAll.open(); onShowUnmatched: unmatched.open() }
             }
             RowLayout {
                 spacing: 16
@@ -120,7 +125,7 @@ Item {
     }
     Component {
         id: landmarkSection
-        WorkLandmarksView { model: page.model }
+        WorkLandmarksView { model: page.model; photos: page.photos }
     }
     Component {
         id: failureSection
@@ -167,5 +172,10 @@ Item {
         model: page.model
         shown: page.model.pointShown
         onDismissed: page.model.closePoint()
+        photos: page.photos
+        onCompareRequested: compareOne.open()
     }
+    ComparisonSheet { id: compareOne; workId: page.workId; pointId: page.photos.pointId }
+    ComparisonSheet { id: compareAll; workId: page.workId }
+    UnmatchedPhotosSheet { id: unmatched; photos: page.photos }
 }

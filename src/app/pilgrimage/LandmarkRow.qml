@@ -12,6 +12,7 @@ Rectangle {
     required property string sceneLabel
     required property bool canAdd
     required property bool added
+    property bool visited: false
     signal opened()
     signal addRequested()
 
@@ -47,6 +48,13 @@ Rectangle {
                     font.pixelSize: 14
                     font.weight: Font.Medium
                     elide: Text.ElideRight
+                }
+                Label {
+                    objectName: "visitedMark"
+                    visible: row.visited
+                    text: "已巡礼"
+                    font.pixelSize: 12
+                    color: Theme.accent
                 }
                 Label {
                     visible: row.sceneLabel.length > 0

@@ -8,6 +8,8 @@ import Kelvo
 SheetLayout {
     id: sheet
     required property AnitabiWorkModel model
+    property WorkPhotosModel photos
+    signal compareRequested()
     readonly property landmarkDetail point: model.point
 
     title: point.name
@@ -92,6 +94,12 @@ SheetLayout {
         visible: sheet.point.credit.length > 0 && !sheet.point.creditLinked
         text: sheet.point.credit
         font.pixelSize: 12
+    }
+    LandmarkPhoto {
+        Layout.fillWidth: true
+        photos: sheet.photos
+        visible: sheet.photos !== null && sheet.photos.photoPath.length > 0
+        onCompareRequested: sheet.compareRequested()
     }
     Label {
         visible: text.length > 0

@@ -8,6 +8,7 @@ import Kelvo
 ColumnLayout {
     id: section
     required property AnitabiWorkModel model
+    property WorkPhotosModel photos
     spacing: 0
 
     RowLayout {
@@ -136,6 +137,7 @@ ColumnLayout {
         delegate: LandmarkRow {
             width: list.width - 40
             x: 20
+            visited: section.photos !== null && section.photos.visitedPoints.indexOf(pointId) >= 0
             onOpened: section.model.openPoint(pointId)
             onAddRequested: section.model.addToPlan(pointId)
         }

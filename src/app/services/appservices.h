@@ -8,6 +8,7 @@ class KelvoData;
 class KeyValueStore;
 class MapTiles;
 class PackingChecklistStore;
+class PhotoLibrary;
 class PilgrimageItineraries;
 class PlacePictures;
 class WalkingRoutes;
@@ -32,6 +33,7 @@ struct AppServices {
     const KelvoCatalog &catalog;
     PlacePictures &pictures;
     const QString &cacheFolder; // map tiles and pictures are kept on disk below it
+    PhotoLibrary &photos;
 
     static AppServices current();
     // Views created afterwards use `services`, which must outlive them.

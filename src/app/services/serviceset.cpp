@@ -20,7 +20,8 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
       m_anitabi({.endpoints = endpoints, .clock = &clock}),
       m_animeSearch({.endpoints = endpoints, .clock = &clock}),
       m_tiles(endpoints, cacheFolder + QStringLiteral("/tiles")),
-      m_pictures(endpoints, clock)
+      m_pictures(endpoints, clock),
+      m_photos(store, PhotoLibrary::packaged())
 {
 }
 
@@ -28,5 +29,5 @@ AppServices ServiceSet::services()
 {
     return {m_data,          m_anitabi, m_animeSearch, m_checklists, m_itineraries,
             m_walkingRoutes, m_tiles,   m_store,       m_endpoints,  m_clock,
-            m_catalog,       m_pictures,    m_cacheFolder};
+            m_catalog,       m_pictures,    m_cacheFolder, m_photos};
 }

@@ -5,6 +5,7 @@
 #include "kelvodata.h"
 #include "map/maptiles.h"
 #include "packing/packingchecklist.h"
+#include "photos/photolibrary.h"
 #include "places/placepictures.h"
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
@@ -37,4 +38,5 @@ private:
     AnimeSearch m_animeSearch;
     MapTiles m_tiles;
     PlacePictures m_pictures;
+    PhotoLibrary m_photos;
 };

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int minimumDays = 7;
 // Tiles are 256 pixels; anything far larger is not a tile and is not decoded.
-constexpr int largestSide = 1024;
+constexpr int largestTileSide = 1024;
+// A still at the size comparison images use is a few hundred pixels high.
+constexpr int largestPictureSide = 4096;
 
 // Keeps every tile at least a week, longer when the server's expiry says so.
 class TileDiskCache : public QNetworkDiskCache {
@@ -35,7 +37,7 @@ private:
     }
 };
 
-std::expected<QImage, WebError> decode(const QByteArray &body)
+std::expected<QImage, WebError> decode(const QByteArray &body, int largestSide)
 {
     QBuffer buffer;
     buffer.setData(body);
@@ -154,8 +156,31 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
         co_return image;
     }
 
+    auto downloading = download(url(tile), largestTileSide, token);
+    auto image = co_await downloading;
+    if (!image)
+        co_return image;
+    m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
+    co_return image;
+}
+
+QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetchPicture(QUrl url, CancelToken token)
+{
+    if (m_inFlight >= maxInFlight) {
+        Turn turn{this, token, {}, {}};
+        co_await turn;
+    }
+    if (token.isCancelled())
+        co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
+    // Named before it is awaited: GCC 12 destroys temporaries of a co_await twice.
+    auto downloading = download(url, largestPictureSide, token);
+    co_return co_await downloading;
+}
+
+QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int largestSide, CancelToken token)
+{
     HttpRequest request;
-    request.url = url(tile);
+    request.url = url;
     request.headers = {{"User-Agent", m_userAgent}};
     request.manager = &m_manager;
     request.timeoutMs = m_timeoutMs;
@@ -163,7 +188,8 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
     request.totalLimitMs = int(m_limits.ceiling.count());
     request.maxBytes = m_limits.maxBytes;
     ++m_inFlight;
-    const HttpResult response = co_await Http::send(request, token);
+    auto sending = Http::send(request, token); // named before it is awaited (GCC 12)
+    const HttpResult response = co_await sending;
     --m_inFlight;
     learn(response, request.cacheOnly);
     startNextWaiting();
@@ -172,13 +198,10 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
         image = std::unexpected(WebError{WebErrorKind::BadServerResponse,
                                          QStringLiteral("status %1").arg(response->status)});
     else if (response)
-        image = decode(response->body);
-    if (!image) {
-        // Kept, an error page, a broken picture or a body cut short would
-        // stand for the tile all week.
+        image = decode(response->body, largestSide);
+    // Kept, an error page, a broken picture or a body cut short would stand
+    // for the picture all week.
+    if (!image)
         m_manager.cache()->remove(request.url);
-        co_return image;
-    }
-    m_memory.insert(tile, new QImage(*image), int(image->sizeInBytes() / 1024));
     co_return image;
 }

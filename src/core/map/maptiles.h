@@ -16,7 +16,8 @@
 // at a time, decoded tiles kept in a bounded memory cache. Only tiles a view
 // asks for are fetched. Once a request finds no network, tiles come from the
 // disk cache alone (a tile not there fails at once) until the network is tried
-// again a little later. GUI thread only.
+// again a little later. Other pictures the app makes images of (a landmark's still)
+// come the same way, so a picture once fetched is there offline. GUI thread only.
 class MapTiles : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ public:
     // 200 is a bad server response, bytes that are no picture a decoding error;
     // neither stays in the disk cache, so the tile is asked for again next time.
     QCoro::Task<std::expected<QImage, WebError>> fetch(TileId tile, CancelToken token);
+    // A picture of any host, through the same cache and turns, not kept in memory.
+    QCoro::Task<std::expected<QImage, WebError>> fetchPicture(QUrl url, CancelToken token);
 
     int inFlight() const { return m_inFlight; }
     int memoryTiles() const { return m_memory.count(); }
@@ -57,6 +60,8 @@ signals:
 private:
     struct Turn; // waiting for a free place, in order, or for cancellation
     void startNextWaiting();
+    // Once the caller holds a place in flight.
+    QCoro::Task<std::expected<QImage, WebError>> download(QUrl url, int largestSide, CancelToken token);
     bool networkWorthTrying() const;
     // What a finished request says of the network and the server.
     void learn(const HttpResult &response, bool cacheOnly);

@@ -123,10 +123,10 @@ QCoro::Task<PhotoImportResult> readAll(QStringList chosen, QHash<QString, PhotoV
 
 }
 
-#include "photos/landmarkmatcher.h"
+#include "anime/landmarkgrid.h"
 
 std::optional<PhotoVisit> PhotoImport::visit(const PhotoReading &reading, const std::optional<PhotoVisit> &previous,
-                                             const LandmarkMatcher &matcher, double radiusMeters,
+                                             const LandmarkGrid &grid, double radiusMeters,
                                              const PointID &pointID)
 {
     if (!reading.exif)
@@ -138,9 +138,9 @@ std::optional<PhotoVisit> PhotoImport::visit(const PhotoReading &reading, const 
         return visit;
     }
     if (const auto position = reading.exif->position) {
-        if (const auto match = matcher.nearest(*position, radiusMeters))
+        if (const auto match = grid.nearest(*position, radiusMeters))
             if (const auto point = pointID(match->landmark))
-                visit.landmark = LandmarkKey{match->landmark.workID, *point};
+                visit.landmark = LandmarkKey{match->landmark.workId, *point};
     }
     return visit;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "anime/anitabilandmarkpack.h"
 #include "photos/photoexif.h"
 #include "photos/photovisit.h"
 #include "platform/canceltoken.h"
@@ -51,14 +52,13 @@ QCoro::Task<PhotoImportResult> readAll(QStringList chosen, QHash<QString, PhotoV
                                        std::function<void(int, int)> progress, CancelToken token);
 }
 
-class LandmarkMatcher;
-struct PlacedLandmark;
+class LandmarkGrid;
 
 namespace PhotoImport {
 // A photo read anew as a visit: a landmark chosen or taken away by hand stays,
-// else the nearest landmark within `radiusMeters`, named by `pointID` (absent
-// when that landmark is no longer known).
-using PointID = std::function<std::optional<QString>(const PlacedLandmark &)>;
+// else the nearest landmark of `grid` within `radiusMeters`, named by `pointID`
+// (absent when that landmark is no longer known).
+using PointID = std::function<std::optional<QString>(const AnitabiLandmarkPack::Landmark &)>;
 std::optional<PhotoVisit> visit(const PhotoReading &reading, const std::optional<PhotoVisit> &previous,
-                                const LandmarkMatcher &matcher, double radiusMeters, const PointID &pointID);
+                                const LandmarkGrid &grid, double radiusMeters, const PointID &pointID);
 }

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Kelvo
+
+// In a landmark's sheet: the user's own photo of the place, "生成对比图", and
+// "不是这里" for a wrong match.
+ColumnLayout {
+    id: panel
+    required property WorkPhotosModel photos
+    signal compareRequested()
+
+    visible: photos.photoPath.length > 0
+    spacing: 6
+
+    Label { text: "我的巡礼照片"; font.weight: Font.DemiBold }
+    Image {
+        objectName: "landmarkPhoto"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 225
+        source: panel.photos.photoUrl
+        asynchronous: true
+        autoTransform: true
+        fillMode: Image.PreserveAspectFit
+        horizontalAlignment: Image.AlignLeft
+        sourceSize: Qt.size(900, 450)
+        Accessible.name: "我的巡礼照片"
+        Accessible.role: Accessible.Graphic
+    }
+    Label {
+        objectName: "landmarkPhotoLine"
+        text: panel.photos.photoLine
+        color: Theme.secondaryText
+        font.pixelSize: 12
+    }
+    RowLayout {
+        spacing: 8
+        Button {
+            objectName: "compareLandmark"
+            text: "生成对比图"
+            highlighted: true
+            onClicked: panel.compareRequested()
+        }
+        Button {
+            objectName: "unassignPhoto"
+            text: "不是这里"
+            flat: true
+            onClicked: panel.photos.unassign(panel.photos.photoPath)
+        }
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include "anime/anitabiwork.h"
+#include "platform/canceltoken.h"
+
+#include <QImage>
+#include <QObject>
+#include <QQmlEngine>
+#include <QUrl>
+
+class MapTiles;
+class PhotoLibrary;
+
+// Comparison images of a work's landmarks: one landmark's (with a preview) or
+// those of every visited landmark of the work, written into a folder. The still
+// comes through the picture cache, so once seen it needs no network.
+class ComparisonModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double workId READ workIdValue WRITE setWorkId NOTIFY inputChanged)
+    // Empty: every visited landmark of the work.
+    Q_PROPERTY(QString pointId READ pointId WRITE setPointId NOTIFY inputChanged)
+    Q_PROPERTY(bool stacked READ stacked WRITE setStacked NOTIFY optionsChanged)
+    // -1 to 1: where the photo's crop sits along the side that is cut.
+    Q_PROPERTY(double shift READ shift WRITE setShift NOTIFY optionsChanged)
+    Q_PROPERTY(bool keepPosition MEMBER m_keepPosition NOTIFY optionsChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged)
+    Q_PROPERTY(QString statusLine READ statusLine NOTIFY stateChanged)
+    Q_PROPERTY(QImage preview READ preview NOTIFY stateChanged)
+    Q_PROPERTY(int landmarkCount READ landmarkCount NOTIFY inputChanged)
+    Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY inputChanged)
+public:
+    explicit ComparisonModel(QObject *parent = nullptr);
+    ComparisonModel(PhotoLibrary &library, MapTiles &pictures, QString imageHost, QObject *parent = nullptr);
+
+    double workIdValue() const { return double(m_workId); }
+    void setWorkId(double id);
+    QString pointId() const { return m_pointId; }
+    void setPointId(const QString &id);
+    bool stacked() const { return m_stacked; }
+    void setStacked(bool on);
+    double shift() const { return m_shift; }
+    void setShift(double shift);
+    bool busy() const { return m_busy; }
+    QString statusLine() const { return m_status; }
+    QImage preview() const { return m_preview; }
+    int landmarkCount() const { return int(m_items.size()); }
+    QString suggestedName() const;
+
+    // The still and the photo of the one landmark, then its preview.
+    Q_INVOKABLE void load();
+    // One landmark: the file chosen; every landmark: a folder, each file named
+    // after its landmark. A ".png" suffix, or `png`, writes PNG, else JPEG.
+    Q_INVOKABLE void save(const QUrl &target, bool png = false);
+
+signals:
+    void inputChanged();
+    void optionsChanged();
+    void stateChanged();
+
+public:
+    struct Item {
+        AnitabiPoint point;
+        QString photoPath;
+    };
+
+private:
+    void updateItems();
+    QCoro::Task<> loadPreview(CancelToken token, Item item);
+    QCoro::Task<> write(CancelToken token, QList<Item> items, QString target, bool folder, bool png);
+    void recompose();
+    void setState(bool busy, const QString &status);
+
+    PhotoLibrary &m_library;
+    MapTiles &m_pictures;
+    QString m_imageHost;
+    qint64 m_workId = 0;
+    QString m_pointId;
+    std::optional<AnitabiWork> m_work;
+    QList<Item> m_items;
+    bool m_stacked = false;
+    double m_shift = 0;
+    bool m_keepPosition = false;
+    bool m_busy = false;
+    QString m_status;
+    QImage m_still;
+    QImage m_photo;
+    QImage m_preview;
+    ViewTask m_task;
+    int m_runs = 0;
+};

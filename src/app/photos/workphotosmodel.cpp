@@ -1,0 +1,117 @@
+#include "photos/workphotosmodel.h"
+#include "anime/anitabilandmarkpack.h"
+#include "photos/photofile.h"
+#include "photos/photolibrary.h"
+#include "platform/endpoints.h"
+#include "services/appservices.h"
+#include "text/searchtext.h"
+
+#include <QFileInfo>
+
+WorkPhotosModel::WorkPhotosModel(QObject *parent)
+    : WorkPhotosModel(AppServices::current().photos, AppServices::current().endpoints.anitabiImages.host(), parent)
+{
+}
+
+WorkPhotosModel::WorkPhotosModel(PhotoLibrary &library, QString imageHost, QObject *parent)
+    : QObject(parent), m_library(library), m_imageHost(std::move(imageHost))
+{
+    connect(&m_library.visits(), &PhotoVisits::changed, this, &WorkPhotosModel::changed);
+}
+
+void WorkPhotosModel::setWorkId(double id)
+{
+    if (qint64(id) == m_workId)
+        return;
+    m_workId = qint64(id);
+    m_work.reset();
+    emit changed();
+}
+
+void WorkPhotosModel::setPointId(const QString &id)
+{
+    if (id == m_pointId)
+        return;
+    m_pointId = id;
+    emit changed();
+}
+
+const std::optional<AnitabiWork> &WorkPhotosModel::work() const
+{
+    if (!m_work)
+        m_work = AnitabiLandmarkPack::shared().work(m_workId, m_imageHost);
+    return *m_work;
+}
+
+QString WorkPhotosModel::visitedLine() const
+{
+    const qsizetype visited = m_library.visits().visitedPoints(m_workId).size();
+    if (visited == 0)
+        return {};
+    const qsizetype total = std::max<qsizetype>(visited, AnitabiLandmarkPack::shared().pointCount(m_workId));
+    return QStringLiteral("已巡礼 %1 / %2").arg(visited).arg(total);
+}
+
+QStringList WorkPhotosModel::visitedPoints() const
+{
+    const QSet<QString> points = m_library.visits().visitedPoints(m_workId);
+    return {points.cbegin(), points.cend()};
+}
+
+QString WorkPhotosModel::photoPath() const
+{
+    if (m_pointId.isEmpty())
+        return {};
+    const QList<PhotoVisit> photos = m_library.visits().photosAt({m_workId, m_pointId});
+    return photos.isEmpty() ? QString() : photos.first().path;
+}
+
+QUrl WorkPhotosModel::photoUrl() const
+{
+    const QString path = photoPath();
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+
+QString WorkPhotosModel::photoLine() const
+{
+    const QString path = photoPath();
+    if (path.isEmpty())
+        return {};
+    const auto exif = PhotoFile::readExif(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!exif || !exif->takenAt)
+        return name;
+    return exif->takenAt->date().toString(Qt::ISODate) + QStringLiteral(" · ") + name;
+}
+
+QVariantList WorkPhotosModel::unmatched() const
+{
+    QVariantList photos;
+    for (const PhotoVisit &visit : m_library.visits().unmatched())
+        photos.append(QVariantMap{{u"path"_qs, visit.path},
+                                  {u"url"_qs, QUrl::fromLocalFile(visit.path)},
+                                  {u"name"_qs, QFileInfo(visit.path).fileName()}});
+    return photos;
+}
+
+QVariantList WorkPhotosModel::searchLandmarks(const QString &query) const
+{
+    QVariantList found;
+    const QString key = SearchText::key(query);
+    if (key.isEmpty() || !work())
+        return found;
+    for (const AnitabiPoint &point : work()->points)
+        if (point.matchesSearch(key))
+            found.append(QVariantMap{{u"pointId"_qs, point.id}, {u"name"_qs, point.name}});
+    return found;
+}
+
+bool WorkPhotosModel::assign(const QString &path, const QString &pointId)
+{
+    return !pointId.isEmpty() && m_library.visits().assign(path, LandmarkKey{m_workId, pointId});
+}
+
+bool WorkPhotosModel::unassign(const QString &path)
+{
+    return m_library.visits().assign(path, std::nullopt);
+}

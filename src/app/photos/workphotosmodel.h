@@ -1,0 +1,61 @@
+#pragma once
+#include "anime/anitabiwork.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QUrl>
+#include <QVariantList>
+
+class PhotoLibrary;
+
+// The user's photos as one work's page shows them: how many of its landmarks
+// were visited, which ones, the photo of the landmark whose sheet is open, and
+// the photos that match no landmark, to be placed by hand at one of this work's.
+class WorkPhotosModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double workId READ workIdValue WRITE setWorkId NOTIFY changed)
+    Q_PROPERTY(QString pointId READ pointId WRITE setPointId NOTIFY changed)
+    // "已巡礼 12 / 577"; empty while none of the work's landmarks has a photo.
+    Q_PROPERTY(QString visitedLine READ visitedLine NOTIFY changed)
+    Q_PROPERTY(QStringList visitedPoints READ visitedPoints NOTIFY changed)
+    Q_PROPERTY(QString photoPath READ photoPath NOTIFY changed)
+    Q_PROPERTY(QUrl photoUrl READ photoUrl NOTIFY changed)
+    Q_PROPERTY(QString photoLine READ photoLine NOTIFY changed)
+    Q_PROPERTY(QVariantList unmatched READ unmatched NOTIFY changed)
+public:
+    explicit WorkPhotosModel(QObject *parent = nullptr);
+    WorkPhotosModel(PhotoLibrary &library, QString imageHost, QObject *parent = nullptr);
+
+    double workIdValue() const { return double(m_workId); }
+    void setWorkId(double id);
+    QString pointId() const { return m_pointId; }
+    void setPointId(const QString &id);
+
+    QString visitedLine() const;
+    QStringList visitedPoints() const;
+    QString photoPath() const;
+    QUrl photoUrl() const;
+    // When and under which file name the photo was taken: "2024-04-20 · IMG_0001.jpg".
+    QString photoLine() const;
+    // {path, url, name} of each photo without a landmark.
+    QVariantList unmatched() const;
+
+    // This work's landmarks whose name holds `query`: {pointId, name}.
+    Q_INVOKABLE QVariantList searchLandmarks(const QString &query) const;
+    Q_INVOKABLE bool assign(const QString &path, const QString &pointId);
+    // A wrong match taken away: the photo goes to the unmatched ones.
+    Q_INVOKABLE bool unassign(const QString &path);
+
+signals:
+    void changed();
+
+private:
+    const std::optional<AnitabiWork> &work() const;
+
+    PhotoLibrary &m_library;
+    QString m_imageHost;
+    qint64 m_workId = 0;
+    QString m_pointId;
+    mutable std::optional<std::optional<AnitabiWork>> m_work; // decoded on first use
+};

@@ -1,0 +1,177 @@
+#include "photos/photolibrary.h"
+#include "anime/landmarkgrid.h"
+#include "platform/endpoints.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoroFuture>
+
+namespace {
+
+struct Matched {
+    QList<PhotoVisit> visits;
+    QList<SkippedPhoto> skipped; // photos whose EXIF could not be read
+};
+
+Matched matchAll(QList<PhotoReading> readings, QHash<QString, PhotoVisit> previous, double radiusMeters,
+                 PhotoLibrary::Landmarks landmarks)
+{
+    const LandmarkGrid &grid = landmarks.grid();
+    // A work's IDs are decoded once per import, not once per photo.
+    QHash<qint64, QStringList> ids;
+    const PhotoImport::PointID pointID = [&](const LandmarkGrid::Landmark &l) -> std::optional<QString> {
+        auto it = ids.find(l.workId);
+        if (it == ids.end())
+            it = ids.insert(l.workId, landmarks.pointIDs(l.workId));
+        if (l.pointIndex < 0 || l.pointIndex >= it->size() || it->at(l.pointIndex).isEmpty())
+            return std::nullopt;
+        return it->at(l.pointIndex);
+    };
+    Matched out;
+    for (const PhotoReading &reading : std::as_const(readings)) {
+        const auto before = previous.constFind(reading.path);
+        const auto visit = PhotoImport::visit(
+            reading, before == previous.cend() ? std::nullopt : std::optional(*before), grid, radiusMeters, pointID);
+        if (visit)
+            out.visits.append(*visit);
+        else
+            out.skipped.append({reading.path, reading.exif.error()});
+    }
+    return out;
+}
+
+QString summary(const QList<PhotoVisit> &visits, qsizetype skipped, bool saved)
+{
+    if (!saved)
+        return QStringLiteral("无法保存导入的照片，请稍后再试。");
+    const qsizetype matched = std::ranges::count_if(visits, [](const PhotoVisit &v) { return v.landmark.has_value(); });
+    QString line = QStringLiteral("已导入 %1 张照片：%2 张在取景地附近，%3 张未匹配。")
+                       .arg(visits.size())
+                       .arg(matched)
+                       .arg(visits.size() - matched);
+    if (skipped > 0)
+        line += QStringLiteral("%1 个文件已跳过。").arg(skipped);
+    return line;
+}
+
+} // namespace
+
+PhotoLibrary::Landmarks PhotoLibrary::packaged()
+{
+    return {&LandmarkGrid::packaged, [](qint64 workId) {
+                QStringList ids;
+                const auto work = AnitabiLandmarkPack::shared().work(workId, Endpoints::defaults().anitabiImages.host());
+                if (work)
+                    for (const AnitabiPoint &point : work->points)
+                        ids.append(point.id);
+                return ids;
+            }};
+}
+
+PhotoLibrary::PhotoLibrary(KeyValueStore &store, Landmarks landmarks, QObject *parent)
+    : QObject(parent), m_visits(store), m_landmarks(std::move(landmarks))
+{
+}
+
+void PhotoLibrary::import(const QStringList &chosen)
+{
+    start(chosen, false);
+}
+
+void PhotoLibrary::cancel()
+{
+    if (!m_importing)
+        return;
+    m_task.cancel();
+    m_importing = false;
+    m_chosen.clear();
+    m_resultLine = QStringLiteral("已取消导入，未保存任何照片。");
+    emit progressChanged();
+    emit importFinished();
+}
+
+QString PhotoLibrary::progressLine() const
+{
+    if (!m_importing)
+        return {};
+    if (m_total == 0)
+        return QStringLiteral("正在查找照片…");
+    return QStringLiteral("正在读取照片 %1 / %2…").arg(m_done).arg(m_total);
+}
+
+bool PhotoLibrary::setMatchRadius(int meters)
+{
+    const int before = m_visits.matchRadius();
+    if (!m_visits.setMatchRadius(meters))
+        return false;
+    if (meters != before && !m_visits.visits().isEmpty()) {
+        QStringList paths;
+        for (const PhotoVisit &visit : m_visits.visits())
+            paths.append(visit.path);
+        start(paths, true);
+    }
+    return true;
+}
+
+void PhotoLibrary::start(QStringList chosen, bool rereadAll)
+{
+    // A running import is started again with the new photos, not lost.
+    if (m_importing) {
+        chosen = m_chosen + chosen;
+        rereadAll = rereadAll || m_rereadAll;
+    }
+    m_chosen = chosen;
+    m_rereadAll = rereadAll;
+    m_importing = true;
+    m_done = 0;
+    m_total = 0;
+    emit progressChanged();
+    m_task.restart(QString::number(++m_runs), [this, chosen, rereadAll](CancelToken token) {
+        return run(std::move(token), chosen, rereadAll);
+    });
+}
+
+QCoro::Task<> PhotoLibrary::run(CancelToken token, QStringList chosen, bool rereadAll)
+{
+    QHash<QString, PhotoVisit> known;
+    for (const PhotoVisit &visit : m_visits.visits())
+        known.insert(visit.path, visit);
+    auto progress = [this, token](int done, int total) {
+        if (token.isCancelled())
+            return;
+        m_done = done;
+        m_total = total;
+        emit progressChanged();
+    };
+    // Tasks and futures are named before they are awaited: GCC 12 destroys
+    // temporaries of a co_await twice.
+    auto reading = PhotoImport::readAll(chosen, rereadAll ? QHash<QString, PhotoVisit>() : known, progress, token);
+    const PhotoImportResult result = co_await reading;
+    if (token.isCancelled())
+        co_return;
+
+    // Re-read after the wait: a photo may have been assigned meanwhile.
+    known.clear();
+    for (const PhotoVisit &visit : m_visits.visits())
+        known.insert(visit.path, visit);
+    auto matching = QtConcurrent::run(&matchAll, result.read, known, double(m_visits.matchRadius()), m_landmarks);
+    const Matched matched = co_await matching;
+    if (token.isCancelled())
+        co_return;
+
+    // A hand-made choice made during the import stays.
+    QList<PhotoVisit> visits;
+    for (PhotoVisit visit : matched.visits) {
+        if (const auto now = m_visits.visit(visit.path); now && now->byHand) {
+            visit.landmark = now->landmark;
+            visit.byHand = true;
+        }
+        visits.append(visit);
+    }
+    const bool saved = m_visits.store(visits);
+    m_skipped = result.skipped + matched.skipped;
+    m_importing = false;
+    m_chosen.clear();
+    m_resultLine = summary(visits + result.unchanged, m_skipped.size(), saved);
+    emit progressChanged();
+    emit importFinished();
+}
