@@ -62,7 +62,7 @@ class AnitabiWorkModelTest : public QObject {
     std::unique_ptr<AnitabiWorkModel> page(std::optional<KelvoCity> nearby = std::nullopt, qint64 id = workId)
     {
         AnitabiData::Dependencies deps{m_hosts, &Clock::system()};
-        deps.packaged = [this](qint64 id) -> std::optional<AnitabiWork> {
+        deps.packaged = [this](qint64 id, const QString &) -> std::optional<AnitabiWork> {
             const auto it = m_packaged.constFind(id);
             return it == m_packaged.constEnd() ? std::nullopt : std::optional(*it);
         };

@@ -49,7 +49,7 @@ QCoro::Task<AnitabiData::Outcome> AnitabiData::fetchWork(QPointer<AnitabiData> s
 {
     Outcome outcome = co_await online(deps, id);
     if (!outcome) {
-        if (auto packaged = deps.packaged(id))
+        if (auto packaged = packagedWork(deps, id))
             outcome = std::move(*packaged);
     }
     if (self)
@@ -99,7 +99,7 @@ QCoro::Task<AnitabiData::Outcome> AnitabiData::online(Dependencies deps, qint64 
         co_return std::unexpected(AnitabiError::NoData);
     }
     // The service often returns fewer landmarks than its map holds.
-    if (const auto packaged = deps.packaged(id))
+    if (const auto packaged = packagedWork(deps, id))
         co_return withPackaged(*work, *packaged);
     co_return *work;
 }
@@ -144,7 +144,12 @@ QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependen
     }
 }
 
-std::function<std::optional<AnitabiWork>(qint64)> AnitabiData::fromPack(const AnitabiLandmarkPack &pack)
+AnitabiData::Packaged AnitabiData::fromPack(const AnitabiLandmarkPack &pack)
 {
-    return [&pack, host = Endpoints::defaults().anitabiImages.host()](qint64 id) { return pack.work(id, host); };
+    return [&pack](qint64 id, const QString &imageHost) { return pack.work(id, imageHost); };
+}
+
+std::optional<AnitabiWork> AnitabiData::packagedWork(const Dependencies &deps, qint64 id)
+{
+    return deps.packaged(id, deps.endpoints.anitabiImages.host());
 }

@@ -20,13 +20,15 @@
 class AnitabiData : public QObject {
     Q_OBJECT
 public:
+    using Packaged = std::function<std::optional<AnitabiWork>(qint64 id, const QString &imageHost)>;
+
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
         const Clock *clock = &Clock::system();
-        // The packaged work of an ID, if any; by default from the app's pack,
-        // opened on the first work asked for.
-        std::function<std::optional<AnitabiWork>(qint64)> packaged = [](qint64 id) {
-            return fromPack(AnitabiLandmarkPack::shared())(id);
+        // The packaged work of an ID, its stills on the given image host (none
+        // elsewhere); by default from the app's pack, opened on the first work asked for.
+        Packaged packaged = [](qint64 id, const QString &imageHost) {
+            return AnitabiLandmarkPack::shared().work(id, imageHost);
         };
         int requestTimeoutMs = 8000;
     };
@@ -54,9 +56,9 @@ public:
     QCoro::Task<Result> load(qint64 id, bool refresh, CancelToken token);
 
     // The packaged work, at once.
-    std::optional<AnitabiWork> bundled(qint64 id) const { return m_deps.packaged(id); }
-    // The works of `pack` (which must outlive the function), stills on the app's image host.
-    static std::function<std::optional<AnitabiWork>(qint64)> fromPack(const AnitabiLandmarkPack &pack);
+    std::optional<AnitabiWork> bundled(qint64 id) const { return packagedWork(m_deps, id); }
+    // The works of `pack`, which must outlive the function.
+    static Packaged fromPack(const AnitabiLandmarkPack &pack);
 
 private:
     using Outcome = std::expected<AnitabiWork, AnitabiError>;
@@ -64,6 +66,7 @@ private:
     static QCoro::Task<Outcome> fetchWork(QPointer<AnitabiData> self, Dependencies deps, qint64 id);
     static QCoro::Task<Outcome> online(Dependencies deps, qint64 id);
     static QCoro::Task<EndpointResult<QJsonValue>> fetch(Dependencies deps, qint64 id, QString path);
+    static std::optional<AnitabiWork> packagedWork(const Dependencies &deps, qint64 id);
     void finish(qint64 id, const Outcome &outcome);
 
     Dependencies m_deps;
