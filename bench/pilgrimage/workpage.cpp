@@ -9,7 +9,7 @@
 #include "anitabibodies.h"
 #include "loopbackservices.h"
 #include "tilebodies.h"
-#include "anime/anitabiindexentry.h"
+#include "anime/pilgrimagedirectory.h"
 #include "catalog/kelvocatalog.h"
 #include "components/tilelayer.h"
 
@@ -78,11 +78,12 @@ QQuickItem *findMap(QQuickItem *item)
     return nullptr;
 }
 
-// The page's map, once it is shown with every landmark.
+// The page's map, once it is shown with every live landmark (the packaged
+// ones of the same work come beside them).
 QQuickItem *shownMap(QQuickWindow &window)
 {
     QQuickItem *map = findMap(window.contentItem());
-    return map && map->isVisible() && map->property("points").toList().size() == landmarks ? map : nullptr;
+    return map && map->isVisible() && map->property("points").toList().size() >= landmarks ? map : nullptr;
 }
 
 } // namespace
@@ -93,18 +94,24 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     LoopbackServices services;
     services.web.onPrefix(u"/tiles/"_qs, TileBodies::server());
-    QList<qint64> kyotoWorks;
-    for (const AnitabiIndexEntry &entry : AnitabiIndexEntry::bundled()) {
-        if (entry.cityIds.contains(u"kyoto"_qs) && kyotoWorks.size() < works)
-            kyotoWorks.append(entry.id);
-    }
-    if (kyotoWorks.size() < works)
-        qFatal("the index lists fewer than %d works for Kyoto", works);
     KelvoCity kyoto;
     for (const KelvoCity &city : KelvoCatalog::shared().cities()) {
         if (city.id == u"kyoto")
             kyoto = city;
     }
+    // The first works of Kyoto's list, in the order the page lists them.
+    PilgrimageDirectory::State state;
+    state.cityId = kyoto.id;
+    state.nearbyWorks = std::make_shared<const PilgrimageRegion::NearbyWorks>(
+        PilgrimageRegion::worksNear(AnitabiLandmarkPack::shared(), {kyoto.lat, kyoto.lon}));
+    const PilgrimageDirectory directory(state);
+    QList<qint64> kyotoWorks;
+    for (const AnitabiIndexEntry &entry : directory.directory()) {
+        if (kyotoWorks.size() < works)
+            kyotoWorks.append(entry.id);
+    }
+    if (kyotoWorks.size() < works)
+        qFatal("the index lists fewer than %d works for Kyoto", works);
     for (const qint64 id : kyotoWorks)
         AnitabiBodies::serve(services.web, id, FakeWeb::Reply::json(AnitabiBodies::lite(id, 10, landmarks)),
                              FakeWeb::Reply::json(landmarksAround(id, kyoto)));

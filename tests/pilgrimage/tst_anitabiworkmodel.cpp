@@ -295,6 +295,8 @@ private slots:
                              R::json(AnitabiBodies::detail(workId, 2)));
         auto model = page();
         model->openPoint(u"near"_qs);
+        // Nor does the package know it any more when the live list comes.
+        m_packaged.clear();
         QTRY_VERIFY(!model->loading());
         QVERIFY(!model->shownPoints().isEmpty());
         QVERIFY(std::none_of(model->shownPoints().begin(), model->shownPoints().end(),

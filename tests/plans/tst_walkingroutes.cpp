@@ -376,24 +376,24 @@ private slots:
     {
         QTest::addColumn<FakeWeb::Reply>("reply");
         QTest::addColumn<int>("pathPoints"); // -1: fails
-        QTest::addColumn<WebErrorKind>("kind");
+        QTest::addColumn<WalkFailure>("failure");
         const auto walk = [](int points) {
             QList<RouteBodies::Point> path;
             for (int i = 0; i < points; ++i)
                 path.append({35.0 + i * 1e-6, 135.0 + i * 1e-6});
             return RouteBodies::osrmRoute(850, 610, path);
         };
-        QTest::newRow("over 256 KiB") << FakeWeb::Reply::json(walk(12'000)) << 12'000 << WebErrorKind::Decoding;
-        QTest::newRow("over 4 MiB") << FakeWeb::Reply::json(walk(250'000)) << -1
-                                    << WebErrorKind::BadServerResponse;
+        QTest::newRow("over 256 KiB") << FakeWeb::Reply::json(walk(12'000)) << 12'000 << WalkFailure::Unrecognised;
+        QTest::newRow("over 4 MiB") << FakeWeb::Reply::json(walk(250'000)) << -1 << WalkFailure::Unrecognised;
+        // The ceiling ends it as a lost connection.
         QTest::newRow("trickling") << FakeWeb::Reply::trickled(RouteBodies::osrmRoute(850, 610), 300) << -1
-                                   << WebErrorKind::Transport;
+                                   << WalkFailure::Offline;
     }
     void limitsOfAnAnswer()
     {
         QFETCH(FakeWeb::Reply, reply);
         QFETCH(int, pathPoints);
-        QFETCH(WebErrorKind, kind);
+        QFETCH(WalkFailure, failure);
         FakeWeb web;
         web.on(legPath, reply);
         WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms,
@@ -401,7 +401,7 @@ private slots:
         const auto result = awaitTask(routes.request(leg, CancelToken()));
         if (pathPoints < 0) {
             QVERIFY(!result);
-            QCOMPARE(result.error().kind, kind);
+            QCOMPARE(result.error(), failure);
         } else {
             QVERIFY(result);
             QCOMPARE(result->path.size(), pathPoints);

@@ -341,7 +341,7 @@ std::expected<Output, QString> generate(const QString &folder, const Resources &
         return std::unexpected(u"no work with a landmark"_qs);
 
     const auto titles = AnimeTitleCatalog::fromJson(resources.read(u"anime-search-index"_qs, u"json"_qs).value_or(QByteArray()));
-    const QList<KelvoCity> cities = KelvoCatalog::load(resources).cities;
+    const QList<KelvoCity> cities = KelvoCatalog::load(resources).cities();
     const PlaceGrid places(CityDirectory::load(resources));
     QHash<qint64, const AnimeTitleCatalog::Entry *> titleOf;
     if (titles) {

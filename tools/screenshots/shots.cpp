@@ -186,7 +186,7 @@ void planScatteredStops(qint64 workId)
 void reset(QObject *model)
 {
     // Every scene starts from the first launch's city.
-    QMetaObject::invokeMethod(model, "chooseCity", Q_ARG(KelvoCity, KelvoCatalog::shared().cities.first()));
+    QMetaObject::invokeMethod(model, "chooseCity", Q_ARG(KelvoCity, KelvoCatalog::shared().cities().first()));
     model->setProperty("showCityPicker", false);
     model->setProperty("showAbout", false);
     model->setProperty("selection", 0);
