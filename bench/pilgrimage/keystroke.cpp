@@ -5,6 +5,8 @@
 // then clears the search. Goal: at most 16 ms a keystroke at 5,000. Anitabi and
 // the tiles are served on loopback.
 #include "shell/enginesetup.h"
+#include "quickitems.h"
+#include "testcity.h"
 #include "anitabibodies.h"
 #include "loopbackservices.h"
 #include "tilebodies.h"
@@ -26,13 +28,6 @@
 Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 
 namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // `count` landmarks in a square of 0.3° around the city, all within its 55 km.
 QByteArray landmarksAround(qint64 id, int count, const KelvoCity &centre)
@@ -88,9 +83,9 @@ Times keystrokes(QQmlEngine &engine, const KelvoCity &kyoto, qint64 workId, int 
         if (loading.elapsed() > 20000)
             qFatal("the work of %d landmarks did not load: %s", count,
                    qPrintable(model->property("countLine").toString()));
-        wait(50);
+        waitMs(50);
     }
-    wait(500);
+    waitMs(500);
     QList<double> times, changes;
     for (int round = 0; round < 5; ++round) {
         for (const QString &query : {u"地点1"_qs, u"地点12"_qs, u"地点123"_qs, QString()}) {
@@ -100,7 +95,7 @@ Times keystrokes(QQmlEngine &engine, const KelvoCity &kyoto, qint64 workId, int 
             changes.append(timer.nsecsElapsed() / 1e6);
             (void)window->grabWindow();
             times.append(timer.nsecsElapsed() / 1e6);
-            wait(20);
+            waitMs(20);
         }
     }
     std::ranges::sort(times);
@@ -116,11 +111,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     LoopbackServices services;
     services.web.onPrefix(u"/tiles/"_qs, TileBodies::server());
-    KelvoCity kyoto;
-    for (const KelvoCity &city : KelvoCatalog::shared().cities()) {
-        if (city.id == u"kyoto")
-            kyoto = city;
-    }
+    const KelvoCity kyoto = catalogCity(u"kyoto"_qs);
     // Numbers the index does not list, so no packaged landmarks come first.
     constexpr qint64 big = 990001, small = 990002;
     for (const auto &[id, count] : {std::pair{big, 5000}, std::pair{small, 10}})

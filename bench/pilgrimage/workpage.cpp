@@ -6,6 +6,8 @@
 // resident memory before the first work and after the last (goal: at most
 // 40 MB more). Anitabi and the tiles are served on loopback.
 #include "shell/enginesetup.h"
+#include "quickitems.h"
+#include "testcity.h"
 #include "anitabibodies.h"
 #include "loopbackservices.h"
 #include "tilebodies.h"
@@ -35,13 +37,6 @@ namespace {
 constexpr int landmarks = 1000;
 constexpr int works = 5;
 
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // A landmark list of `landmarks` points in a square of 0.3° around `centre`, so
 // that the page's 55 km filter shows them all.
 QByteArray landmarksAround(qint64 id, const KelvoCity &centre)
@@ -68,21 +63,11 @@ double residentMB()
     return 0;
 }
 
-QQuickItem *findMap(QQuickItem *item)
-{
-    if (item->objectName() == u"landmarkMap"_qs)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findMap(child))
-            return found;
-    return nullptr;
-}
-
 // The page's map, once it is shown with every live landmark (the packaged
 // ones of the same work come beside them).
 QQuickItem *shownMap(QQuickWindow &window)
 {
-    QQuickItem *map = findMap(window.contentItem());
+    QQuickItem *map = findNamedItem(window.contentItem(), u"landmarkMap"_qs);
     return map && map->isVisible() && map->property("points").toList().size() >= landmarks ? map : nullptr;
 }
 
@@ -94,11 +79,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     LoopbackServices services;
     services.web.onPrefix(u"/tiles/"_qs, TileBodies::server());
-    KelvoCity kyoto;
-    for (const KelvoCity &city : KelvoCatalog::shared().cities()) {
-        if (city.id == u"kyoto")
-            kyoto = city;
-    }
+    const KelvoCity kyoto = catalogCity(u"kyoto"_qs);
     // The first works of Kyoto's list, in the order the page lists them.
     PilgrimageDirectory::State state;
     state.cityId = kyoto.id;
@@ -140,7 +121,7 @@ int main(int argc, char *argv[])
     if (!window)
         qFatal("%s", qPrintable(component.errorString()));
     QObject *browser = object->property("browser").value<QObject *>();
-    wait(1000);
+    waitMs(1000);
     const double before = residentMB();
     std::printf("resident before the first work: %.1f MB\n", before);
 
@@ -173,9 +154,9 @@ int main(int argc, char *argv[])
         const double angle = 2 * std::numbers::pi * n / works;
         for (int step = 0; step < 40; ++step) {
             tiles->panBy(50 * std::cos(angle), 50 * std::sin(angle));
-            wait(20);
+            waitMs(20);
         }
-        wait(500);
+        waitMs(500);
         std::printf("  resident after panning it: %.1f MB\n", residentMB());
     }
     const double after = residentMB();

@@ -4,6 +4,7 @@
 // and for a switch back to a page visited before. Goal: a switch back within
 // one frame, 16 ms. The web services are on loopback.
 #include "shell/enginesetup.h"
+#include "quickitems.h"
 #include "loopbackservices.h"
 
 #include <QElapsedTimer>
@@ -21,23 +22,6 @@
 Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 
 namespace {
-
-void wait(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-QQuickItem *findNamed(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    return nullptr;
-}
 
 // Milliseconds from choosing `section` to the frame that shows it.
 double switchTo(QQuickWindow &window, QObject &rootModel, int section)
@@ -64,15 +48,15 @@ int main(int argc, char *argv[])
                                                   : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!window)
         qFatal("the window did not load");
-    QQuickItem *rootView = findNamed(window->contentItem(), u"rootView"_qs);
+    QQuickItem *rootView = findNamedItem(window->contentItem(), u"rootView"_qs);
     QObject *rootModel = rootView ? rootView->property("model").value<QObject *>() : nullptr;
     if (!rootModel)
         qFatal("no root view");
-    wait(500);
+    waitMs(500);
 
     for (const int section : {1, 2}) {
         std::printf("first visit of section %d: %.1f ms\n", section, switchTo(*window, *rootModel, section));
-        wait(300);
+        waitMs(300);
     }
     constexpr int rounds = 10;
     // The yardstick: a frame of the same window with nothing changed.
@@ -82,7 +66,7 @@ int main(int argc, char *argv[])
         timer.start();
         (void)window->grabWindow();
         still.append(timer.nsecsElapsed() / 1e6);
-        wait(20);
+        waitMs(20);
     }
     std::ranges::sort(still);
     std::printf("a frame with nothing changed: median %.1f ms\n", still[rounds / 2]);
@@ -90,9 +74,9 @@ int main(int argc, char *argv[])
         QList<double> times;
         for (int round = 0; round < rounds; ++round) {
             (void)switchTo(*window, *rootModel, (section + 1) % 3);
-            wait(20);
+            waitMs(20);
             times.append(switchTo(*window, *rootModel, section));
-            wait(20);
+            waitMs(20);
         }
         std::ranges::sort(times);
         std::printf("switch back to section %d: median %.1f ms, slowest %.1f ms\n", section,

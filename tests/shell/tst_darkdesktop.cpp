@@ -1,4 +1,5 @@
 #include "shell/enginesetup.h"
+#include "quickitems.h"
 #include "darkpalette.h"
 #include "loopbackservices.h"
 
@@ -10,18 +11,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KelvoPlugin)
-
-namespace {
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    return nullptr;
-}
-}
 
 // The app's window on a dark desktop: texts and controls without colours of
 // their own take the desktop's, not the toolkit style's fixed light ones.
@@ -60,7 +49,7 @@ private slots:
         QObject *model = root->property("model").value<QObject *>();
         model->setProperty("selection", section);
         QQuickItem *found = nullptr;
-        QTRY_VERIFY((found = findItem(window->contentItem(), item)) != nullptr);
+        QTRY_VERIFY((found = findNamedItem(window->contentItem(), item)) != nullptr);
         QCOMPARE(found->property(property).value<QColor>(), colour);
         QGuiApplication::setPalette(QPalette());
     }

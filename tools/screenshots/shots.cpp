@@ -1,6 +1,8 @@
 // Renders the main window for each section and sheet to PNG, so every page can
 // be looked at without a display: kelvo-shots <output folder>
 #include "shell/enginesetup.h"
+#include "quickitems.h"
+#include "testcity.h"
 #include "services/serviceset.h"
 #include "catalog/kelvocatalog.h"
 #include "cities/citydirectory.h"
@@ -15,6 +17,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,15 +46,6 @@ struct Scene {
 };
 
 constexpr QSize smallest(850, 620);
-
-KelvoCity catalogCity(const QString &id)
-{
-    for (const KelvoCity &city : KelvoCatalog::shared().cities()) {
-        if (city.id == id)
-            return city;
-    }
-    return {};
-}
 
 // The first city the directory finds for `name`, as a destination.
 KelvoCity directoryCity(const QString &name)
@@ -127,16 +121,6 @@ void settle(int ms)
     loop.exec();
 }
 
-QQuickItem *findItem(QQuickItem *item, const QString &objectName)
-{
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    return nullptr;
-}
-
 void findAll(QQuickItem *item, const QString &objectName, QList<QQuickItem *> &found)
 {
     if (item->objectName() == objectName)
@@ -157,7 +141,7 @@ void pressEach(QQuickWindow *window, const char *objectName, int count, int skip
 // Presses the first button of that name, as a click would.
 void pressFirst(QQuickWindow *window, const char *objectName)
 {
-    if (QQuickItem *button = findItem(window->contentItem(), QString::fromLatin1(objectName)))
+    if (QQuickItem *button = findNamedItem(window->contentItem(), QString::fromLatin1(objectName)))
         QMetaObject::invokeMethod(button, "clicked");
 }
 
@@ -183,8 +167,13 @@ void planScatteredStops(qint64 workId)
                   workId);
 }
 
-void reset(QObject *model)
+void reset(QQuickWindow *window, QObject *model)
 {
+    // A sheet left open by the scene before closes as a person closes it.
+    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent escape(type, Qt::Key_Escape, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &escape);
+    }
     // Every scene starts from the first launch's city.
     QMetaObject::invokeMethod(model, "chooseCity", Q_ARG(KelvoCity, KelvoCatalog::shared().cities().first()));
     model->setProperty("showCityPicker", false);
@@ -321,7 +310,7 @@ int main(int argc, char *argv[])
              pressFirst(window, "sectionPlan");
              settle(500);
              pressFirst(window, "sortByWalk");
-             if (QQuickItem *along = findItem(window->contentItem(), QStringLiteral("showAlongTheWay"))) {
+             if (QQuickItem *along = findNamedItem(window->contentItem(), QStringLiteral("showAlongTheWay"))) {
                  along->setProperty("checked", true);
                  QMetaObject::invokeMethod(along, "toggled");
              }
@@ -383,7 +372,7 @@ int main(int argc, char *argv[])
              m->setProperty("selection", 1);
              settle(1200);
              offline = true;
-             if (QQuickItem *map = findItem(window->contentItem(), QStringLiteral("landmarkMap")))
+             if (QQuickItem *map = findNamedItem(window->contentItem(), QStringLiteral("landmarkMap")))
                  QMetaObject::invokeMethod(map, "zoomBy", Q_ARG(QVariant, -2));
              settle(1500);
              offline = false;
@@ -393,7 +382,7 @@ int main(int argc, char *argv[])
     for (const QString &appearance : {QString(), QStringLiteral("dark-")}) {
         QGuiApplication::setPalette(appearance.isEmpty() ? light : darkPalette());
         for (const Scene &scene : scenes) {
-            reset(model);
+            reset(window, model);
             window->resize(scene.size);
             scene.prepare(model);
             settle(1500); // let loads, images and animations settle
@@ -403,7 +392,7 @@ int main(int argc, char *argv[])
     }
     for (const QString &appearance : {QString(), QStringLiteral("dark-")}) {
         QGuiApplication::setPalette(appearance.isEmpty() ? light : darkPalette());
-        reset(model);
+        reset(window, model);
         offlineMap.prepare(model);
         if (!save(window, out, appearance + offlineMap.file))
             return 1;
