@@ -1,6 +1,7 @@
 #include "platform/keyvaluestore.h"
 #include "platform/settingsformat.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -20,7 +22,7 @@ namespace {
 // that before it removes a lock it takes for stale: so every lock older than
 // this that no live writer holds (an empty one, one of a killed writer, one
 // naming a reused process ID) goes at once, and no save waits Qt's 30 s.
-constexpr int staleLockMs = 50;
+constexpr int staleLockMs = 10;
 
 QString lockName(const QString &file)
 {
@@ -30,7 +32,15 @@ QString lockName(const QString &file)
 bool takeLock(QLockFile &lock)
 {
     lock.setStaleLockTime(staleLockMs);
-    return lock.tryLock(int(SettingsStore::lockWait.count()));
+    // Qt's own wait sleeps 100 ms between tries; asking often takes a lock
+    // that turns stale (an empty one a killed writer left) as soon as it does.
+    const QDeadlineTimer deadline(SettingsStore::lockWait);
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 // The copies set aside from `name` among `names`, oldest first; other names are left out.

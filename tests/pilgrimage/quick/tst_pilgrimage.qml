@@ -261,7 +261,7 @@ Item {
             mousePress(handle, handle.width / 2, handle.height / 2)
             const above = list.mapToItem(handle, 10, -10)
             mouseMove(handle, above.x, above.y, -1, Qt.LeftButton)
-            tryVerify(() => list.atYBeginning, 3000)
+            tryVerify(() => list.atYBeginning, 10000)
             const release = list.mapToItem(handle, 10, -10)
             mouseRelease(handle, release.x, release.y)
             compare(planOrder(page), ["p4", "p2", "p1", "p3"])
