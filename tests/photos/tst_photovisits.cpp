@@ -6,12 +6,12 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
 
 const QString key = QString(PhotoVisits::storageKey);
-const QString unreadableKey = QString(PhotoVisits::unreadableKey);
 
 PhotoVisit photo(const QString &name, std::optional<LandmarkKey> landmark = std::nullopt)
 {
@@ -84,7 +84,9 @@ private slots:
         QCOMPARE(settings.value(key), stored);
 
         QVERIFY(visits.store({photo(u"a.jpg"_qs)}));
-        QCOMPARE(settings.value(unreadableKey), stored);
+        const QStringList copies = settings.keys().filter(QRegularExpression(u"^"_qs + QRegularExpression::escape(key) + u"\\.unreadable-"_qs));
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(settings.value(copies.first()), stored);
         QCOMPARE(PhotoVisits::decode(settings.value(key).toString().toUtf8()), QList<PhotoVisit>{photo(u"a.jpg"_qs)});
     }
 

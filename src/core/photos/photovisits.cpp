@@ -153,13 +153,13 @@ bool PhotoVisits::setMatchRadius(int meters)
 bool PhotoVisits::save(QList<PhotoVisit> visits)
 {
     // An unreadable value may be someone's photos in a form we cannot read:
-    // keep it aside before it is replaced.
-    bool saved = !m_unreadable || m_store.setValue(QString(unreadableKey), *m_unreadable);
-    saved = saved && m_store.setValue(QString(storageKey), QString::fromUtf8(encode(visits)));
+    // keep it aside, once, before it is replaced.
+    if (m_unreadable && m_store.setAside(QString(storageKey), *m_unreadable))
+        m_unreadable.reset();
+    const bool saved = !m_unreadable && m_store.setValue(QString(storageKey), QString::fromUtf8(encode(visits)));
     setSaveFailed(!saved);
     if (!saved)
         return false;
-    m_unreadable.reset();
     m_visits = std::move(visits);
     emit changed();
     return true;

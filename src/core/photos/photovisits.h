@@ -20,7 +20,6 @@ class PhotoVisits : public QObject {
 public:
     static constexpr QLatin1StringView storageKey{"kelvo.photo-visits"};
     // Where a stored value that cannot be read is kept before it is replaced.
-    static constexpr QLatin1StringView unreadableKey{"kelvo.photo-visits.unreadable"};
     static constexpr QLatin1StringView radiusKey{"kelvo.photo-match-radius"};
     static constexpr int defaultRadius = 50;
     static const QList<int> &radiusChoices(); // metres
