@@ -1,7 +1,7 @@
 // The photo visit store over a stored value of any bytes: whatever loads keeps
 // the store's rules; one change is written and a new store reads it back the same.
 #include "photos/photovisits.h"
-#include "platform/keyvaluestore.h"
+#include "memorystore.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,25 +10,6 @@
 #include <cstdint>
 
 namespace {
-
-class MemoryStore final : public KeyValueStore {
-public:
-    QJsonValue value(const QString &key) const override
-    {
-        return values.value(key, QJsonValue(QJsonValue::Undefined));
-    }
-    bool setValue(const QString &key, const QJsonValue &value) override
-    {
-        values.insert(key, value);
-        return true;
-    }
-    bool remove(const QString &key) override
-    {
-        values.remove(key);
-        return true;
-    }
-    QHash<QString, QJsonValue> values;
-};
 
 void check(bool condition)
 {

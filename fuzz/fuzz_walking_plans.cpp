@@ -2,7 +2,7 @@
 // stored text, and as a stored value of another shape. Whatever loads keeps the
 // store's rules; one change is written and a new store reads it back the same.
 #include "plans/pilgrimageitineraries.h"
-#include "platform/keyvaluestore.h"
+#include "memorystore.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,31 +14,6 @@
 #include <cstdint>
 
 namespace {
-
-// A store that holds its values in memory.
-class MemoryStore final : public KeyValueStore {
-public:
-    QJsonValue value(const QString &key) const override
-    {
-        return values.value(key, QJsonValue(QJsonValue::Undefined));
-    }
-    bool setValue(const QString &key, const QJsonValue &value) override
-    {
-        values.insert(key, value);
-        return true;
-    }
-    bool remove(const QString &key) override
-    {
-        values.remove(key);
-        return true;
-    }
-    bool setAside(const QString &key, const QJsonValue &value) override
-    {
-        values.insert(key + QStringLiteral(".unreadable"), value);
-        return true;
-    }
-    QHash<QString, QJsonValue> values;
-};
 
 void check(bool condition)
 {
