@@ -82,7 +82,7 @@ QQuickItem *findMap(QQuickItem *item)
 QQuickItem *shownMap(QQuickWindow &window)
 {
     QQuickItem *map = findMap(window.contentItem());
-    return map && map->isVisible() && map->property("points").toList().size() == landmarks ? map : nullptr;
+    return map && map->isVisible() && map->property("pinCount").toInt() == landmarks ? map : nullptr;
 }
 
 } // namespace
