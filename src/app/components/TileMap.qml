@@ -9,7 +9,8 @@ import Kelvo
 // the tooltip), and while an assistive technology listens each pin has a bare
 // item, centred on its coordinate, that carries its accessible name and press
 // action (a thousand such items cost megabytes nobody else needs). An entry
-// with a `label` is drawn as a numbered badge. `paths` are lines under the pins.
+// with a `label` is drawn as a numbered badge; one whose `pointId` is among
+// `visitedIds` carries a check. `paths` are lines under the pins.
 Item {
     id: map
     property alias centerLatitude: tileLayer.centerLatitude
@@ -20,8 +21,10 @@ Item {
     property var model
     // Lists of entries with `latitude` and `longitude`, each drawn as a line.
     property var paths: []
-    // Entries like `model`'s drawn grey behind its pins: shown and hovered, not clicked.
+    // Entries like `model`'s drawn smaller and grey behind its pins.
     property var otherPins: []
+    // `pointId`s of the pins drawn with a visited mark.
+    property var visitedIds: []
     // Each pin gets an accessible item: while an assistive technology listens.
     property bool accessiblePins: Desktop.assistiveTechnology
     // Corners drawn round with this radius in `cornerColor` (what lies behind the map).
@@ -29,6 +32,8 @@ Item {
     property color cornerColor: Theme.paper
     // `index` in `model` of the pin clicked (or pressed through accessibility).
     signal pinClicked(int index)
+    // `index` in `otherPins` of the grey pin clicked.
+    signal otherPinClicked(int index)
 
     // Frames the entries' coordinates; false when there are none.
     function fit(entries) { return tileLayer.fit(entries) }
@@ -86,6 +91,7 @@ Item {
         tiles: tileLayer
         points: map.otherPins || []
         color: Theme.secondaryText
+        pinDiameter: 15
     }
 
     PinLayer {
@@ -94,6 +100,7 @@ Item {
         tiles: tileLayer
         points: map.model || []
         color: Theme.accent
+        visitedIds: map.visitedIds || []
     }
 
     MouseArea {
@@ -106,7 +113,7 @@ Item {
         hoverEnabled: true
         // A map inside a list pans both ways: the list does not take the drag over.
         preventStealing: true
-        cursorShape: pressed ? Qt.ClosedHandCursor : hoveredPin >= 0 ? Qt.PointingHandCursor : Qt.OpenHandCursor
+        cursorShape: pressed ? Qt.ClosedHandCursor : hoveredPin >= 0 || hoveredOther >= 0 ? Qt.PointingHandCursor : Qt.OpenHandCursor
         onPressed: mouse => { last = Qt.point(mouse.x, mouse.y); travelled = 0; map.forceActiveFocus() }
         onPositionChanged: mouse => {
             if (!pressed) {
@@ -124,8 +131,13 @@ Item {
             if (travelled > 4)
                 return
             const pin = pinLayer.pinAt(Qt.point(mouse.x, mouse.y))
-            if (pin >= 0)
+            if (pin >= 0) {
                 map.pinClicked(pin)
+                return
+            }
+            const other = map.otherPins.length > 0 ? otherPinLayer.pinAt(Qt.point(mouse.x, mouse.y)) : -1
+            if (other >= 0)
+                map.otherPinClicked(other)
         }
         onWheel: wheel => tileLayer.zoomAbout(tileLayer.zoom + wheel.angleDelta.y / 240, Qt.point(wheel.x, wheel.y))
     }
@@ -168,7 +180,8 @@ Item {
         delay: 400
         text: entry ? entry.name ?? "" : ""
         x: entry ? tileLayer.worldX(entry.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2 : 0
-        y: entry ? tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY - height - pinLayer.pinDiameter / 2 - 4 : 0
+        y: entry ? tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY - height
+                   - (pointer.hoveredPin >= 0 ? pinLayer : otherPinLayer).pinDiameter / 2 - 4 : 0
     }
 
     Column {

@@ -9,14 +9,17 @@
 // last point on top. Many pins as separate items would cost the scene graph
 // several nodes each on every frame of a pan. A point with a `label` (a plan's
 // stop number) is a round badge showing it instead; badges that would cover
-// each other are spread apart, each joined to its point by a short line.
+// each other are spread apart, each joined to its point by a short line. A pin
+// whose `pointId` is among `visitedIds` carries a small check.
 class PinLayer : public MapOverlay {
     Q_OBJECT
     QML_ELEMENT
     // Entries with `latitude` and `longitude` of a valid coordinate; others are left out.
     Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(int pinDiameter READ pinDiameter CONSTANT)
+    // The pins' and badges' size; pinSize unless a layer of lesser pins asks for less.
+    Q_PROPERTY(int pinDiameter READ pinDiameter WRITE setPinDiameter NOTIFY pinDiameterChanged)
+    Q_PROPERTY(QStringList visitedIds READ visitedIds WRITE setVisitedIds NOTIFY visitedIdsChanged)
 
 public:
     // The pin's symbol and size; its middle sits on the coordinate.
@@ -24,7 +27,10 @@ public:
 
     explicit PinLayer(QQuickItem *parent = nullptr);
 
-    int pinDiameter() const { return pinSize; }
+    int pinDiameter() const { return m_diameter; }
+    void setPinDiameter(int diameter);
+    QStringList visitedIds() const { return m_visitedIds; }
+    void setVisitedIds(const QStringList &ids);
     QVariantList points() const { return m_points; }
     void setPoints(const QVariantList &points);
     QColor color() const { return m_color; }
@@ -38,15 +44,22 @@ public:
 signals:
     void pointsChanged();
     void colorChanged();
+    void pinDiameterChanged();
+    void visitedIdsChanged();
 
 private:
-    // The pin, or the badge of a label, for m_color at `ratio`.
-    const QImage &picture(qreal ratio, const QString &label);
+    // The pin, or the badge of a label, for m_color at `ratio`; with a check when visited.
+    const QImage &picture(qreal ratio, const QString &label, bool visited);
+    void readVisited();
 
     QVariantList m_points;
     QList<Geo::Coordinate> m_coordinates;
     QList<int> m_indexes;                           // of each coordinate in m_points
     QStringList m_labels;                           // of each coordinate; empty for a pin
+    QStringList m_pointIds;                         // of each coordinate; may be empty
+    QList<bool> m_visited;                          // of each coordinate
+    QStringList m_visitedIds;
+    int m_diameter = pinSize;
     // World pixels of the coordinates at the tile layer's zoom, made once per
     // zoom; for a badge, where it is drawn.
     const QList<QPointF> &world() const;
@@ -54,5 +67,5 @@ private:
     mutable QList<QPointF> m_places; // of each coordinate itself, at m_worldZoom
     mutable double m_worldZoom = -1;
     QColor m_color = Qt::red;
-    QHash<QString, QImage> m_pictures; // by label, for m_color at one device pixel ratio
+    QHash<QString, QImage> m_pictures; // by label and visit, for m_color at one device pixel ratio
 };

@@ -7,11 +7,11 @@ import Kelvo
 // between, the user's panning and zooming stay.
 TileMap {
     id: pinsMap
-    // {id, name, latitude, longitude} of the landmarks that have coordinates
+    // {pointId, name, latitude, longitude} of the landmarks that have coordinates
     property var points: []
     // What names the points shown: a page's model makes it in C++ (read when the
     // points change, so it is never behind them); the IDs joined otherwise.
-    property var keyOf: points => JSON.stringify(points.map(p => p.id))
+    property var keyOf: points => JSON.stringify(points.map(p => p.pointId))
     signal selected(string pointId)
 
     function frameIfChanged() { fitOnChange(keyOf(points || []), points || []) }
@@ -21,5 +21,5 @@ TileMap {
     onPointsChanged: frameIfChanged()
     Component.onCompleted: frameIfChanged()
 
-    onPinClicked: index => pinsMap.selected(points[index].id)
+    onPinClicked: index => pinsMap.selected(points[index].pointId)
 }

@@ -97,6 +97,7 @@ ColumnLayout {
                 cornerRadius: 14
                 points: section.model.pinPoints
                 keyOf: () => section.model.pinKey
+                visitedIds: section.photos ? section.photos.visitedPoints : []
                 onSelected: pointId => section.model.openPoint(pointId)
             }
             ColumnLayout {

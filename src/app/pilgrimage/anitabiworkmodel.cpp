@@ -201,7 +201,7 @@ void AnitabiWorkModel::updateShown()
         size_t key = 0;
         for (const AnitabiPoint &p : shownPoints()) {
             if (p.latitude && p.longitude) {
-                m_pinPoints.append(QVariantMap{{u"id"_qs, p.id}, {u"name"_qs, p.name},
+                m_pinPoints.append(QVariantMap{{u"pointId"_qs, p.id}, {u"name"_qs, p.name},
                                                {u"latitude"_qs, *p.latitude}, {u"longitude"_qs, *p.longitude}});
                 key = qHashMulti(key, p.id);
             }
