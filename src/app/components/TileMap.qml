@@ -96,6 +96,7 @@ Item {
 
     PinLayer {
         id: pinLayer
+        objectName: "pins"
         anchors.fill: parent
         tiles: tileLayer
         points: map.model || []
