@@ -14,6 +14,10 @@ Button {
     text: "导入巡礼照片"
     icon.source: "image://symbol/photo"
     display: compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
+    // Compact: a square, not the style's least button width.
+    implicitWidth: compact ? implicitHeight
+                           : Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                      implicitContentWidth + leftPadding + rightPadding)
     enabled: !model.importing
     Accessible.name: text
     ToolTip.text: model.importing ? model.progressLine : text

@@ -21,10 +21,16 @@ Popup {
         index = pinIndex
         entry = alongTheWay.pins[pinIndex] ?? {}
         added = alongTheWay.inWorkPlan(pinIndex)
-        x = Math.round(point.x - width / 2)
-        // Above the pin, unless only below it the card fits on the map.
-        const above = point.y - height - 14
-        y = Math.round(above >= 0 || point.y + 14 + height > parent.height ? above : point.y + 14)
+        // Above the pin or below it when the card fits on the map there, else
+        // beside it, so that the pins around stay in sight.
+        const above = point.y - height - 14, below = point.y + 14
+        if (above >= 0 || below + height <= parent.height) {
+            x = Math.round(point.x - width / 2)
+            y = Math.round(above >= 0 ? above : below)
+        } else {
+            x = Math.round(point.x + 14 + width <= parent.width ? point.x + 14 : point.x - 14 - width)
+            y = Math.round(point.y - height / 2)
+        }
         open()
         openWork.forceActiveFocus()
     }

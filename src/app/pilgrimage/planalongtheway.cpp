@@ -126,7 +126,7 @@ QCoro::Task<> PlanAlongTheWay::find(CancelToken token)
         }
         paths.append(line);
     }
-    const QString imageHost = AppServices::current().endpoints.anitabiImages.toString();
+    const QString imageHost = AppServices::current().endpoints.anitabiImages.host();
     const Found found = co_await QtConcurrent::run(search, workId, stops, paths, imageHost);
     // The object may be gone by now: a cancelled token says so before any member is touched.
     if (token.isCancelled())
