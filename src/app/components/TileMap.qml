@@ -41,6 +41,8 @@ Item {
 
     // The pin entry at `index` of the model (a row's roles by name).
     function entryAt(index) { return pinLayer.entryAt(index) }
+    // `index` in `model` of the pin drawn at (x, y); -1 where none is.
+    function pinAt(x, y) { return pinLayer.pinAt(Qt.point(x, y)) }
     function pointOf(latitude, longitude) { return tileLayer.pointOf(latitude, longitude) }
     function coordinateAt(x, y) { return tileLayer.coordinateAt(Qt.point(x, y)) }
     function zoomBy(levels) { tileLayer.zoomAbout(tileLayer.zoom + levels, Qt.point(width / 2, height / 2)) }

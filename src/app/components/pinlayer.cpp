@@ -281,15 +281,14 @@ void PinLayer::paint(QPainter *painter)
     // The picture's top left from a pin's middle.
     const int side = m_diameter + 2 * margin;
     const QPointF corner(-m_diameter / 2.0 - margin, -m_diameter / 2.0 - margin);
-    const QPointF offset = worldToItem() + corner;
     const QRectF shown = boundingRect().adjusted(-side, -side, 0, 0);
-    const QList<QPointF> &pins = world();
+    const QList<QPointF> pins = shownPins();
     // Leader lines from the spread badges to their points, under every picture.
     painter->setRenderHint(QPainter::Antialiasing);
     for (qsizetype i = 0; i < pins.size(); ++i) {
-        if (pins[i] == m_places[i])
+        const QPointF from = m_places[i] + worldToItem(), to = pins[i];
+        if (from == to)
             continue;
-        const QPointF from = m_places[i] + worldToItem(), to = pins[i] + worldToItem();
         painter->setPen(QPen(Qt::white, 3.5));
         painter->drawLine(from, to);
         painter->setPen(QPen(m_color, 1.5));
@@ -299,7 +298,7 @@ void PinLayer::paint(QPainter *painter)
         painter->drawEllipse(from, 3, 3);
     }
     for (qsizetype i = 0; i < pins.size(); ++i) {
-        const QPointF at = pins[i] + offset;
+        const QPointF at = pins[i] + corner;
         if (shown.contains(at))
             painter->drawImage(snapped(at), picture(ratio, m_labels[i], m_visited[i]));
     }
@@ -327,15 +326,42 @@ const QList<QPointF> &PinLayer::world() const
     return m_world;
 }
 
+QList<QPointF> PinLayer::shownPins() const
+{
+    const QPointF offset = worldToItem();
+    QList<QPointF> shown = world();
+    for (QPointF &at : shown)
+        at += offset;
+    // A badge spread off the map from a point on it: spread again within the map.
+    const double half = m_diameter / 2.0;
+    const QRectF inside = boundingRect().adjusted(half, half, -half, -half);
+    bool off = false;
+    for (qsizetype i = 0; i < shown.size() && !off; ++i)
+        off = !m_labels[i].isEmpty() && inside.contains(m_places[i] + offset) && !inside.contains(shown[i]);
+    if (!off || !inside.isValid())
+        return shown;
+    QList<QPointF> badges;
+    QList<qsizetype> badgeIndexes;
+    for (qsizetype i = 0; i < m_places.size(); ++i) {
+        if (!m_labels[i].isEmpty()) {
+            badges.append(m_places[i] + offset);
+            badgeIndexes.append(i);
+        }
+    }
+    const QList<QPointF> spread = spreadBadges(badges, m_diameter, inside);
+    for (qsizetype b = 0; b < spread.size(); ++b)
+        shown[badgeIndexes[b]] = spread[b];
+    return shown;
+}
+
 int PinLayer::pinAt(QPointF point) const
 {
     if (!m_tiles)
         return -1;
-    const QList<QPointF> &pins = world();
-    const QPointF offset = worldToItem();
+    const QList<QPointF> pins = shownPins();
     // The last pin is drawn on top, so it is the one hit.
     for (qsizetype i = pins.size() - 1; i >= 0; --i) {
-        if (QLineF(pins[i] + offset, point).length() <= m_diameter / 2.0)
+        if (QLineF(pins[i], point).length() <= m_diameter / 2.0)
             return m_indexes[i];
     }
     return -1;

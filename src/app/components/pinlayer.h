@@ -85,6 +85,9 @@ private:
     // World pixels of the coordinates at the tile layer's zoom, made once per
     // zoom; for a badge, where it is drawn.
     const QList<QPointF> &world() const;
+    // Where each pin is drawn, in item coordinates: a spread badge kept on the
+    // map while its point is.
+    QList<QPointF> shownPins() const;
     mutable QList<QPointF> m_world; // at m_worldZoom
     mutable QList<QPointF> m_places; // of each coordinate itself, at m_worldZoom
     mutable double m_worldZoom = -1;

@@ -185,20 +185,20 @@ Item {
             verify(near(map.centerLatitude, 34.8940, 1e-9))
         }
 
-        // At a small map the pins at the edges of what is framed are drawn whole.
-        function test_smallMapKeepsItsEdgePinsWhole() {
-            const stops = [
-                { name: "北", label: "1", latitude: 34.9000, longitude: 135.8070 },
-                { name: "中", label: "2", latitude: 34.8930, longitude: 135.8100 },
-                { name: "南", label: "3", latitude: 34.8800, longitude: 135.8120 }
-            ]
+        // At a small map, badges spread apart from a cluster at the edge of
+        // what is framed stay on the map, where they can be clicked.
+        function test_spreadBadgesStayOnASmallMap() {
+            const stops = []
+            for (let i = 0; i < 7; ++i)
+                stops.push({ name: "北" + i, label: String(i + 1), latitude: 34.9000 + i * 0.00001, longitude: 135.8100 })
+            stops.push({ name: "南", label: "8", latitude: 34.8800, longitude: 135.8100 })
             const map = createTemporaryObject(entriesComponent, root, { width: 365, height: 160, model: stops })
-            const half = 23 / 2
-            for (const stop of stops) {
-                const at = map.pointOf(stop.latitude, stop.longitude)
-                verify(at.y - half >= 0 && at.y + half <= map.height, stop.name + " at y " + at.y)
-                verify(at.x - half >= 0 && at.x + half <= map.width, stop.name + " at x " + at.x)
-            }
+            const found = new Set()
+            for (let y = 0; y < map.height; y += 2)
+                for (let x = 0; x < map.width; x += 2)
+                    found.add(map.pinAt(x, y))
+            for (let i = 0; i < stops.length; ++i)
+                verify(found.has(i), stops[i].name)
         }
 
         function test_clickOnAPinSelectsIt() {

@@ -374,8 +374,15 @@ Item {
                 verify(item !== null, name)
                 verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
             }
-            root.destroy() // before its model
-            wait(0)
+            // Every stop's badge is drawn on the plan's map, where it can be clicked.
+            const map = visibleNamed(root, "planMap")
+            verify(map.pinCount > 1)
+            const found = new Set()
+            for (let y = 0; y < map.height; y += 3)
+                for (let x = 0; x < map.width; x += 3)
+                    found.add(map.pinAt(x, y))
+            for (let i = 0; i < map.pinCount; ++i)
+                verify(found.has(i), map.entryAt(i).name + " in " + map.width + " × " + map.height)
         }
 
         function shownTips(item) {
