@@ -74,6 +74,8 @@ ColumnLayout {
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
         // A thousand landmarks scroll by without making a row for each.
         reuseItems: true
+        // A search keystroke makes only the rows in view; scrolling takes rows from the pool.
+        cacheBuffer: 0
 
         header: ColumnLayout {
             width: list.width - 40
