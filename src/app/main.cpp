@@ -34,5 +34,8 @@ int main(int argc, char *argv[])
                          }
                      });
     engine.load(appWindowUrl());
-    return app.exec();
+    const int code = app.exec();
+    // Changes still waiting for another kelvo's lock.
+    store.writePending(SettingsStore::quitWait);
+    return code;
 }
