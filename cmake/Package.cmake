@@ -43,4 +43,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-templates, \
 qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, \
 qml6-module-qt-labs-folderlistmodel, qt6-qpa-plugins, qt6-image-formats-plugins, fonts-noto-cjk")
+# The desktop's own file chooser, where a desktop portal offers one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-xdgdesktopportal-platformtheme")
 include(CPack)

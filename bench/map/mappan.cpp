@@ -92,9 +92,15 @@ std::pair<double, double> frameMs(QQmlEngine &engine, const QVariantList &pins, 
     if (!window)
         qFatal("%s", qPrintable(component.errorString()));
     auto *map = object->property("map").value<QQuickItem *>();
-    map->setProperty("model", pins);
     map->setProperty("paths", paths);
-    QMetaObject::invokeMethod(map, "fit", Q_ARG(QVariant, pins.isEmpty() ? landmarks(10) : pins));
+    map->setProperty("model", pins); // the pin layer frames the map on them
+    if (pins.isEmpty()) {
+        // The bare map shows the same place.
+        map->setProperty("centerLatitude", 34.9);
+        map->setProperty("centerLongitude", 135.8);
+        map->setProperty("latitudeSpan", 0.1);
+        map->setProperty("longitudeSpan", 0.1);
+    }
     window->grabWindow();
     QEventLoop settle; // the first tiles arrive
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);

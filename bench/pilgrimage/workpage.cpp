@@ -68,7 +68,7 @@ double residentMB()
 QQuickItem *shownMap(QQuickWindow &window)
 {
     QQuickItem *map = findNamedItem(window.contentItem(), u"landmarkMap"_qs);
-    return map && map->isVisible() && map->property("points").toList().size() >= landmarks ? map : nullptr;
+    return map && map->isVisible() && map->property("pinCount").toInt() >= landmarks ? map : nullptr;
 }
 
 } // namespace

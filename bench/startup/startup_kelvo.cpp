@@ -2,6 +2,7 @@
 // the resident memory once the city directory is loaded.
 #include "firstframe.h"
 #include "shell/enginesetup.h"
+#include "shell/portaldialogs.h"
 #include "cities/citydirectory.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer started;
     started.start();
+    usePortalDialogsWhereOffered();
     QGuiApplication app(argc, argv);
     setUpApplication();
 

@@ -1,4 +1,5 @@
 #include "shell/enginesetup.h"
+#include "shell/portaldialogs.h"
 #include "shell/windowplacement.h"
 #include "platform/keyvaluestore.h"
 #include "services/appservices.h"
@@ -12,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 
 int main(int argc, char *argv[])
 {
+    usePortalDialogsWhereOffered();
     QGuiApplication app(argc, argv);
     setUpApplication();
 

@@ -168,6 +168,63 @@ private slots:
             QCOMPARE(loaded.matches(query, {}), parsed.matches(query, {}));
     }
 
+    // The index packaged beside the file answers as the one built at load; an
+    // index that does not fit the file, or is damaged, is built anew instead.
+    void packagedIndex_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("indexOf"); // the file the index was made from
+        QTest::addColumn<int>("damage");         // a byte changed at this offset, or -1
+        QTest::addColumn<int>("cut");            // bytes cut from the end
+        QTest::addColumn<bool>("fits");
+        const QByteArray ranking = tsv(rankingLines);
+        QFile shipped(QStringLiteral(KELVO_RESOURCES_DIR "/cities-geonames.tsv"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray packaged = shipped.readAll();
+        QTest::newRow("its own file") << ranking << ranking << -1 << 0 << true;
+        QTest::newRow("the packaged directory") << packaged << packaged << -1 << 0 << true;
+        QTest::newRow("another file") << ranking << ranking + "\n6\tOdda\tNO\t60.1\t6.5\t" << -1 << 0 << false;
+        QTest::newRow("wrong magic") << ranking << ranking << 0 << 0 << false;
+        QTest::newRow("a count changed") << ranking << ranking << 16 << 0 << false;
+        QTest::newRow("a term out of order") << ranking << ranking << 71 << 0 << false;
+        QTest::newRow("cut short") << ranking << ranking << -1 << 8 << false;
+        QTest::newRow("only a header") << ranking << ranking << -1 << -64 << false;
+        QTest::newRow("empty") << ranking << QByteArray() << -1 << 0 << false;
+    }
+    void packagedIndex()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, indexOf);
+        QFETCH(int, damage);
+        QFETCH(int, cut);
+        QFETCH(bool, fits);
+        QByteArray index = indexOf.isEmpty() ? QByteArray() : CityDirectory::parse(indexOf).index();
+        if (damage >= 0)
+            index[damage] = char(index[damage] ^ 0x5A);
+        if (cut > 0)
+            index.chop(cut);
+        else if (cut < 0)
+            index.truncate(-cut);
+        QCOMPARE(CityDirectory::withIndex(file, index).has_value(), fits);
+
+        // Through the packaged files, the answers are the same either way.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const auto &[name, bytes] : {std::pair(u"cities-geonames.tsv"_qs, file),
+                                          std::pair(u"cities-geonames-index.bin"_qs, index)}) {
+            QFile out(dir.filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+        }
+        const CityDirectory loaded = CityDirectory::load(Resources(dir.path()));
+        const CityDirectory parsed = CityDirectory::parse(file);
+        QCOMPARE(loaded.size(), parsed.size());
+        for (const QString &query : {u"o"_qs, u"oslo"_qs, u"wn"_qs, u"奥斯陆"_qs, u"東京"_qs, u"paris"_qs, u"斯堡"_qs})
+            QCOMPARE(loaded.matches(query, {}), parsed.matches(query, {}));
+        for (qsizetype p = 0; p < parsed.size(); p += 997)
+            QCOMPARE(loaded.names(p), parsed.names(p));
+    }
+
     void ranking_data()
     {
         QTest::addColumn<QString>("query");

@@ -172,7 +172,6 @@ private slots:
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page(testCity(u"paris"_qs, 48.85, 2.35));
         QVERIFY(model->landmarks()->points().isEmpty());
-        QVERIFY(model->pinPoints().isEmpty());
         QCOMPARE(model->emptyText(), u"附近没有匹配地标，可取消区域筛选查看这部作品的全部已载入地标。"_qs);
         QCOMPARE(model->countLine(), u"显示 0 个地标 · 已载入 3 个"_qs);
         model->setQuery(u"zzz"_qs);
@@ -181,27 +180,36 @@ private slots:
         QVERIFY(model->nearbyEnabled()); // the filter comes back as it was
     }
 
-    // A keystroke that keeps the landmarks shown leaves the pins alone; another
-    // set of landmarks names itself anew, so the map frames it.
-    void pinsChangeOnlyWithTheShownLandmarks()
+    // A keystroke that keeps the landmarks shown leaves the list (and so the
+    // map's pins) alone; another set of landmarks is a new list, whose rows give
+    // the pins their coordinates, none for a landmark without one.
+    void listChangesOnlyWithTheShownLandmarks()
     {
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page(testCity(u"uji"_qs, 34.884, 135.8));
-        QSignalSpy pins(model.get(), &AnitabiWorkModel::pinsChanged);
+        LandmarkListModel &list = *model->landmarks();
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
         QSignalSpy texts(model.get(), &AnitabiWorkModel::shownChanged);
-        const QString nearKey = model->pinKey();
-        QCOMPARE(model->pinPoints().size(), 1);
+        QCOMPARE(list.rowCount(), 1);
         model->setQuery(u"near"_qs); // the same one landmark, now as a search
-        QCOMPARE(pins.size(), 0);
+        QCOMPARE(resets.size(), 0);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(model->countLine(), u"全部已载入地标中，找到 1 个匹配"_qs);
-        model->setQuery(u"地标"_qs); // all three; the one without coordinates has no pin
-        QCOMPARE(pins.size(), 1);
-        QCOMPARE(model->pinPoints().size(), 2);
-        QVERIFY(model->pinKey() != nearKey);
+        model->setQuery(u"地标"_qs); // all three
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(list.rowCount(), 3);
+        const QHash<int, QByteArray> roles = list.roleNames();
+        int pinned = 0;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QVariant latitude = list.data(list.index(row), roles.key("latitude"));
+            const QVariant longitude = list.data(list.index(row), roles.key("longitude"));
+            QCOMPARE(latitude.isValid(), longitude.isValid());
+            pinned += latitude.isValid();
+        }
+        QCOMPARE(pinned, 2);
         model->setQuery({});
-        QCOMPARE(pins.size(), 2);
-        QCOMPARE(model->pinKey(), nearKey);
+        QCOMPARE(resets.size(), 2);
+        QCOMPARE(list.rowCount(), 1);
     }
 
     void partialLineOnlyWhenMoreExist_data()

@@ -4,12 +4,14 @@ import Kelvo
 
 // A map over OpenStreetMap tiles, bound two ways to a region: setting it frames
 // that region, panning and zooming write back what is shown. Pins come from
-// `model` (entries with `latitude`, `longitude` and `name`): one layer draws
-// them all, the map's pointer finds the pin clicked or hovered (its name as
-// the tooltip), and while an assistive technology listens each pin has a bare
-// item, centred on its coordinate, that carries its accessible name and press
-// action (a thousand such items cost megabytes nobody else needs). An entry
-// with a `label` is drawn as a numbered badge. `paths` are lines under the pins.
+// `model`: a list model with `latitude`, `longitude` and `name` roles, or a list
+// of entries with those keys. One layer draws them all and frames the map on
+// them whenever their coordinates change; the map's pointer finds the pin
+// clicked or hovered (its name as the tooltip), and while an assistive
+// technology listens each pin has a bare item, centred on its coordinate, that
+// carries its accessible name and press action (a thousand such items cost
+// megabytes nobody else needs). An entry with a `label` is drawn as a numbered
+// badge. `paths` are lines under the pins.
 Item {
     id: map
     property alias centerLatitude: tileLayer.centerLatitude
@@ -18,6 +20,8 @@ Item {
     property alias longitudeSpan: tileLayer.longitudeSpan
     readonly property alias zoom: tileLayer.zoom
     property var model
+    // How many pins are drawn.
+    readonly property alias pinCount: pinLayer.count
     // Lists of entries with `latitude` and `longitude`, each drawn as a line.
     property var paths: []
     // Entries like `model`'s drawn grey behind its pins: shown and hovered, not clicked.
@@ -30,17 +34,8 @@ Item {
     // `index` in `model` of the pin clicked (or pressed through accessibility).
     signal pinClicked(int index)
 
-    // Frames the entries' coordinates; false when there are none.
-    function fit(entries) { return tileLayer.fit(entries) }
-    // Frames the entries when `key` (what they are, as the owner sees it) is not
-    // the one last framed: in between, the user's panning and zooming stay.
-    property string framedKey
-    function fitOnChange(key, entries) {
-        if (key === framedKey)
-            return
-        framedKey = key
-        fit(entries)
-    }
+    // The pin entry at `index` of the model (a row's roles by name).
+    function entryAt(index) { return pinLayer.entryAt(index) }
     function pointOf(latitude, longitude) { return tileLayer.pointOf(latitude, longitude) }
     function coordinateAt(x, y) { return tileLayer.coordinateAt(Qt.point(x, y)) }
     function zoomBy(levels) { tileLayer.zoomAbout(tileLayer.zoom + levels, Qt.point(width / 2, height / 2)) }
@@ -84,16 +79,20 @@ Item {
         objectName: "otherPins"
         anchors.fill: parent
         tiles: tileLayer
-        points: map.otherPins || []
+        model: map.otherPins || []
+        frames: false
         color: Theme.secondaryText
+        onPinsChanged: pointer.hoveredOther = -1
     }
 
     PinLayer {
         id: pinLayer
         anchors.fill: parent
         tiles: tileLayer
-        points: map.model || []
+        model: map.model
         color: Theme.accent
+        // Indexes of the pins before are no longer theirs.
+        onPinsChanged: pointer.hoveredPin = -1
     }
 
     MouseArea {
@@ -145,24 +144,24 @@ Item {
         y: tileLayer.anchorY - tileLayer.centerY + map.height / 2
 
         Repeater {
-            model: map.accessiblePins ? map.model : 0
+            model: map.accessiblePins ? pinLayer.model : 0
             delegate: Item {
-                required property var modelData
                 required property int index
-                x: tileLayer.worldX(modelData.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2
-                y: tileLayer.worldY(modelData.latitude, tileLayer.zoom) - tileLayer.anchorY - height / 2
+                readonly property var entry: pinLayer.entryAt(index)
+                x: tileLayer.worldX(entry.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2
+                y: tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY - height / 2
                 width: pinLayer.pinDiameter
                 height: pinLayer.pinDiameter
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.name ?? ""
+                Accessible.name: entry.name ?? ""
                 Accessible.onPressAction: map.pinClicked(index)
             }
         }
     }
 
     ToolTip {
-        readonly property var entry: pointer.hoveredPin >= 0 && map.model ? map.model[pointer.hoveredPin]
-                                   : pointer.hoveredOther >= 0 ? map.otherPins[pointer.hoveredOther] : null
+        readonly property var entry: pointer.hoveredPin >= 0 ? pinLayer.entryAt(pointer.hoveredPin)
+                                   : pointer.hoveredOther >= 0 ? otherPinLayer.entryAt(pointer.hoveredOther) : null
         parent: pins
         visible: entry !== null && !pointer.pressed
         delay: 400

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,25 +50,113 @@ QImage softened(QImage image, int radius)
 
 } // namespace
 
-PinLayer::PinLayer(QQuickItem *parent) : MapOverlay(parent) {}
-
-void PinLayer::setPoints(const QVariantList &points)
+PinLayer::PinLayer(QQuickItem *parent) : MapOverlay(parent)
 {
-    m_points = points;
+    connect(this, &MapOverlay::tilesChanged, this, &PinLayer::frameIfChanged);
+}
+
+void PinLayer::setModel(const QVariant &model)
+{
+    if (m_rows)
+        disconnect(m_rows, nullptr, this, nullptr);
+    m_model = model;
+    m_rows = qobject_cast<QAbstractItemModel *>(model.value<QObject *>());
+    if (m_rows) {
+        const auto read = [this] { readPins(); };
+        connect(m_rows, &QAbstractItemModel::modelReset, this, read);
+        connect(m_rows, &QAbstractItemModel::layoutChanged, this, read);
+        connect(m_rows, &QAbstractItemModel::rowsInserted, this, read);
+        connect(m_rows, &QAbstractItemModel::rowsRemoved, this, read);
+        connect(m_rows, &QAbstractItemModel::rowsMoved, this, read);
+        connect(m_rows, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                    const QHash<int, QByteArray> names = m_rows->roleNames();
+                    if (roles.isEmpty() || std::ranges::any_of(roles, [&](int role) {
+                            const QByteArray name = names.value(role);
+                            return name == "latitude" || name == "longitude" || name == "label";
+                        }))
+                        readPins();
+                });
+        connect(m_rows, &QObject::destroyed, this, [this] { setModel({}); });
+    }
+    readPins();
+    emit modelChanged(); // after the pins: what follows the model finds them read
+}
+
+void PinLayer::readPins()
+{
     m_coordinates.clear();
     m_indexes.clear();
     m_labels.clear();
-    for (int i = 0; i < points.size(); ++i) {
-        const QVariantMap map = points[i].toMap();
+    if (m_rows)
+        readRows();
+    else
+        readEntries();
+    m_worldZoom = -1;
+    emit pinsChanged();
+    frameIfChanged();
+    update();
+}
+
+void PinLayer::readRows()
+{
+    const QHash<int, QByteArray> names = m_rows->roleNames();
+    const int latitude = names.key("latitude", -1), longitude = names.key("longitude", -1),
+              label = names.key("label", -1);
+    const int rows = m_rows->rowCount();
+    m_coordinates.reserve(rows);
+    m_indexes.reserve(rows);
+    m_labels.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = m_rows->index(row, 0);
+        bool latOk = false, lonOk = false;
+        const Geo::Coordinate c{m_rows->data(index, latitude).toDouble(&latOk),
+                                m_rows->data(index, longitude).toDouble(&lonOk)};
+        if (!latOk || !lonOk || !Geo::isValid(c.latitude, c.longitude))
+            continue;
+        m_coordinates.append(c);
+        m_indexes.append(row);
+        m_labels.append(label < 0 ? QString() : m_rows->data(index, label).toString());
+    }
+}
+
+void PinLayer::readEntries()
+{
+    const QVariantList entries = m_model.toList();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QVariantMap map = entries[i].toMap();
         if (const auto c = TileLayer::entryCoordinate(map)) {
             m_coordinates.append(*c);
             m_indexes.append(i);
             m_labels.append(map.value(u"label"_qs).toString());
         }
     }
-    m_worldZoom = -1;
-    emit pointsChanged();
-    update();
+}
+
+void PinLayer::frameIfChanged()
+{
+    if (!m_tiles || !m_frames)
+        return;
+    QList<Geo::Coordinate> sorted = m_coordinates;
+    std::ranges::sort(sorted, {}, [](const Geo::Coordinate &c) { return std::pair(c.latitude, c.longitude); });
+    if (sorted == m_framed)
+        return;
+    m_framed = std::move(sorted);
+    m_tiles->fit(m_coordinates);
+}
+
+QVariantMap PinLayer::entryAt(int index) const
+{
+    if (!m_rows)
+        return m_model.toList().value(index).toMap();
+    QVariantMap entry;
+    const QModelIndex at = m_rows->index(index, 0);
+    if (!at.isValid())
+        return entry;
+    const QHash<int, QByteArray> names = m_rows->roleNames();
+    for (auto role = names.cbegin(); role != names.cend(); ++role)
+        entry.insert(QString::fromUtf8(role.value()), m_rows->data(at, role.key()));
+    return entry;
 }
 
 void PinLayer::setColor(const QColor &color)

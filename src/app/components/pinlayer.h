@@ -1,6 +1,7 @@
 #pragma once
 #include "components/mapoverlay.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QImage>
 
@@ -10,13 +11,21 @@
 // several nodes each on every frame of a pan. A point with a `label` (a plan's
 // stop number) is a round badge showing it instead; badges that would cover
 // each other are spread apart, each joined to its point by a short line.
+// Unless `frames` is off, the layer frames the tile layer on its pins whenever
+// the set of their coordinates changes (not their order or other data), so the
+// user's panning and zooming stay in between.
 class PinLayer : public MapOverlay {
     Q_OBJECT
     QML_ELEMENT
-    // Entries with `latitude` and `longitude` of a valid coordinate; others are left out.
-    Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY pointsChanged)
+    // The pins: a list model with `latitude`, `longitude` and optionally `label`
+    // roles, followed as it changes, or a list of entries with those keys.
+    // Rows or entries without a valid coordinate are left out.
+    Q_PROPERTY(QVariant model READ model WRITE setModel NOTIFY modelChanged)
+    // How many pins are drawn.
+    Q_PROPERTY(int count READ count NOTIFY pinsChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(int pinDiameter READ pinDiameter CONSTANT)
+    Q_PROPERTY(bool frames MEMBER m_frames NOTIFY framesChanged)
 
 public:
     // The pin's symbol and size; its middle sits on the coordinate.
@@ -25,28 +34,40 @@ public:
     explicit PinLayer(QQuickItem *parent = nullptr);
 
     int pinDiameter() const { return pinSize; }
-    QVariantList points() const { return m_points; }
-    void setPoints(const QVariantList &points);
+    QVariant model() const { return m_model; }
+    void setModel(const QVariant &model);
+    int count() const { return int(m_coordinates.size()); }
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
     void paint(QPainter *painter) override;
-    // The index in `points` of the topmost pin under `point` (item coordinates);
-    // -1 when none is.
+    // The index in the model of the topmost pin under `point` (item
+    // coordinates); -1 when none is.
     Q_INVOKABLE int pinAt(QPointF point) const;
+    // The entry at `index` of the model: a row's roles by name, or the list's entry.
+    Q_INVOKABLE QVariantMap entryAt(int index) const;
 
 signals:
-    void pointsChanged();
+    void modelChanged();
+    void pinsChanged();
     void colorChanged();
+    void framesChanged();
 
 private:
+    // The pins anew from the model, then the framing if their coordinates changed.
+    void readPins();
+    void readRows();
+    void readEntries();
+    void frameIfChanged();
     // The pin, or the badge of a label, for m_color at `ratio`.
     const QImage &picture(qreal ratio, const QString &label);
 
-    QVariantList m_points;
+    QVariant m_model;
+    QPointer<QAbstractItemModel> m_rows; // when the model is a list model
     QList<Geo::Coordinate> m_coordinates;
-    QList<int> m_indexes;                           // of each coordinate in m_points
+    QList<int> m_indexes;                           // of each coordinate in the model
     QStringList m_labels;                           // of each coordinate; empty for a pin
+    QList<Geo::Coordinate> m_framed; // the coordinates last framed, sorted
     // World pixels of the coordinates at the tile layer's zoom, made once per
     // zoom; for a badge, where it is drawn.
     const QList<QPointF> &world() const;
@@ -54,5 +75,6 @@ private:
     mutable QList<QPointF> m_places; // of each coordinate itself, at m_worldZoom
     mutable double m_worldZoom = -1;
     QColor m_color = Qt::red;
+    bool m_frames = true;
     QHash<QString, QImage> m_pictures; // by label, for m_color at one device pixel ratio
 };

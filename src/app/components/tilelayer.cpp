@@ -160,13 +160,8 @@ void TileLayer::zoomAbout(double zoom, QPointF point)
     showView(latitude, longitude, zoom);
 }
 
-bool TileLayer::fit(const QVariantList &entries)
+bool TileLayer::fit(const QList<Geo::Coordinate> &coordinates)
 {
-    QList<Geo::Coordinate> coordinates;
-    for (const QVariant &entry : entries) {
-        if (const auto c = entryCoordinate(entry.toMap()))
-            coordinates.append(*c);
-    }
     const std::optional<MapRegion> region = fitRegion(coordinates);
     if (!region)
         return false;

@@ -69,9 +69,8 @@ public:
     // keeps the coordinate under `point` where it is.
     Q_INVOKABLE void panBy(double dx, double dy);
     Q_INVOKABLE void zoomAbout(double zoom, QPointF point);
-    // Frames the entries' latitude and longitude; false (and nothing changes)
-    // when there are none.
-    Q_INVOKABLE bool fit(const QVariantList &entries);
+    // Frames the coordinates; false (and nothing changes) when there are none.
+    bool fit(const QList<Geo::Coordinate> &coordinates);
     // The `latitude` and `longitude` of a QML entry of the map (a pin, a point
     // of a path), when both are numbers of a valid coordinate.
     static std::optional<Geo::Coordinate> entryCoordinate(const QVariantMap &entry);

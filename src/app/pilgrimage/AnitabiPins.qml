@@ -2,24 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import Kelvo
 
-// The landmarks of a work on the map, one pin each. The map frames them when it
-// appears and whenever the landmarks shown (their IDs, in order) change; in
+// The landmarks of a work on the map, one pin each, from a list model with
+// `pointId`, `name`, `latitude` and `longitude` roles (a page's landmarks). The
+// map frames them when it appears and whenever their coordinates change; in
 // between, the user's panning and zooming stay.
 TileMap {
     id: pinsMap
-    // {id, name, latitude, longitude} of the landmarks that have coordinates
-    property var points: []
-    // What names the points shown: a page's model makes it in C++ (read when the
-    // points change, so it is never behind them); the IDs joined otherwise.
-    property var keyOf: points => JSON.stringify(points.map(p => p.id))
     signal selected(string pointId)
 
-    function frameIfChanged() { fitOnChange(keyOf(points || []), points || []) }
-
-    model: points
     Accessible.name: "Anitabi 取景地地图"
-    onPointsChanged: frameIfChanged()
-    Component.onCompleted: frameIfChanged()
-
-    onPinClicked: index => pinsMap.selected(points[index].id)
+    onPinClicked: index => pinsMap.selected(entryAt(index).pointId)
 }

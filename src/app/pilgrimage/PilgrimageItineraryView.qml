@@ -155,13 +155,6 @@ Item {
             paths: view.model.paths
             otherPins: view.alongTheWay.pins
             Accessible.name: "路线地图"
-            // Framed again when the stops change, not when they are only renumbered.
-            function frame() {
-                const pins = view.model.pins
-                fitOnChange(JSON.stringify(pins.map(p => [p.latitude, p.longitude]).sort()), pins)
-            }
-            onModelChanged: frame()
-            Component.onCompleted: frame()
             onPinClicked: index => view.showStop(index)
         }
 

@@ -91,12 +91,11 @@ ColumnLayout {
             }
             AnitabiPins {
                 objectName: "landmarkMap"
-                visible: points.length > 0
+                visible: pinCount > 0
                 Layout.fillWidth: true
                 Layout.preferredHeight: 235
                 cornerRadius: 14
-                points: section.model.pinPoints
-                keyOf: () => section.model.pinKey
+                model: section.model.landmarks
                 onSelected: pointId => section.model.openPoint(pointId)
             }
             ColumnLayout {

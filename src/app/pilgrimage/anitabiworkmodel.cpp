@@ -196,19 +196,8 @@ void AnitabiWorkModel::updateShown()
         centre = Geo::Coordinate{m_nearbyCity.lat, m_nearbyCity.lon};
     if (!m_filter)
         m_filter = std::make_shared<const LandmarkFilter>();
-    if (m_landmarks->setPoints(m_filter, m_filter->shown(SearchText::key(m_query), centre))) {
-        m_pinPoints.clear();
-        size_t key = 0;
-        for (const AnitabiPoint &p : shownPoints()) {
-            if (p.latitude && p.longitude) {
-                m_pinPoints.append(QVariantMap{{u"id"_qs, p.id}, {u"name"_qs, p.name},
-                                               {u"latitude"_qs, *p.latitude}, {u"longitude"_qs, *p.longitude}});
-                key = qHashMulti(key, p.id);
-            }
-        }
-        m_pinKey = QString::number(m_pinPoints.size()) + u'-' + QString::number(key, 36);
-        emit pinsChanged();
-    }
+    // The list (and the map's pins, read from it) changes only when other landmarks are shown.
+    m_landmarks->setPoints(m_filter, m_filter->shown(SearchText::key(m_query), centre));
     emit shownChanged();
 }
 

@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
-#include <QVariantList>
 
 class AnitabiData;
 class PilgrimageItineraries;
@@ -51,9 +50,6 @@ class AnitabiWorkModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool nearbyToggleShown READ nearbyToggleShown NOTIFY filterChanged)
     Q_PROPERTY(QString nearbyToggleText READ nearbyToggleText NOTIFY filterChanged)
     Q_PROPERTY(QString countLine READ countLine NOTIFY shownChanged)
-    Q_PROPERTY(QVariantList pinPoints READ pinPoints NOTIFY pinsChanged)
-    // Names the landmarks pinned, in order: the map frames them when it changes.
-    Q_PROPERTY(QString pinKey READ pinKey NOTIFY pinsChanged)
     Q_PROPERTY(QString partialLine READ partialLine NOTIFY workChanged)
     Q_PROPERTY(bool bundledLineShown READ bundledLineShown NOTIFY workChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY shownChanged)
@@ -106,8 +102,6 @@ public:
     bool nearbyEnabled() const;
     const QList<AnitabiPoint> &shownPoints() const { return m_landmarks->points(); }
     QString countLine() const;
-    QVariantList pinPoints() const { return m_pinPoints; }
-    QString pinKey() const { return m_pinKey; }
     QString partialLine() const;
     bool bundledLineShown() const;
     QString emptyText() const;
@@ -130,8 +124,6 @@ signals:
     void workChanged();
     void filterChanged();
     void shownChanged();
-    // Only when other landmarks are shown: a keystroke that keeps them costs no pins.
-    void pinsChanged();
     void sectionChanged();
     void planChanged();
     void pointChanged();
@@ -168,7 +160,5 @@ private:
     QString m_query;
     Section m_section = Section::Landmarks;
     std::optional<AnitabiPoint> m_point;
-    QVariantList m_pinPoints; // built once per change of the shown landmarks
-    QString m_pinKey;
     ViewTask m_task;
 };

@@ -6,10 +6,10 @@ LandmarkListModel::LandmarkListModel(Added added, QObject *parent)
 {
 }
 
-bool LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown)
+void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown)
 {
     if (filter == m_filter && shown == m_shown)
-        return false;
+        return;
     beginResetModel();
     m_filter = std::move(filter);
     m_shown = shown;
@@ -21,7 +21,6 @@ bool LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
     for (const AnitabiPoint &p : m_points)
         m_addedState.append(m_added(p.id));
     endResetModel();
-    return true;
 }
 
 void LandmarkListModel::refreshAdded()
@@ -56,6 +55,10 @@ QVariant LandmarkListModel::data(const QModelIndex &index, int role) const
         return itineraryStop(p).has_value();
     case AddedRole:
         return m_addedState[index.row()];
+    case LatitudeRole:
+        return p.latitude ? QVariant(*p.latitude) : QVariant();
+    case LongitudeRole:
+        return p.longitude ? QVariant(*p.longitude) : QVariant();
     }
     return {};
 }
@@ -63,5 +66,6 @@ QVariant LandmarkListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> LandmarkListModel::roleNames() const
 {
     return {{PointIdRole, "pointId"}, {NameRole, "name"}, {SceneLabelRole, "sceneLabel"},
-            {CanAddRole, "canAdd"}, {AddedRole, "added"}};
+            {CanAddRole, "canAdd"}, {AddedRole, "added"}, {LatitudeRole, "latitude"},
+            {LongitudeRole, "longitude"}};
 }

@@ -6,22 +6,23 @@
 #include <functional>
 #include <memory>
 
-// The landmarks a work's page lists. A new list with the same landmarks keeps
-// the rows (and the scroll position); a change of the plan only updates the
-// rows' "added" state.
+// The landmarks a work's page lists, and pins on its map (by their latitude and
+// longitude, none for a landmark without a coordinate). A new list with the
+// same landmarks keeps the rows (and the scroll position); a change of the plan
+// only updates the rows' "added" state.
 class LandmarkListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
 public:
-    enum Role { PointIdRole = Qt::UserRole + 1, NameRole, SceneLabelRole, CanAddRole, AddedRole };
+    enum Role { PointIdRole = Qt::UserRole + 1, NameRole, SceneLabelRole, CanAddRole, AddedRole, LatitudeRole, LongitudeRole };
     // Whether the plan holds a stop with this landmark's ID.
     using Added = std::function<bool(const QString &pointId)>;
 
     explicit LandmarkListModel(Added added, QObject *parent = nullptr);
 
     // The landmarks of `filter` at `shown`; a new filter (another work) always resets.
-    // False when they are the ones shown already.
-    bool setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown);
+    // Nothing changes (no signal) when they are the ones shown already.
+    void setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown);
     const QList<AnitabiPoint> &points() const { return m_points; }
     // The plan changed: refresh the rows whose state differs.
     void refreshAdded();

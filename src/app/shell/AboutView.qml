@@ -30,16 +30,10 @@ SheetLayout {
         color: Theme.separator
     }
     TextEdit {
-        id: creditsText
         objectName: "credits"
-        // Read once the sheet is first shown: the credits open the landmark pack.
-        property bool everShown: false
-        Connections {
-            target: about
-            function onShownChanged() { if (about.shown) creditsText.everShown = true }
-        }
-        visible: text.length > 0
-        text: everShown ? AboutModel.credits : ""
+        // The sheet is made when first asked for, so reading the credits (which
+        // open the landmark pack) here costs nothing at start.
+        text: AboutModel.credits
         textFormat: TextEdit.PlainText
         readOnly: true
         selectByMouse: true

@@ -173,7 +173,9 @@ Item {
             }
 
             // Each section's page is made at its first visit and kept, so that a
-            // switch back shows it as it was, at once.
+            // switch back shows it as it was, at once. The pages not shown first
+            // are named by their files, so that neither they nor what they import
+            // (the file dialog's module) are loaded before they are visited.
             Item {
                 id: detail
                 objectName: "detail"
@@ -182,44 +184,56 @@ Item {
                 readonly property int section: root.model.selection === 1 || root.model.selection === 2
                                                ? root.model.selection : 0
                 // The page shown.
-                readonly property Item item: pages.count > section && pages.itemAt(section)
-                                             ? pages.itemAt(section).item : null
+                readonly property Item item: [explorePage, pilgrimagePage, packingPage][section].item
 
-                Repeater {
-                    id: pages
-                    model: [explorePage, pilgrimagePage, packingPage]
-                    delegate: Loader {
-                        required property int index
-                        required property Component modelData
-                        readonly property bool shown: detail.section === index
-                        property bool visited: false
-                        anchors.fill: parent
-                        visible: shown
-                        active: root.model.hasCity && visited
-                        sourceComponent: modelData
-                        onShownChanged: if (shown) visited = true
-                        Component.onCompleted: visited = shown
+                PageLoader {
+                    id: explorePage
+                    shown: detail.section === 0
+                    sourceComponent: Component { ExploreView { city: root.model.city } }
+                }
+                PageLoader {
+                    id: pilgrimagePage
+                    shown: detail.section === 1
+                    file: Qt.resolvedUrl("../pilgrimage/AnitabiPilgrimageView.qml")
+                    made: ({ city: root.model.city })
+                    onLoaded: item.city = Qt.binding(() => root.model.city)
+                }
+                PageLoader {
+                    id: packingPage
+                    shown: detail.section === 2
+                    file: Qt.resolvedUrl("../packing/PackingView.qml")
+                    made: ({ city: root.model.city, month: root.model.month })
+                    onLoaded: {
+                        item.city = Qt.binding(() => root.model.city)
+                        item.month = Qt.binding(() => root.model.month)
                     }
+                }
+                Connections {
+                    target: packingPage.item
+                    function onMonthPicked(month) { root.model.month = month }
+                    function onChooseCity() { root.model.showCityPicker = true }
                 }
             }
         }
     }
 
-    Component {
-        id: explorePage
-        ExploreView { city: root.model.city }
-    }
-    Component {
-        id: pilgrimagePage
-        AnitabiPilgrimageView { city: root.model.city }
-    }
-    Component {
-        id: packingPage
-        PackingView {
-            city: root.model.city
-            month: root.model.month
-            onMonthPicked: month => root.model.month = month
-            onChooseCity: root.model.showCityPicker = true
+    component PageLoader: Loader {
+        required property bool shown
+        // A page named by its file: made with these properties once it is active.
+        property url file
+        property var made
+        property bool visited: false
+        anchors.fill: parent
+        visible: shown
+        active: root.model.hasCity && visited
+        onShownChanged: if (shown) visited = true
+        // Active may turn on while the loader is still being made, before its
+        // file is set: load from both places.
+        onActiveChanged: load()
+        Component.onCompleted: { visited = shown; load() }
+        function load() {
+            if (active && file.toString().length > 0 && source.toString().length === 0)
+                setSource(file, made)
         }
     }
 
@@ -242,9 +256,22 @@ Item {
         onDismissed: root.model.showCityPicker = false
         onChoose: city => root.model.chooseCity(city)
     }
-    AboutView {
-        objectName: "aboutSheet"
-        shown: root.model.showAbout
-        onDismissed: root.model.showAbout = false
+    // Made when it is first asked for: nothing of it is built at start.
+    Loader {
+        id: about
+        active: false
+        sourceComponent: Component {
+            Item {
+                AboutView {
+                    objectName: "aboutSheet"
+                    shown: root.model.showAbout
+                    onDismissed: root.model.showAbout = false
+                }
+            }
+        }
+        Connections {
+            target: root.model
+            function onShowAboutChanged() { if (root.model.showAbout) about.active = true }
+        }
     }
 }

@@ -177,6 +177,21 @@ int rankOf(std::string_view key, const Forms &forms, bool containsRank)
 
 } // namespace
 
+// The index when built here; the directory's views lie in it.
+struct CityDirectory::Built {
+    std::string records;
+    std::vector<quint32> recordStart{0};
+    std::vector<quint64> terms;
+    std::vector<quint32> termStart{0};
+    std::string termPlaces;
+};
+
+namespace {
+constexpr quint32 noPlaces[1] = {0};
+}
+
+CityDirectory::CityDirectory() : m_recordStart(noPlaces), m_termStart(noPlaces) {}
+
 struct CityDirectory::Form {
     std::string text;
     std::vector<quint64> terms; // first term, then pair terms
@@ -249,26 +264,28 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
     const char *base = tsv.constData();
     const size_t size = size_t(tsv.size());
     d.m_file = tsv;
-    d.m_records.reserve(size / 2);
+    auto built = std::make_shared<Built>();
+    std::string &records = built->records;
+    records.reserve(size / 2);
 
     DirectoryKey::Scratch scratch;
     const char *previousEnd = base;
     // Labels stay in the file: their place, as the distance from the end of the
     // one before and the size.
     auto addName = [&](const char *begin, const char *end) {
-        appendVarint(d.m_records, quint32(begin - previousEnd));
-        appendVarint(d.m_records, quint32(end - begin));
+        appendVarint(records, quint32(begin - previousEnd));
+        appendVarint(records, quint32(end - begin));
         previousEnd = end;
-        const size_t keyAt = d.m_records.size();
-        d.m_records.push_back(0);
-        DirectoryKey::appendOfUtf8(begin, size_t(end - begin), scratch, d.m_records);
-        const size_t keySize = d.m_records.size() - keyAt - 1;
+        const size_t keyAt = records.size();
+        records.push_back(0);
+        DirectoryKey::appendOfUtf8(begin, size_t(end - begin), scratch, records);
+        const size_t keySize = records.size() - keyAt - 1;
         if (keySize < 0x80) {
-            d.m_records[keyAt] = char(keySize);
+            records[keyAt] = char(keySize);
         } else { // rare: make room for a longer varint
             std::string length;
             appendVarint(length, quint32(keySize));
-            d.m_records.replace(keyAt, 1, length);
+            records.replace(keyAt, 1, length);
         }
     };
 
@@ -295,8 +312,8 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
         if (!decimal(fields[3], fieldEnd(3)) || !decimal(fields[4], fieldEnd(4)))
             continue;
 
-        appendVarint(d.m_records, quint32(line - base));
-        appendVarint(d.m_records, quint32(fieldEnd(0) - line)); // the ID
+        appendVarint(records, quint32(line - base));
+        appendVarint(records, quint32(fieldEnd(0) - line)); // the ID
         previousEnd = fieldEnd(0);
         addName(fields[1], fieldEnd(1));
         const char *alt = fields[5];
@@ -307,12 +324,18 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
                 addName(alt, altEnd);
             alt = altEnd + 1;
         }
-        d.m_recordStart.push_back(quint32(d.m_records.size()));
+        built->recordStart.push_back(quint32(records.size()));
     }
     // Reserved for the worst case; the directory stays in memory for good.
-    d.m_records.shrink_to_fit();
-    d.m_recordStart.shrink_to_fit();
-    d.buildIndex();
+    records.shrink_to_fit();
+    built->recordStart.shrink_to_fit();
+    d.m_records = records;
+    d.m_recordStart = built->recordStart;
+    d.buildIndex(*built);
+    d.m_terms = built->terms;
+    d.m_termStart = built->termStart;
+    d.m_termPlaces = built->termPlaces;
+    d.m_indexStorage = std::move(built);
     return d;
 }
 
@@ -339,7 +362,7 @@ void CityDirectory::forEachName(quint32 place, Visit visit) const
     }
 }
 
-void CityDirectory::buildIndex()
+void CityDirectory::buildIndex(Built &built)
 {
     // Every term of a place once, in two passes: size the lists, then fill them.
     std::vector<quint64> terms;
@@ -364,17 +387,17 @@ void CityDirectory::buildIndex()
             last = p;
         }
     }
-    m_terms = bytes.terms();
-    std::ranges::sort(m_terms);
-    m_termStart.assign(m_terms.size() + 1, 0);
-    for (size_t i = 0; i < m_terms.size(); ++i) {
-        quint32 &value = bytes[m_terms[i]];
-        m_termStart[i + 1] = m_termStart[i] + value;
+    built.terms = bytes.terms();
+    std::ranges::sort(built.terms);
+    built.termStart.assign(built.terms.size() + 1, 0);
+    for (size_t i = 0; i < built.terms.size(); ++i) {
+        quint32 &value = bytes[built.terms[i]];
+        built.termStart[i + 1] = built.termStart[i] + value;
         value = quint32(i);
     }
-    m_termPlaces.resize(m_termStart.back());
-    std::vector<quint32> fill(m_termStart.begin(), m_termStart.end() - 1);
-    std::vector<quint32> last(m_terms.size(), 0);
+    built.termPlaces.resize(built.termStart.back());
+    std::vector<quint32> fill(built.termStart.begin(), built.termStart.end() - 1);
+    std::vector<quint32> last(built.terms.size(), 0);
     std::string gap;
     for (quint32 p = 0; p < places; ++p) {
         termsOf(p);
@@ -382,7 +405,7 @@ void CityDirectory::buildIndex()
             const quint32 i = bytes[t];
             gap.clear();
             appendVarint(gap, p - last[i]);
-            std::memcpy(m_termPlaces.data() + fill[i], gap.data(), gap.size());
+            std::memcpy(built.termPlaces.data() + fill[i], gap.data(), gap.size());
             fill[i] += quint32(gap.size());
             last[i] = p;
         }
@@ -398,31 +421,150 @@ CityDirectory::PlaceList CityDirectory::placesWith(quint64 term) const
     return {m_termPlaces.data() + m_termStart[i], m_termPlaces.data() + m_termStart[i + 1]};
 }
 
-CityDirectory CityDirectory::load(const Resources &resources)
+namespace {
+
+// The packaged index: this header, then the terms, the record starts, the term
+// starts (each array 8-byte aligned from the start), the records and the term
+// lists. Made by the same build as the code reading it, from the same file.
+struct IndexHeader {
+    char magic[8];
+    quint64 fileSize;
+    quint64 records, recordStarts, terms, termStarts, termPlaces;
+    quint64 unused;
+};
+static_assert(sizeof(IndexHeader) == 64);
+constexpr char indexMagic[8] = {'K', 'L', 'V', 'O', 'D', 'I', 'X', '1'};
+
+constexpr quint64 aligned(quint64 size)
 {
-    const auto path = resources.find(u"cities-geonames"_qs, u"tsv"_qs);
-    if (!path)
-        return {};
-    auto file = std::make_shared<QFile>(*path);
-    if (!file->open(QIODevice::ReadOnly))
-        return {};
-    // Mapped rather than read: the packaged file lies uncompressed in the binary,
-    // so the labels need no copy of their own.
-    const qint64 size = file->size();
-    uchar *mapped = size > 0 ? file->map(0, size) : nullptr;
-    if (!mapped)
-        return parse(file->readAll());
-    CityDirectory d = parse(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), size));
-    d.m_mapping = std::move(file);
+    return (size + 7) & ~quint64(7);
+}
+
+template<typename T>
+bool ascending(std::span<const T> values, bool strictly)
+{
+    return std::ranges::adjacent_find(values, [&](T a, T b) { return strictly ? a >= b : a > b; })
+           == values.end();
+}
+
+// Gives back to the file the pages of `bytes` read so far: only those of places
+// shown later need to come back.
+void release(const char *bytes, size_t size)
+{
 #ifdef Q_OS_LINUX
-    // The parse read every page; only those of places shown later need to come
-    // back, from the file, when they are read.
     const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr begin = (quintptr(mapped) + page - 1) & ~(page - 1);
-    const quintptr end = (quintptr(mapped) + quintptr(size)) & ~(page - 1);
+    const quintptr begin = (quintptr(bytes) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(bytes) + quintptr(size)) & ~(page - 1);
     if (end > begin)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#else
+    Q_UNUSED(bytes);
+    Q_UNUSED(size);
 #endif
+}
+
+} // namespace
+
+QByteArray CityDirectory::index() const
+{
+    IndexHeader header{};
+    std::memcpy(header.magic, indexMagic, sizeof indexMagic);
+    header.fileSize = quint64(m_file.size());
+    header.records = m_records.size();
+    header.recordStarts = m_recordStart.size();
+    header.terms = m_terms.size();
+    header.termStarts = m_termStart.size();
+    header.termPlaces = m_termPlaces.size();
+    QByteArray out;
+    auto append = [&](const void *data, size_t size) {
+        out.append(static_cast<const char *>(data), qsizetype(size));
+        out.append(QByteArray(qsizetype(aligned(size) - size), '\0'));
+    };
+    append(&header, sizeof header);
+    append(m_terms.data(), m_terms.size_bytes());
+    append(m_recordStart.data(), m_recordStart.size_bytes());
+    append(m_termStart.data(), m_termStart.size_bytes());
+    append(m_records.data(), m_records.size());
+    append(m_termPlaces.data(), m_termPlaces.size());
+    return out;
+}
+
+std::optional<CityDirectory> CityDirectory::withIndex(const QByteArray &tsv, const QByteArray &index)
+{
+    IndexHeader header;
+    if (size_t(index.size()) < sizeof header)
+        return std::nullopt;
+    std::memcpy(&header, index.constData(), sizeof header);
+    constexpr quint64 most = quint64(1) << 32; // every count and offset is 32 bits
+    if (std::memcmp(header.magic, indexMagic, sizeof indexMagic) != 0 || header.fileSize != quint64(tsv.size())
+        || header.records >= most || header.recordStarts >= most || header.terms >= most
+        || header.termStarts != header.terms + 1 || header.recordStarts == 0 || header.termPlaces >= most)
+        return std::nullopt;
+    const quint64 size = sizeof header + aligned(header.terms * 8) + aligned(header.recordStarts * 4)
+                         + aligned(header.termStarts * 4) + aligned(header.records) + aligned(header.termPlaces);
+    if (size != quint64(index.size()))
+        return std::nullopt;
+
+    // The arrays are read in place when the bytes lie 8-byte aligned (a mapped
+    // file); otherwise they are copied, the byte strings never.
+    auto storage = std::make_shared<Built>();
+    const char *at = index.constData() + sizeof header;
+    const bool inPlace = quintptr(index.constData()) % 8 == 0;
+    auto array = [&]<typename T>(std::vector<T> &copy, quint64 count) {
+        const char *from = at;
+        at += aligned(count * sizeof(T));
+        if (inPlace)
+            return std::span<const T>(reinterpret_cast<const T *>(from), size_t(count));
+        copy.resize(size_t(count));
+        std::memcpy(copy.data(), from, size_t(count * sizeof(T)));
+        return std::span<const T>(copy);
+    };
+    auto bytes = [&](quint64 count) {
+        const std::string_view view(at, size_t(count));
+        at += aligned(count);
+        return view;
+    };
+    CityDirectory d;
+    d.m_file = tsv;
+    d.m_indexBytes = index;
+    d.m_terms = array(storage->terms, header.terms);
+    d.m_recordStart = array(storage->recordStart, header.recordStarts);
+    d.m_termStart = array(storage->termStart, header.termStarts);
+    d.m_records = bytes(header.records);
+    d.m_termPlaces = bytes(header.termPlaces);
+    // Every list lies inside its bytes and every term is found by halving.
+    const bool whole = d.m_recordStart.front() == 0 && d.m_recordStart.back() == d.m_records.size()
+                       && d.m_termStart.front() == 0 && d.m_termStart.back() == d.m_termPlaces.size()
+                       && ascending(d.m_recordStart, false) && ascending(d.m_termStart, false)
+                       && ascending(d.m_terms, true);
+    if (!whole)
+        return std::nullopt;
+    if (inPlace) {
+        release(reinterpret_cast<const char *>(d.m_terms.data()), d.m_terms.size_bytes());
+        release(reinterpret_cast<const char *>(d.m_recordStart.data()), d.m_recordStart.size_bytes());
+        release(reinterpret_cast<const char *>(d.m_termStart.data()), d.m_termStart.size_bytes());
+    }
+    d.m_indexStorage = std::move(storage);
+    return d;
+}
+
+CityDirectory CityDirectory::load(const Resources &resources)
+{
+    const auto file = resources.map(u"cities-geonames"_qs, u"tsv"_qs);
+    if (!file)
+        return {};
+    if (const auto index = resources.map(u"cities-geonames-index"_qs, u"bin"_qs)) {
+        if (auto d = withIndex(file->bytes, index->bytes)) {
+            d->m_mapping = file->file;
+            d->m_indexMapping = index->file;
+            return std::move(*d);
+        }
+    }
+    CityDirectory d = parse(file->bytes);
+    d.m_mapping = file->file;
+    // The parse read every page of a mapped file.
+    if (d.m_mapping)
+        release(file->bytes.constData(), size_t(file->bytes.size()));
     return d;
 }
 

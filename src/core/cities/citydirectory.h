@@ -5,10 +5,13 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
+#include <string_view>
 
 class QFile;
 class Resources;
@@ -39,11 +42,18 @@ public:
     static constexpr int matchLimit = 15;
 
     // Empty: every search finds nothing.
-    CityDirectory() = default;
+    CityDirectory();
     // Malformed lines are skipped one by one.
     static CityDirectory parse(const QByteArray &tsv);
     // The directory file of `resources`; empty when it is missing or unreadable.
+    // Its search index is read in place from the packaged "cities-geonames-index.bin"
+    // when that was made from the same file, else built here.
     static CityDirectory load(const Resources &resources);
+    // The search index as bytes, to be packaged beside the file it was built from.
+    QByteArray index() const;
+    // The directory of `tsv` with the index of `index()`; nullopt when that index
+    // does not fit the file or is damaged.
+    static std::optional<CityDirectory> withIndex(const QByteArray &tsv, const QByteArray &index);
     // The packaged directory, read on first use; concurrent first uses wait for the one load.
     static const CityDirectory &shared();
     // Starts loading shared() on a worker thread so the first search finds it ready.
@@ -67,7 +77,8 @@ private:
     // Calls visit(label, key) for the names of `place` in order while it returns true.
     template<typename Visit>
     void forEachName(quint32 place, Visit visit) const;
-    void buildIndex();
+    struct Built;
+    void buildIndex(Built &built);
     // The places with a name holding `term`, in file order.
     PlaceList placesWith(quint64 term) const;
 
@@ -75,14 +86,19 @@ private:
     // codes and coordinates are read from it, and only when a place is shown.
     QByteArray m_file;
     std::shared_ptr<QFile> m_mapping;
+    // What the views below lie in: the index built here, or a packaged one
+    // (copies of its arrays when they could not be read in place).
+    std::shared_ptr<const void> m_indexStorage;
+    QByteArray m_indexBytes;
+    std::shared_ptr<QFile> m_indexMapping;
     // Per place one record of varints: where its line and ID lie in the file,
     // then per name where its label lies and its key (size, then the bytes).
-    std::string m_records;
-    std::vector<quint32> m_recordStart{0}; // plus one past the end
+    std::string_view m_records;
+    std::span<const quint32> m_recordStart; // plus one past the end
     // Places by term: a key's first code point, or a pair of neighbouring code
     // points anywhere in it. Terms sorted; each term's places in file order as
     // varint gaps, read in order while intersecting.
-    std::vector<quint64> m_terms;
-    std::vector<quint32> m_termStart{0};
-    std::string m_termPlaces;
+    std::span<const quint64> m_terms;
+    std::span<const quint32> m_termStart;
+    std::string_view m_termPlaces;
 };

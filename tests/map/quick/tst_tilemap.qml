@@ -10,9 +10,9 @@ Item {
     // At 600 × 400 pixels this longitude span is exactly zoom 2.
     readonly property real zoomTwoSpan: 600 * 360 / (256 * 4)
     readonly property var kyoto: [
-        { id: "p1", name: "宇治桥", latitude: 34.8915, longitude: 135.8078 },
-        { id: "p2", name: "京阪宇治站", latitude: 34.8940, longitude: 135.8100 },
-        { id: "p3", name: "大吉山展望台", latitude: 34.8950, longitude: 135.8170 }
+        { pointId: "p1", name: "宇治桥", latitude: 34.8915, longitude: 135.8078 },
+        { pointId: "p2", name: "京阪宇治站", latitude: 34.8940, longitude: 135.8100 },
+        { pointId: "p3", name: "大吉山展望台", latitude: 34.8950, longitude: 135.8170 }
     ]
 
     Component {
@@ -23,6 +23,15 @@ Item {
         id: pinsComponent
         // As with a screen reader listening: every pin has its accessible item.
         AnitabiPins { width: 600; height: 400; accessiblePins: true }
+    }
+    Component {
+        id: entriesComponent
+        // A plan's pins: a list of entries rather than a list model.
+        TileMap { width: 600; height: 400; accessiblePins: true }
+    }
+    Component {
+        id: rowsComponent
+        ListModel {}
     }
 
     function find(item, test) {
@@ -46,9 +55,22 @@ Item {
         name: "TileMap"
         when: windowShown
 
-        function test_pinsSitOnTheirCoordinates() {
-            const map = createTemporaryObject(pinsComponent, root, { points: root.kyoto })
+        // The entries as rows of a list model.
+        function rowsOf(entries) {
+            const rows = createTemporaryObject(rowsComponent, root)
+            for (const entry of entries)
+                rows.append(entry)
+            return rows
+        }
+
+        function test_pinsSitOnTheirCoordinates_data() {
+            return [{ tag: "rows of a list model", rows: true }, { tag: "entries of a list", rows: false }]
+        }
+        function test_pinsSitOnTheirCoordinates(data) {
+            const map = data.rows ? createTemporaryObject(pinsComponent, root, { model: rowsOf(root.kyoto) })
+                                  : createTemporaryObject(entriesComponent, root, { model: root.kyoto })
             verify(map)
+            compare(map.pinCount, 3)
             for (const p of root.kyoto) {
                 const pin = pinNamed(map, p.name)
                 verify(pin, p.name)
@@ -63,7 +85,6 @@ Item {
                 const at = map.pointOf(p.latitude, p.longitude)
                 verify(at.x > 0 && at.x < map.width && at.y > 0 && at.y < map.height)
             }
-            compare(map.Accessible.name, "Anitabi 取景地地图")
         }
 
         function test_dragPansTheRegion() {
@@ -126,7 +147,7 @@ Item {
         }
 
         function test_fitsOnlyWhenTheShownLandmarksChange() {
-            const map = createTemporaryObject(pinsComponent, root, { points: root.kyoto })
+            const map = createTemporaryObject(pinsComponent, root, { model: rowsOf(root.kyoto) })
             // Framed on appearing: the middle of the extremes, a third more than they span.
             verify(near(map.centerLatitude, (34.8915 + 34.8950) / 2, 1e-9))
             verify(near(map.centerLongitude, (135.8078 + 135.8170) / 2, 1e-9))
@@ -137,29 +158,36 @@ Item {
             const moved = { lat: map.centerLatitude, lon: map.centerLongitude, zoom: map.zoom }
             verify(moved.lon < (135.8078 + 135.8170) / 2)
 
-            // New data for the same landmarks in the same order: the user's view stays.
-            map.points = root.kyoto.map(p => Object.assign({}, p, { name: p.name + "（新）" }))
+            // New data for the same landmarks, or the same places in another
+            // order: nothing to frame anew, so the user's view stays.
+            map.model = rowsOf(root.kyoto.map(p => Object.assign({}, p, { name: p.name + "（新）" })))
             compare(map.centerLatitude, moved.lat)
             compare(map.centerLongitude, moved.lon)
             compare(map.zoom, moved.zoom)
             verify(pinNamed(map, "宇治桥（新）"))
+            map.model = rowsOf([root.kyoto[2], root.kyoto[0], root.kyoto[1]])
+            compare(map.centerLongitude, moved.lon)
+            compare(map.zoom, moved.zoom)
 
-            // The same landmarks in another order count as a change.
-            map.points = [root.kyoto[2], root.kyoto[0], root.kyoto[1]]
-            verify(near(map.centerLongitude, (135.8078 + 135.8170) / 2, 1e-9))
-
-            // Fewer landmarks: framed anew, on the one left.
-            map.points = [root.kyoto[1]]
+            // Fewer landmarks, the rows removed in place: framed anew, on the one left.
+            map.model.remove(0, 2)
+            compare(map.pinCount, 1)
             verify(near(map.centerLatitude, 34.8940, 1e-9))
             verify(near(map.longitudeSpan, 0.024, 1e-9))
 
+            // A row without a coordinate is no pin.
+            map.model.append({ pointId: "p4", name: "无坐标", latitude: NaN, longitude: NaN })
+            compare(map.pinCount, 1)
+
             // None left: the region stays.
-            map.points = []
+            map.model.clear()
+            compare(map.pinCount, 0)
             verify(near(map.centerLatitude, 34.8940, 1e-9))
         }
 
         function test_clickOnAPinSelectsIt() {
-            const map = createTemporaryObject(pinsComponent, root, { points: root.kyoto })
+            const map = createTemporaryObject(pinsComponent, root, { model: rowsOf(root.kyoto) })
+            compare(map.Accessible.name, "Anitabi 取景地地图")
             const spy = createTemporaryObject(selectedSpy, root, { target: map })
             const pin = pinNamed(map, "京阪宇治站")
             mouseClick(pin)

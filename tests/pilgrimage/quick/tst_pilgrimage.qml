@@ -20,10 +20,6 @@ Item {
         KelvoRootView {}
     }
     Component {
-        id: rootModelComponent
-        KelvoRootModel {}
-    }
-    Component {
         id: metricsComponent
         TextMetrics {}
     }
@@ -354,9 +350,9 @@ Item {
         // At the smallest window every pane keeps its padding and the search
         // field shows its whole placeholder.
         function test_9c_smallestWindow() {
-            const model = createTemporaryObject(rootModelComponent, top, { selection: 1 })
-            model.chooseCity(uji)
-            const root = createTemporaryObject(rootComponent, top, { width: 850, height: 620, model: model })
+            const root = createTemporaryObject(rootComponent, top, { width: 850, height: 620 })
+            root.model.selection = 1
+            root.model.chooseCity(uji)
             tryVerify(() => named(root, "landmarkRow-p1") !== null, 3000)
             waitForRendering(root)
             const field = named(root, "pilgrimage-work-search")

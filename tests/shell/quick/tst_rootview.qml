@@ -52,8 +52,10 @@ Item {
 
         function test_aboutSheetClosesWithItsButton() {
             const root = createTemporaryObject(rootComponent, top)
-            const about = findNamed(root, "aboutSheet")
+            verify(!findNamed(root, "aboutSheet")) // made when first asked for
             root.model.showAbout = true
+            tryVerify(() => findNamed(root, "aboutSheet") !== null)
+            const about = findNamed(root, "aboutSheet")
             tryCompare(about, "opened", true)
             verify(about.title.startsWith("关于 kelvo"))
             const close = findNamed(about.contentItem, "sheetCloseButton")
@@ -64,8 +66,10 @@ Item {
 
         function test_aboutCreditsTheAnitabiSnapshot() {
             const root = createTemporaryObject(rootComponent, top)
-            const about = findNamed(root, "aboutSheet")
+            verify(!findNamed(root, "aboutSheet")) // made when first asked for
             root.model.showAbout = true
+            tryVerify(() => findNamed(root, "aboutSheet") !== null)
+            const about = findNamed(root, "aboutSheet")
             tryCompare(about, "opened", true)
             const credits = findNamed(about.contentItem, "credits").text
             verify(credits.indexOf("资料依 CC BY-NC-SA 4.0 授权；每张截图旁注明其出处。\nAnitabi 数据快照 · 2026-06-22 · 1,452 部作品 · 48,618 个地标\n") >= 0,
@@ -98,8 +102,10 @@ Item {
 
         function test_sheetScrollsToItsLastRowAndPadding() {
             const root = createTemporaryObject(rootComponent, top)
-            const about = findNamed(root, "aboutSheet")
+            verify(!findNamed(root, "aboutSheet")) // made when first asked for
             root.model.showAbout = true
+            tryVerify(() => findNamed(root, "aboutSheet") !== null)
+            const about = findNamed(root, "aboutSheet")
             tryCompare(about, "opened", true)
             const column = about.contentColumn
             const flickable = about.scrollView.contentItem
