@@ -280,9 +280,7 @@ bool SettingsStore::change(const Change &apply)
     changes.append(apply);
     switch (write(changes, lockWait)) {
     case Outcome::Written:
-        m_pending.clear();
-        m_retry.stop();
-        setSaveOverdue(false);
+        pendingWritten();
         return true;
     case Outcome::LockHeld: {
         // Another live writer: the change takes effect now and is written
@@ -310,8 +308,7 @@ void SettingsStore::retryPending()
     if (m_pending.isEmpty())
         return;
     if (write(m_pending, std::chrono::milliseconds(0)) == Outcome::Written) {
-        m_pending.clear();
-        setSaveOverdue(false);
+        pendingWritten();
         return;
     }
     if (m_pendingSince.elapsed() >= overdueAfter.count())
@@ -327,10 +324,15 @@ bool SettingsStore::writePending(std::chrono::milliseconds wait)
         return true;
     if (write(m_pending, wait) != Outcome::Written)
         return false;
+    pendingWritten();
+    return true;
+}
+
+void SettingsStore::pendingWritten()
+{
     m_pending.clear();
     m_retry.stop();
     setSaveOverdue(false);
-    return true;
 }
 
 // The atomic save's temporary files ("kelvo.json.a1B2c3"), of the file and of

@@ -115,6 +115,7 @@ private:
     Outcome write(const QList<Change> &changes, std::chrono::milliseconds wait);
     bool change(const Change &apply);
     void retryPending();
+    void pendingWritten();
     // Removed only under the lock, when no live writer has one.
     QStringList staleTemporaries() const;
 
