@@ -9,6 +9,10 @@
 #include "platform/keyvaluestore.h"
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
+#include "anime/anitabilandmarkpack.h"
+#include "photos/comparisonimage.h"
+#include "photos/comparisonmodel.h"
+#include "photos/photolibrary.h"
 #include "fakeweb.h"
 #include "darkpalette.h"
 #include "routebodies.h"
@@ -16,8 +20,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QNetworkDiskCache>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -114,6 +120,26 @@ void servePictures(FakeWeb &web)
     });
 }
 
+// A picture as if seen online before: fresh in the disk cache below `folder`
+// (the views' pictures or the comparison stills), so that it shows without a network.
+void seedPicture(const QString &folder, const QUrl &url, int n)
+{
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(folder);
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    meta.setLastModified(QDateTime::currentDateTimeUtc().addDays(-1));
+    meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
+    meta.setRawHeaders({{"Content-Type", "image/png"}});
+    meta.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200},
+                        {QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK")}});
+    if (QIODevice *device = cache.prepare(meta)) {
+        device->write(picturePng(n));
+        cache.insert(device);
+    }
+}
+
 void settle(int ms)
 {
     QEventLoop loop;
@@ -167,6 +193,39 @@ void planScatteredStops(qint64 workId)
                   workId);
 }
 
+// The still of a landmark of Sound! Euphonium, seen before, and a photo of the
+// walk (`photo`, written once) matched to it by hand.
+void matchPhoto(const QString &cacheFolder, const QString &photo, const QString &pointId)
+{
+    const auto work = AnitabiLandmarkPack::shared().work(115908, AppServices::current().endpoints.anitabiImages.host());
+    if (!work)
+        return;
+    for (const AnitabiPoint &point : work->points) {
+        if (point.id == pointId && point.imageURL) {
+            seedPicture(cacheFolder + QStringLiteral("/pictures"), *point.imageURL, 3);
+            seedPicture(cacheFolder + QStringLiteral("/tiles"), ComparisonImage::largerStill(*point.imageURL), 3);
+        }
+    }
+    if (!QFile::exists(photo)) {
+        QImage::fromData(picturePng(11)).save(photo, "JPEG", 90);
+    }
+    PhotoLibrary &photos = AppServices::current().photos;
+    photos.import({photo});
+    while (photos.importing())
+        settle(100);
+    photos.visits().assign(photo, LandmarkKey{115908, pointId});
+}
+
+// The ID of the first landmark the work's page lists.
+QString firstListedPoint(QQuickWindow *window)
+{
+    QQuickItem *button = findNamedItem(window->contentItem(), QStringLiteral("openLandmark"));
+    for (QQuickItem *item = button; item; item = item->parentItem())
+        if (item->objectName().startsWith(QStringLiteral("landmarkRow-")))
+            return item->objectName().mid(12);
+    return {};
+}
+
 void reset(QQuickWindow *window, QObject *model)
 {
     // A sheet left open by the scene before closes as a person closes it.
@@ -190,6 +249,8 @@ int main(int argc, char *argv[])
     SettingsStore settings(folder.filePath(QStringLiteral("kelvo.json")));
     FakeWeb web;
     servePictures(web);
+    const QString cacheFolder = folder.filePath(QStringLiteral("cache"));
+    const QString walkPhoto = folder.filePath(QStringLiteral("uji-walk.jpg"));
     // Map tiles and walking routes from the fake too. Anitabi there knows no
     // work, so every work shows its real packaged landmarks.
     // Tiles fail as without a network while `offline` holds.
@@ -303,6 +364,7 @@ int main(int argc, char *argv[])
              // Eight scattered stops, put in the order of the shortest walk, with the
              // landmarks of other works along the way.
              m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
              settle(300);
              pressFirst(window, "workRow-115908");
              settle(1200);
@@ -316,11 +378,93 @@ int main(int argc, char *argv[])
              }
              settle(2500);
          }},
+        {QStringLiteral("pilgrimage-plan-along-card"),
+         [window, &cacheFolder](QObject *m) {
+             // Other works' landmarks along the plan's walk, one of them opened.
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+             settle(300);
+             pressFirst(window, "workRow-115908");
+             settle(1200);
+             planScatteredStops(115908);
+             pressFirst(window, "sectionPlan");
+             settle(500);
+             if (QQuickItem *along = findNamedItem(window->contentItem(), QStringLiteral("showAlongTheWay"))) {
+                 along->setProperty("checked", true);
+                 QMetaObject::invokeMethod(along, "toggled");
+             }
+             settle(2500);
+             QQuickItem *map = findNamedItem(window->contentItem(), QStringLiteral("planMap"));
+             if (!map)
+                 return;
+             // The grey pin nearest the map's middle.
+             const QVariantList pins = map->property("otherPins").toList();
+             int best = -1;
+             double bestDistance = 1e9;
+             for (int i = 0; i < pins.size(); ++i) {
+                 QVariant point;
+                 const QVariantMap pin = pins[i].toMap();
+                 QMetaObject::invokeMethod(map, "pointOf", Q_RETURN_ARG(QVariant, point),
+                                           Q_ARG(QVariant, pin.value(u"latitude"_qs)), Q_ARG(QVariant, pin.value(u"longitude"_qs)));
+                 const QPointF at = point.toPointF();
+                 const double distance = std::hypot(at.x() - map->width() / 2, at.y() - map->height() * 0.7);
+                 if (distance < bestDistance) {
+                     bestDistance = distance;
+                     best = i;
+                 }
+             }
+             if (best < 0)
+                 return;
+             const QUrl still(pins[best].toMap().value(u"still"_qs).toString());
+             if (still.isValid())
+                 seedPicture(cacheFolder + QStringLiteral("/pictures"), still, 5);
+             QMetaObject::invokeMethod(map, "otherPinClicked", Q_ARG(int, best));
+         }},
+        {QStringLiteral("pilgrimage-landmark-photo"),
+         [window, &cacheFolder, &walkPhoto](QObject *m) {
+             // A landmark's sheet with the photo matched to it beside the still.
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+             settle(300);
+             pressFirst(window, "workRow-115908");
+             settle(1200);
+             matchPhoto(cacheFolder, walkPhoto, firstListedPoint(window));
+             pressFirst(window, "openLandmark");
+             settle(1000);
+             // Scrolled down to the photo, the still above it.
+             QQuickItem *page = findNamedItem(window->contentItem(), QStringLiteral("workView"));
+             auto *sheet = page ? page->property("landmarkSheet").value<QObject *>() : nullptr;
+             auto *content = sheet ? sheet->property("contentItem").value<QQuickItem *>() : nullptr;
+             if (QQuickItem *photo = content ? findNamedItem(content, QStringLiteral("landmarkPhoto")) : nullptr)
+                 QMetaObject::invokeMethod(sheet, "showInView", Q_ARG(QVariant, QVariant::fromValue(photo)));
+         }},
+        {QStringLiteral("pilgrimage-plan-offline-small"),
+         [window, &web](QObject *m) {
+             // The smallest window without the routing service: ordered by straight lines.
+             m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+             settle(300);
+             pressFirst(window, "workRow-115908");
+             settle(1200);
+             planScatteredStops(115908);
+             const QList<PilgrimageStop> stops = AppServices::current().itineraries.stops(115908);
+             const FakeWeb::Reply cut = FakeWeb::Reply::cutOff(RouteBodies::osrmRoute(850, 610), FakeWeb::Reply::Cut::Reset, 10);
+             QList<Geo::Coordinate> places;
+             for (const PilgrimageStop &stop : stops)
+                 places.append({stop.latitude, stop.longitude});
+             web.on(WalkingRoutes::tablePath(places), cut);
+             pressFirst(window, "sectionPlan");
+             settle(500);
+             pressFirst(window, "sortByWalk");
+             settle(1500);
+         },
+         smallest},
         {QStringLiteral("pilgrimage-plan-offline"),
          [window, &web](QObject *m) {
              // The routing service out of reach: each failed leg and the whole walk say why,
              // and ordering falls back to straight lines.
              m->setProperty("selection", 1);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
              settle(300);
              pressFirst(window, "workRow-115908");
              settle(1200);
@@ -399,6 +543,32 @@ int main(int argc, char *argv[])
     }
     window->resize(1160, 790);
     QGuiApplication::setPalette(light);
+
+    // A comparison image as the landmark sheet writes it.
+    {
+        reset(window, model);
+        model->setProperty("selection", 1);
+        QMetaObject::invokeMethod(model, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+        settle(300);
+        pressFirst(window, "workRow-115908");
+        settle(1200);
+        const QString pointId = firstListedPoint(window);
+        matchPhoto(cacheFolder, walkPhoto, pointId);
+        ComparisonModel comparison;
+        comparison.setWorkId(115908);
+        comparison.setPointId(pointId);
+        const QString file = out.filePath(QStringLiteral("comparison.png"));
+        QFile::remove(file);
+        comparison.save(QUrl::fromLocalFile(file), true);
+        for (int wait = 0; wait < 100 && !QFile::exists(file); ++wait)
+            settle(100);
+        settle(300);
+        if (!QFile::exists(file)) {
+            fprintf(stderr, "no comparison image: %s\n", qPrintable(comparison.statusLine()));
+            return 1;
+        }
+        printf("%s\n", qPrintable(file));
+    }
 
     // Every curated walk on its own page.
     QQmlComponent routePage(&engine);

@@ -11,7 +11,8 @@ import Kelvo
 // technology listens each pin has a bare item, centred on its coordinate, that
 // carries its accessible name and press action (a thousand such items cost
 // megabytes nobody else needs). An entry with a `label` is drawn as a numbered
-// badge. `paths` are lines under the pins.
+// badge; one whose `pointId` is among `visitedIds` carries a check. `paths` are
+// lines under the pins.
 Item {
     id: map
     property alias centerLatitude: tileLayer.centerLatitude
@@ -24,8 +25,10 @@ Item {
     readonly property alias pinCount: pinLayer.count
     // Lists of entries with `latitude` and `longitude`, each drawn as a line.
     property var paths: []
-    // Entries like `model`'s drawn grey behind its pins: shown and hovered, not clicked.
+    // Entries like `model`'s drawn smaller and grey behind its pins.
     property var otherPins: []
+    // `pointId`s of the pins drawn with a visited mark.
+    property var visitedIds: []
     // Each pin gets an accessible item: while an assistive technology listens.
     property bool accessiblePins: Desktop.assistiveTechnology
     // Corners drawn round with this radius in `cornerColor` (what lies behind the map).
@@ -33,6 +36,8 @@ Item {
     property color cornerColor: Theme.paper
     // `index` in `model` of the pin clicked (or pressed through accessibility).
     signal pinClicked(int index)
+    // `index` in `otherPins` of the grey pin clicked.
+    signal otherPinClicked(int index)
 
     // The pin entry at `index` of the model (a row's roles by name).
     function entryAt(index) { return pinLayer.entryAt(index) }
@@ -82,15 +87,18 @@ Item {
         model: map.otherPins || []
         frames: false
         color: Theme.secondaryText
+        pinDiameter: 15
         onPinsChanged: pointer.hoveredOther = -1
     }
 
     PinLayer {
         id: pinLayer
+        objectName: "pins"
         anchors.fill: parent
         tiles: tileLayer
         model: map.model
         color: Theme.accent
+        visitedIds: map.visitedIds || []
         // Indexes of the pins before are no longer theirs.
         onPinsChanged: pointer.hoveredPin = -1
     }
@@ -105,7 +113,7 @@ Item {
         hoverEnabled: true
         // A map inside a list pans both ways: the list does not take the drag over.
         preventStealing: true
-        cursorShape: pressed ? Qt.ClosedHandCursor : hoveredPin >= 0 ? Qt.PointingHandCursor : Qt.OpenHandCursor
+        cursorShape: pressed ? Qt.ClosedHandCursor : hoveredPin >= 0 || hoveredOther >= 0 ? Qt.PointingHandCursor : Qt.OpenHandCursor
         onPressed: mouse => { last = Qt.point(mouse.x, mouse.y); travelled = 0; map.forceActiveFocus() }
         onPositionChanged: mouse => {
             if (!pressed) {
@@ -123,8 +131,13 @@ Item {
             if (travelled > 4)
                 return
             const pin = pinLayer.pinAt(Qt.point(mouse.x, mouse.y))
-            if (pin >= 0)
+            if (pin >= 0) {
                 map.pinClicked(pin)
+                return
+            }
+            const other = map.otherPins.length > 0 ? otherPinLayer.pinAt(Qt.point(mouse.x, mouse.y)) : -1
+            if (other >= 0)
+                map.otherPinClicked(other)
         }
         onWheel: wheel => tileLayer.zoomAbout(tileLayer.zoom + wheel.angleDelta.y / 240, Qt.point(wheel.x, wheel.y))
     }
@@ -167,7 +180,8 @@ Item {
         delay: 400
         text: entry ? entry.name ?? "" : ""
         x: entry ? tileLayer.worldX(entry.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2 : 0
-        y: entry ? tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY - height - pinLayer.pinDiameter / 2 - 4 : 0
+        y: entry ? tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY - height
+                   - (pointer.hoveredPin >= 0 ? pinLayer : otherPinLayer).pinDiameter / 2 - 4 : 0
     }
 
     Column {

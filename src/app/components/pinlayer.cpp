@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ namespace {
 const QString pinSymbol = QStringLiteral("mappin.circle.fill");
 // Room around the pin for its shadow, in pixels.
 constexpr int margin = 3;
-constexpr int side = PinLayer::pinSize + 2 * margin;
+const QString visitedSymbol = QStringLiteral("checkmark.circle.fill");
 constexpr double shadowOpacity = 0.22;
 
 // Two box passes over the alpha of `image` (one colour, premultiplied), each
@@ -88,10 +89,12 @@ void PinLayer::readPins()
     m_coordinates.clear();
     m_indexes.clear();
     m_labels.clear();
+    m_pointIds.clear();
     if (m_rows)
         readRows();
     else
         readEntries();
+    readVisited();
     m_worldZoom = -1;
     emit pinsChanged();
     frameIfChanged();
@@ -102,7 +105,7 @@ void PinLayer::readRows()
 {
     const QHash<int, QByteArray> names = m_rows->roleNames();
     const int latitude = names.key("latitude", -1), longitude = names.key("longitude", -1),
-              label = names.key("label", -1);
+              label = names.key("label", -1), pointId = names.key("pointId", -1);
     const int rows = m_rows->rowCount();
     m_coordinates.reserve(rows);
     m_indexes.reserve(rows);
@@ -117,6 +120,7 @@ void PinLayer::readRows()
         m_coordinates.append(c);
         m_indexes.append(row);
         m_labels.append(label < 0 ? QString() : m_rows->data(index, label).toString());
+        m_pointIds.append(pointId < 0 ? QString() : m_rows->data(index, pointId).toString());
     }
 }
 
@@ -129,6 +133,7 @@ void PinLayer::readEntries()
             m_coordinates.append(*c);
             m_indexes.append(i);
             m_labels.append(map.value(u"label"_qs).toString());
+            m_pointIds.append(map.value(u"pointId"_qs).toString());
         }
     }
 }
@@ -169,14 +174,47 @@ void PinLayer::setColor(const QColor &color)
     update();
 }
 
-const QImage &PinLayer::picture(qreal ratio, const QString &label)
+void PinLayer::setPinDiameter(int diameter)
+{
+    diameter = std::max(8, diameter);
+    if (diameter == m_diameter)
+        return;
+    m_diameter = diameter;
+    m_pictures.clear();
+    m_worldZoom = -1;
+    emit pinDiameterChanged();
+    update();
+}
+
+void PinLayer::setVisitedIds(const QStringList &ids)
+{
+    if (ids == m_visitedIds)
+        return;
+    m_visitedIds = ids;
+    readVisited();
+    emit visitedIdsChanged();
+    update();
+}
+
+void PinLayer::readVisited()
+{
+    const QSet<QString> visited(m_visitedIds.cbegin(), m_visitedIds.cend());
+    m_visited.clear();
+    m_visited.reserve(m_pointIds.size());
+    for (const QString &id : std::as_const(m_pointIds))
+        m_visited.append(!id.isEmpty() && visited.contains(id));
+}
+
+const QImage &PinLayer::picture(qreal ratio, const QString &label, bool visited)
 {
     if (!m_pictures.isEmpty() && m_pictures.cbegin()->devicePixelRatio() != ratio)
         m_pictures.clear();
-    if (const auto found = m_pictures.constFind(label); found != m_pictures.cend())
+    const QString key = visited ? label + u'\x1f' : label;
+    if (const auto found = m_pictures.constFind(key); found != m_pictures.cend())
         return *found;
+    const int side = m_diameter + 2 * margin;
     const int pixels = int(std::ceil(side * ratio));
-    const int symbol = int(std::round(pinSize * ratio));
+    const int symbol = int(std::round(m_diameter * ratio));
     const int inset = int(std::round(margin * ratio));
     const QRectF badge(inset + ratio, inset + ratio, symbol - 2 * ratio, symbol - 2 * ratio);
     QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
@@ -206,7 +244,8 @@ const QImage &PinLayer::picture(qreal ratio, const QString &label)
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         const QPointF hole(inset + symbol * 12.0 / 24, inset + symbol * 11.0 / 24);
-        painter.drawEllipse(hole, 3.5 * ratio, 3.5 * ratio);
+        const double holeRadius = symbol * 3.5 / 23;
+        painter.drawEllipse(hole, holeRadius, holeRadius);
         painter.drawImage(inset, inset, SymbolProvider::tinted(pinSymbol, m_color, QSize(symbol, symbol)));
     } else {
         painter.setPen(QPen(Qt::white, 2 * ratio));
@@ -219,9 +258,19 @@ const QImage &PinLayer::picture(qreal ratio, const QString &label)
         painter.setPen(Qt::white);
         painter.drawText(badge, Qt::AlignCenter, label);
     }
+    if (visited) {
+        // A check in a white ring at the top right, over the pin's edge.
+        const double mark = symbol * 0.5;
+        const QRectF at(pixels - inset - mark, inset - ratio, mark, mark);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(at.adjusted(-ratio, -ratio, ratio, ratio));
+        const int markPixels = int(std::round(mark));
+        painter.drawImage(at.topLeft(), SymbolProvider::tinted(visitedSymbol, m_color, QSize(markPixels, markPixels)));
+    }
     painter.end();
     picture.setDevicePixelRatio(ratio);
-    return *m_pictures.insert(label, picture);
+    return *m_pictures.insert(key, picture);
 }
 
 void PinLayer::paint(QPainter *painter)
@@ -230,7 +279,8 @@ void PinLayer::paint(QPainter *painter)
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1;
     // The picture's top left from a pin's middle.
-    const QPointF corner(-pinSize / 2.0 - margin, -pinSize / 2.0 - margin);
+    const int side = m_diameter + 2 * margin;
+    const QPointF corner(-m_diameter / 2.0 - margin, -m_diameter / 2.0 - margin);
     const QPointF offset = worldToItem() + corner;
     const QRectF shown = boundingRect().adjusted(-side, -side, 0, 0);
     const QList<QPointF> &pins = world();
@@ -251,7 +301,7 @@ void PinLayer::paint(QPainter *painter)
     for (qsizetype i = 0; i < pins.size(); ++i) {
         const QPointF at = pins[i] + offset;
         if (shown.contains(at))
-            painter->drawImage(snapped(at), picture(ratio, m_labels[i]));
+            painter->drawImage(snapped(at), picture(ratio, m_labels[i], m_visited[i]));
     }
 }
 
@@ -269,7 +319,7 @@ const QList<QPointF> &PinLayer::world() const
                 badgeIndexes.append(i);
             }
         }
-        const QList<QPointF> spread = spreadBadges(badges, pinSize);
+        const QList<QPointF> spread = spreadBadges(badges, m_diameter);
         for (qsizetype b = 0; b < spread.size(); ++b)
             m_world[badgeIndexes[b]] = spread[b];
         m_worldZoom = zoom;
@@ -285,7 +335,7 @@ int PinLayer::pinAt(QPointF point) const
     const QPointF offset = worldToItem();
     // The last pin is drawn on top, so it is the one hit.
     for (qsizetype i = pins.size() - 1; i >= 0; --i) {
-        if (QLineF(pins[i] + offset, point).length() <= pinSize / 2.0)
+        if (QLineF(pins[i] + offset, point).length() <= m_diameter / 2.0)
             return m_indexes[i];
     }
     return -1;

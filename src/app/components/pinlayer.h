@@ -10,7 +10,8 @@
 // last point on top. Many pins as separate items would cost the scene graph
 // several nodes each on every frame of a pan. A point with a `label` (a plan's
 // stop number) is a round badge showing it instead; badges that would cover
-// each other are spread apart, each joined to its point by a short line.
+// each other are spread apart, each joined to its point by a short line. A pin
+// whose `pointId` is among `visitedIds` carries a small check.
 // Unless `frames` is off, the layer frames the tile layer on its pins whenever
 // the set of their coordinates changes (not their order or other data), so the
 // user's panning and zooming stay in between.
@@ -18,13 +19,15 @@ class PinLayer : public MapOverlay {
     Q_OBJECT
     QML_ELEMENT
     // The pins: a list model with `latitude`, `longitude` and optionally `label`
-    // roles, followed as it changes, or a list of entries with those keys.
+    // and `pointId` roles, followed as it changes, or a list of entries with those keys.
     // Rows or entries without a valid coordinate are left out.
     Q_PROPERTY(QVariant model READ model WRITE setModel NOTIFY modelChanged)
     // How many pins are drawn.
     Q_PROPERTY(int count READ count NOTIFY pinsChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    Q_PROPERTY(int pinDiameter READ pinDiameter CONSTANT)
+    // The pins' and badges' size; pinSize unless a layer of lesser pins asks for less.
+    Q_PROPERTY(int pinDiameter READ pinDiameter WRITE setPinDiameter NOTIFY pinDiameterChanged)
+    Q_PROPERTY(QStringList visitedIds READ visitedIds WRITE setVisitedIds NOTIFY visitedIdsChanged)
     Q_PROPERTY(bool frames MEMBER m_frames NOTIFY framesChanged)
 
 public:
@@ -33,7 +36,10 @@ public:
 
     explicit PinLayer(QQuickItem *parent = nullptr);
 
-    int pinDiameter() const { return pinSize; }
+    int pinDiameter() const { return m_diameter; }
+    void setPinDiameter(int diameter);
+    QStringList visitedIds() const { return m_visitedIds; }
+    void setVisitedIds(const QStringList &ids);
     QVariant model() const { return m_model; }
     void setModel(const QVariant &model);
     int count() const { return int(m_coordinates.size()); }
@@ -51,6 +57,8 @@ signals:
     void modelChanged();
     void pinsChanged();
     void colorChanged();
+    void pinDiameterChanged();
+    void visitedIdsChanged();
     void framesChanged();
 
 private:
@@ -60,13 +68,19 @@ private:
     void readEntries();
     void frameIfChanged();
     // The pin, or the badge of a label, for m_color at `ratio`.
-    const QImage &picture(qreal ratio, const QString &label);
+    // The pin, or the badge of a label, for m_color at `ratio`; with a check when visited.
+    const QImage &picture(qreal ratio, const QString &label, bool visited);
+    void readVisited();
 
     QVariant m_model;
     QPointer<QAbstractItemModel> m_rows; // when the model is a list model
     QList<Geo::Coordinate> m_coordinates;
     QList<int> m_indexes;                           // of each coordinate in the model
     QStringList m_labels;                           // of each coordinate; empty for a pin
+    QStringList m_pointIds;                         // of each coordinate; may be empty
+    QList<bool> m_visited;                          // of each coordinate
+    QStringList m_visitedIds;
+    int m_diameter = pinSize;
     QList<Geo::Coordinate> m_framed; // the coordinates last framed, sorted
     // World pixels of the coordinates at the tile layer's zoom, made once per
     // zoom; for a badge, where it is drawn.
@@ -76,5 +90,5 @@ private:
     mutable double m_worldZoom = -1;
     QColor m_color = Qt::red;
     bool m_frames = true;
-    QHash<QString, QImage> m_pictures; // by label, for m_color at one device pixel ratio
+    QHash<QString, QImage> m_pictures; // by label and visit, for m_color at one device pixel ratio
 };

@@ -162,9 +162,19 @@ void TileLayer::zoomAbout(double zoom, QPointF point)
 
 bool TileLayer::fit(const QList<Geo::Coordinate> &coordinates)
 {
-    const std::optional<MapRegion> region = fitRegion(coordinates);
+    std::optional<MapRegion> region = fitRegion(coordinates);
     if (!region)
         return false;
+    // The proportional margin is thinner than a pin at a small map: keep the
+    // pins at the edges whole, and room for badges spread apart.
+    constexpr double clear = 30;
+    const QSizeF view = size();
+    if (view.width() > 4 * clear && view.height() > 4 * clear) {
+        const QSizeF inner(view.width() - 2 * clear, view.height() - 2 * clear);
+        const double zoom = WebMercator::zoomFor(*region, inner) + std::log2(1.35);
+        if (zoom < WebMercator::zoomFor(*region, view))
+            region = WebMercator::regionOf(region->centerLatitude, region->centerLongitude, zoom, view);
+    }
     setRegion(*region);
     return true;
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kelvo
 
@@ -11,20 +10,9 @@ ColumnLayout {
     readonly property PhotoImportModel model: PhotoImportModel {}
     spacing: 6
 
-    RowLayout {
-        spacing: 8
-        Button {
-            id: importButton
-            objectName: "importPhotos"
-            text: "导入巡礼照片"
-            enabled: !bar.model.importing
-            onClicked: chooser.popup(importButton, 0, importButton.height)
-            Menu {
-                id: chooser
-                MenuItem { objectName: "choosePhotos"; text: "选择照片…"; onTriggered: fileDialog.open() }
-                MenuItem { objectName: "chooseFolder"; text: "选择文件夹…"; onTriggered: folderDialog.open() }
-            }
-        }
+    PhotoImportButton {
+        objectName: "importPhotos"
+        model: bar.model
     }
     RowLayout {
         spacing: 8
@@ -56,22 +44,5 @@ ColumnLayout {
         ToolTip.text: bar.model.skippedLines.join("\n")
         ToolTip.visible: skippedHover.hovered && bar.model.skippedLines.length > 0
         HoverHandler { id: skippedHover }
-    }
-
-    FileDialog {
-        id: fileDialog
-        title: "导入巡礼照片"
-        fileMode: FileDialog.OpenFiles
-        acceptLabel: "导入"
-        rejectLabel: "取消"
-        nameFilters: ["照片 (*.jpg *.jpeg *.png *.webp *.heic *.heif *.JPG *.JPEG *.PNG *.WEBP *.HEIC *.HEIF)"]
-        onAccepted: bar.model.importUrls(selectedFiles)
-    }
-    FolderDialog {
-        id: folderDialog
-        title: "导入巡礼照片文件夹"
-        acceptLabel: "导入"
-        rejectLabel: "取消"
-        onAccepted: bar.model.importUrls([selectedFolder])
     }
 }

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Kelvo
 
 // "未匹配的照片": photos without a position or with no landmark near, each
-// placed by hand at one of this work's landmarks found by name.
+// placed by hand at a landmark of any work found by name (this work's first).
 SheetLayout {
     id: sheet
     required property WorkPhotosModel photos
@@ -21,7 +21,6 @@ SheetLayout {
         delegate: RowLayout {
             id: photoRow
             required property var modelData
-            property var found: []
             Layout.fillWidth: true
             spacing: 10
             Image {
@@ -38,20 +37,46 @@ SheetLayout {
                 spacing: 4
                 Label { text: photoRow.modelData.name; elide: Text.ElideMiddle; Layout.fillWidth: true }
                 TextField {
+                    id: searchField
                     objectName: "landmarkSearch"
                     Layout.fillWidth: true
-                    placeholderText: "按名称查找本作品的地标"
+                    placeholderText: "按名称查找取景地（所有作品）"
                     Accessible.name: "为 " + photoRow.modelData.name + " 查找地标"
-                    onTextEdited: photoRow.found = sheet.photos.searchLandmarks(text).slice(0, 5)
+                }
+                LandmarkNameSearch {
+                    id: search
+                    query: searchField.text
+                    firstWorkId: sheet.photos.workId
+                }
+                Label {
+                    objectName: "landmarkSearchState"
+                    visible: text.length > 0
+                    text: search.searching && search.results.length === 0 ? "正在查找…"
+                        : !search.searching && searchField.text.trim().length > 0 && search.results.length === 0
+                          ? "没有名称相符的取景地。" : ""
+                    color: Theme.secondaryText
+                    font.pixelSize: 13
                 }
                 Repeater {
-                    model: photoRow.found
+                    model: search.results
                     delegate: Button {
                         required property var modelData
-                        objectName: "assignTo-" + modelData.pointId
+                        objectName: "assignTo-" + modelData.workId + "-" + modelData.pointId
+                        Layout.fillWidth: true
                         flat: true
-                        text: "放到「" + modelData.name + "」"
-                        onClicked: sheet.photos.assign(photoRow.modelData.path, modelData.pointId)
+                        contentItem: RowLayout {
+                            spacing: 6
+                            Label { text: "放到「" + modelData.name + "」"; elide: Text.ElideRight; Layout.maximumWidth: 260 }
+                            Label {
+                                Layout.fillWidth: true
+                                text: modelData.workTitle
+                                color: Theme.secondaryText
+                                font.pixelSize: 12
+                                elide: Text.ElideRight
+                            }
+                        }
+                        Accessible.name: "放到" + modelData.workTitle + "的「" + modelData.name + "」"
+                        onClicked: sheet.photos.assign(photoRow.modelData.path, modelData.workId, modelData.pointId)
                     }
                 }
             }

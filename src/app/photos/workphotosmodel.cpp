@@ -3,19 +3,17 @@
 #include "anime/anitabilandmarkpack.h"
 #include "photos/photofile.h"
 #include "photos/photolibrary.h"
-#include "platform/endpoints.h"
 #include "services/appservices.h"
-#include "text/searchtext.h"
 
 #include <QFileInfo>
 
 WorkPhotosModel::WorkPhotosModel(QObject *parent)
-    : WorkPhotosModel(AppServices::current().photos, AppServices::current().endpoints.anitabiImages.host(), parent)
+    : WorkPhotosModel(AppServices::current().photos, parent)
 {
 }
 
-WorkPhotosModel::WorkPhotosModel(PhotoLibrary &library, QString imageHost, QObject *parent)
-    : QObject(parent), m_library(library), m_imageHost(std::move(imageHost))
+WorkPhotosModel::WorkPhotosModel(PhotoLibrary &library, QObject *parent)
+    : QObject(parent), m_library(library)
 {
     connect(&m_library.visits(), &PhotoVisits::changed, this, &WorkPhotosModel::changed);
 }
@@ -25,7 +23,6 @@ void WorkPhotosModel::setWorkId(double id)
     if (qint64(id) == m_workId)
         return;
     m_workId = qint64(id);
-    m_work.reset();
     emit changed();
 }
 
@@ -35,13 +32,6 @@ void WorkPhotosModel::setPointId(const QString &id)
         return;
     m_pointId = id;
     emit changed();
-}
-
-const std::optional<AnitabiWork> &WorkPhotosModel::work() const
-{
-    if (!m_work)
-        m_work = AnitabiLandmarkPack::shared().work(m_workId, m_imageHost);
-    return *m_work;
 }
 
 QString WorkPhotosModel::visitedLine() const
@@ -94,21 +84,9 @@ QVariantList WorkPhotosModel::unmatched() const
     return photos;
 }
 
-QVariantList WorkPhotosModel::searchLandmarks(const QString &query) const
+bool WorkPhotosModel::assign(const QString &path, double workId, const QString &pointId)
 {
-    QVariantList found;
-    const QString key = SearchText::key(query);
-    if (key.isEmpty() || !work())
-        return found;
-    for (const AnitabiPoint &point : work()->points)
-        if (point.matchesSearch(key))
-            found.append(QVariantMap{{u"pointId"_qs, point.id}, {u"name"_qs, point.name}});
-    return found;
-}
-
-bool WorkPhotosModel::assign(const QString &path, const QString &pointId)
-{
-    return !pointId.isEmpty() && m_library.visits().assign(path, LandmarkKey{m_workId, pointId});
+    return !pointId.isEmpty() && m_library.visits().assign(path, LandmarkKey{qint64(workId), pointId});
 }
 
 bool WorkPhotosModel::unassign(const QString &path)

@@ -1,6 +1,4 @@
 #pragma once
-#include "anime/anitabiwork.h"
-
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -10,7 +8,7 @@ class PhotoLibrary;
 
 // The user's photos as one work's page shows them: how many of its landmarks
 // were visited, which ones, the photo of the landmark whose sheet is open, and
-// the photos that match no landmark, to be placed by hand at one of this work's.
+// the photos that match no landmark, to be placed by hand at a landmark of any work.
 class WorkPhotosModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +23,7 @@ class WorkPhotosModel : public QObject {
     Q_PROPERTY(QVariantList unmatched READ unmatched NOTIFY changed)
 public:
     explicit WorkPhotosModel(QObject *parent = nullptr);
-    WorkPhotosModel(PhotoLibrary &library, QString imageHost, QObject *parent = nullptr);
+    explicit WorkPhotosModel(PhotoLibrary &library, QObject *parent = nullptr);
 
     double workIdValue() const { return double(m_workId); }
     void setWorkId(double id);
@@ -41,9 +39,8 @@ public:
     // {path, url, name} of each photo without a landmark.
     QVariantList unmatched() const;
 
-    // This work's landmarks whose name holds `query`: {pointId, name}.
-    Q_INVOKABLE QVariantList searchLandmarks(const QString &query) const;
-    Q_INVOKABLE bool assign(const QString &path, const QString &pointId);
+    // The photo placed at a landmark of any work.
+    Q_INVOKABLE bool assign(const QString &path, double workId, const QString &pointId);
     // A wrong match taken away: the photo goes to the unmatched ones.
     Q_INVOKABLE bool unassign(const QString &path);
 
@@ -51,11 +48,7 @@ signals:
     void changed();
 
 private:
-    const std::optional<AnitabiWork> &work() const;
-
     PhotoLibrary &m_library;
-    QString m_imageHost;
     qint64 m_workId = 0;
     QString m_pointId;
-    mutable std::optional<std::optional<AnitabiWork>> m_work; // decoded on first use
 };

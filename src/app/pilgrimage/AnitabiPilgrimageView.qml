@@ -196,6 +196,7 @@ SplitView {
                 nearbyCity: page.city
                 hasNearbyCity: page.model.hasNearbyCity
                 isKnownAnime: page.model.isKnownAnime
+                onOpenWorkRequested: id => page.model.openWork(id)
             }
         }
 

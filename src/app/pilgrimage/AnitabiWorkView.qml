@@ -15,6 +15,8 @@ Item {
     required property bool hasNearbyCity
     required property bool isKnownAnime
     readonly property alias landmarkSheet: sheet
+    // Another work's page asked for from this one.
+    signal openWorkRequested(double workId)
 
     readonly property AnitabiWorkModel model: AnitabiWorkModel {
         workId: page.workId
@@ -117,6 +119,7 @@ Item {
             workId: page.workId
             workTitle: page.model.title
             onShowLandmarks: page.model.section = AnitabiWorkModel.Landmarks
+            onOpenWorkRequested: workId => page.openWorkRequested(workId)
         }
     }
     Component {

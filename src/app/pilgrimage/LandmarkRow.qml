@@ -42,21 +42,22 @@ Rectangle {
                 id: rowContent
                 spacing: 10
                 Symbol { name: "mappin.circle"; color: Theme.accent; size: 16 }
-                Label {
+                Text {
                     Layout.fillWidth: true
+                    color: Theme.text
                     text: row.name
                     font.pixelSize: 14
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                 }
-                Label {
+                Text {
                     objectName: "visitedMark"
                     visible: row.visited
                     text: "已巡礼"
                     font.pixelSize: 12
                     color: Theme.accent
                 }
-                Label {
+                Text {
                     visible: row.sceneLabel.length > 0
                     text: row.sceneLabel
                     font.pixelSize: 12

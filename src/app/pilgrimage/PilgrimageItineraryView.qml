@@ -13,6 +13,8 @@ Item {
     required property double workId
     property string workTitle
     signal showLandmarks()
+    // "查看这部作品" on another work's landmark along the way.
+    signal openWorkRequested(double workId)
 
     readonly property PilgrimageItineraryModel model: PilgrimageItineraryModel {
         workId: view.workId
@@ -20,6 +22,7 @@ Item {
     }
     readonly property PlanOutputs outputs: PlanOutputs { plan: view.model }
     readonly property PlanAlongTheWay alongTheWay: PlanAlongTheWay { plan: view.model }
+    readonly property PhotoImportModel photoImport: PhotoImportModel {}
 
     // Shows the stop at `row` in the list and puts the focus on it.
     function showStop(row) {
@@ -43,13 +46,23 @@ Item {
             columns: width >= planHeading.implicitWidth + planButtons.implicitWidth + 16 ? 2 : 1
             columnSpacing: 8
             rowSpacing: 8
-            Label {
+            RowLayout {
                 id: planHeading
                 Layout.fillWidth: true
-                text: "我的步行路线"
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-                Accessible.role: Accessible.Heading
+                spacing: 8
+                Label {
+                    Layout.fillWidth: true
+                    text: "我的步行路线"
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                    Accessible.role: Accessible.Heading
+                }
+                // Photos of the walk, once back home: the same import as the browser's.
+                PhotoImportButton {
+                    objectName: "planImportPhotos"
+                    model: view.photoImport
+                    compact: true
+                }
             }
             RowLayout {
                 id: planButtons
@@ -156,6 +169,15 @@ Item {
             otherPins: view.alongTheWay.pins
             Accessible.name: "路线地图"
             onPinClicked: index => view.showStop(index)
+            onOtherPinClicked: index => {
+                const pin = view.alongTheWay.pins[index]
+                alongTheWayCard.show(index, pointOf(pin.latitude, pin.longitude))
+            }
+            AlongTheWayCard {
+                id: alongTheWayCard
+                alongTheWay: view.alongTheWay
+                onOpenWorkRequested: workId => view.openWorkRequested(workId)
+            }
         }
 
         RowLayout {

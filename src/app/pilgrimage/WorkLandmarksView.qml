@@ -96,6 +96,7 @@ ColumnLayout {
                 Layout.preferredHeight: 235
                 cornerRadius: 14
                 model: section.model.landmarks
+                visitedIds: section.photos ? section.photos.visitedPoints : []
                 onSelected: pointId => section.model.openPoint(pointId)
             }
             ColumnLayout {

@@ -103,6 +103,16 @@ void PilgrimageBrowserModel::select(double id)
     update();
 }
 
+void PilgrimageBrowserModel::openWork(double id)
+{
+    select(id);
+    if (m_shown.selected && m_shown.selected->id == qint64(id))
+        return;
+    clearSearch();
+    setCurrentRegionOnly(false);
+    select(id);
+}
+
 void PilgrimageBrowserModel::submitSearch()
 {
     const PilgrimageDirectory &d = directory();

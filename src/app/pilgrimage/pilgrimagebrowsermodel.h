@@ -66,6 +66,9 @@ public:
     QUrl fullMapUrl() const { return m_hosts.anitabiFullMap; }
 
     Q_INVOKABLE void select(double id);
+    // Shows the work's page: picked in the list shown, else in every region's
+    // list without a search.
+    Q_INVOKABLE void openWork(double id);
     Q_INVOKABLE void submitSearch();
     Q_INVOKABLE void clearSearch();
     Q_INVOKABLE void retryTitleSearch();

@@ -3,6 +3,7 @@
 
 #include "anime/anitabilandmarkpack.h"
 #include "plans/alongtheway.h"
+#include "plans/pilgrimageitineraries.h"
 #include "platform/keyvaluestore.h"
 #include "services/appservices.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 struct Found {
     QVariantList pins;
+    QList<std::pair<qint64, std::optional<PilgrimageStop>>> stops;
     QString text;
 };
 
@@ -21,17 +23,24 @@ struct Found {
 Found search(qint64 workId, QList<Geo::Coordinate> stops, QList<QList<Geo::Coordinate>> paths, QString imageHost)
 {
     const AlongTheWay along = AlongTheWay::find(LandmarkGrid::packaged(), workId, stops, paths);
-    Found found{{}, along.text()};
+    Found found{{}, {}, along.text()};
     std::optional<AnitabiWork> work;
     for (const LandmarkGrid::Landmark &landmark : along.landmarks) {
         if (!work || work->id != landmark.workId)
             work = AnitabiLandmarkPack::shared().work(landmark.workId, imageHost);
-        const QString name = work && landmark.pointIndex < work->points.size()
-                                 ? work->points[landmark.pointIndex].name + u" · "_qs + work->title
-                                 : QString();
-        found.pins.append(QVariantMap{{u"latitude"_qs, landmark.coordinate.latitude},
-                                      {u"longitude"_qs, landmark.coordinate.longitude},
-                                      {u"name"_qs, name}});
+        const AnitabiPoint *point = work && landmark.pointIndex < work->points.size()
+                                        ? &work->points[landmark.pointIndex] : nullptr;
+        const QString title = work ? work->title : QString();
+        const QString landmarkName = point ? point->name : QString();
+        found.pins.append(QVariantMap{
+            {u"latitude"_qs, landmark.coordinate.latitude},
+            {u"longitude"_qs, landmark.coordinate.longitude},
+            {u"name"_qs, point ? landmarkName + u" · "_qs + title : QString()},
+            {u"landmarkName"_qs, landmarkName},
+            {u"workId"_qs, double(landmark.workId)},
+            {u"workTitle"_qs, title},
+            {u"still"_qs, point && point->imageURL ? point->imageURL->toString() : QString()}});
+        found.stops.append({landmark.workId, point ? itineraryStop(*point) : std::nullopt});
     }
     return found;
 }
@@ -39,9 +48,24 @@ Found search(qint64 workId, QList<Geo::Coordinate> stops, QList<QList<Geo::Coord
 } // namespace
 
 PlanAlongTheWay::PlanAlongTheWay(QObject *parent)
-    : QObject(parent), m_store(AppServices::current().store),
+    : QObject(parent), m_store(AppServices::current().store), m_plans(AppServices::current().itineraries),
       m_shown(m_store.value(QString(shownKey)).toBool(false))
 {
+}
+
+bool PlanAlongTheWay::inWorkPlan(int index) const
+{
+    if (index < 0 || index >= m_stops.size() || !m_stops[index].second)
+        return false;
+    return m_plans.contains(m_stops[index].second->id, m_stops[index].first);
+}
+
+bool PlanAlongTheWay::addToWorkPlan(int index)
+{
+    if (index < 0 || index >= m_stops.size() || !m_stops[index].second)
+        return false;
+    m_plans.add(*m_stops[index].second, m_stops[index].first);
+    return inWorkPlan(index);
 }
 
 void PlanAlongTheWay::setPlan(PilgrimageItineraryModel *plan)
@@ -76,6 +100,7 @@ void PlanAlongTheWay::refresh()
         m_task.cancel();
         if (!m_pins.isEmpty() || !m_text.isEmpty()) {
             m_pins.clear();
+            m_stops.clear();
             m_text.clear();
             emit foundChanged();
         }
@@ -101,12 +126,13 @@ QCoro::Task<> PlanAlongTheWay::find(CancelToken token)
         }
         paths.append(line);
     }
-    const QString imageHost = AppServices::current().endpoints.anitabiImages.toString();
+    const QString imageHost = AppServices::current().endpoints.anitabiImages.host();
     const Found found = co_await QtConcurrent::run(search, workId, stops, paths, imageHost);
     // The object may be gone by now: a cancelled token says so before any member is touched.
     if (token.isCancelled())
         co_return;
     m_pins = found.pins;
+    m_stops = found.stops;
     m_text = found.text;
     emit foundChanged();
 }

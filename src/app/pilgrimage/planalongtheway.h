@@ -1,4 +1,5 @@
 #pragma once
+#include "plans/pilgrimagestop.h"
 #include "platform/canceltoken.h"
 
 #include <QObject>
@@ -7,17 +8,21 @@
 #include <QVariantList>
 
 class PilgrimageItineraryModel;
+class PilgrimageItineraries;
 class KeyValueStore;
 
 // "沿途还有": the packaged landmarks of other works within 300 m of a plan's
 // stops or walked paths, found off the GUI thread while the switch
-// "显示沿途其他作品" is on (off at first; remembered).
+// "显示沿途其他作品" is on (off at first; remembered). A found landmark goes
+// into its own work's plan on request.
 class PlanAlongTheWay : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(PilgrimageItineraryModel *plan READ plan WRITE setPlan NOTIFY planChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
-    // {latitude, longitude, name}: the landmark's name and its work's title.
+    // {latitude, longitude, name, landmarkName, workId, workTitle, still}: `name`
+    // is the landmark's name and its work's title, `still` the scene's thumbnail
+    // (empty when the landmark has none).
     Q_PROPERTY(QVariantList pins READ pins NOTIFY foundChanged)
     // "沿途还有 4 部作品的 12 个取景地"; empty when none or while the switch is off.
     Q_PROPERTY(QString text READ text NOTIFY foundChanged)
@@ -34,6 +39,11 @@ public:
     QVariantList pins() const { return m_pins; }
     QString text() const { return m_text; }
 
+    // Whether the plan of the found landmark's work holds it.
+    Q_INVOKABLE bool inWorkPlan(int index) const;
+    // Adds the found landmark to its work's plan; true when that plan holds it then.
+    Q_INVOKABLE bool addToWorkPlan(int index);
+
 signals:
     void planChanged();
     void shownChanged();
@@ -44,9 +54,12 @@ private:
     QCoro::Task<> find(CancelToken token);
 
     KeyValueStore &m_store;
+    PilgrimageItineraries &m_plans;
     QPointer<PilgrimageItineraryModel> m_plan;
     bool m_shown = false;
     QVariantList m_pins;
+    // Of each pin: its work and the stop it becomes, if it can be one.
+    QList<std::pair<qint64, std::optional<PilgrimageStop>>> m_stops;
     QString m_text;
     ViewTask m_task;
     int m_round = 0;

@@ -185,6 +185,22 @@ Item {
             verify(near(map.centerLatitude, 34.8940, 1e-9))
         }
 
+        // At a small map the pins at the edges of what is framed are drawn whole.
+        function test_smallMapKeepsItsEdgePinsWhole() {
+            const stops = [
+                { name: "北", label: "1", latitude: 34.9000, longitude: 135.8070 },
+                { name: "中", label: "2", latitude: 34.8930, longitude: 135.8100 },
+                { name: "南", label: "3", latitude: 34.8800, longitude: 135.8120 }
+            ]
+            const map = createTemporaryObject(entriesComponent, root, { width: 365, height: 160, model: stops })
+            const half = 23 / 2
+            for (const stop of stops) {
+                const at = map.pointOf(stop.latitude, stop.longitude)
+                verify(at.y - half >= 0 && at.y + half <= map.height, stop.name + " at y " + at.y)
+                verify(at.x - half >= 0 && at.x + half <= map.width, stop.name + " at x " + at.x)
+            }
+        }
+
         function test_clickOnAPinSelectsIt() {
             const map = createTemporaryObject(pinsComponent, root, { model: rowsOf(root.kyoto) })
             compare(map.Accessible.name, "Anitabi 取景地地图")

@@ -27,6 +27,14 @@ Item {
         id: importComponent
         PhotoImportBar {}
     }
+    Component {
+        id: planComponent
+        PilgrimageItineraryModel {}
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
 
     TestCase {
         name: "Photos"
@@ -68,6 +76,9 @@ Item {
             const row = named(page, "landmarkRow-" + Fixtures.matchedPoints[0])
             verify(row !== null)
             verify(named(row, "visitedMark").visible)
+            // Its pin on the map carries the mark too.
+            const pins = named(named(page, "landmarkMap"), "pins")
+            tryVerify(() => Fixtures.matchedPoints.every(p => pins.visitedIds.indexOf(p) >= 0))
 
             // The sheet shows the photo; a wrong match is taken away.
             page.model.openPoint(Fixtures.matchedPoints[0])
@@ -80,6 +91,97 @@ Item {
             tryCompare(named(page, "workVisited"), "text", "已巡礼 2 / " + Fixtures.pointCount)
             tryVerify(() => !named(named(page, "landmarkRow-" + Fixtures.matchedPoints[0]), "visitedMark").visible)
             compare(named(page, "showUnmatched").text, "未匹配的照片（2）")
+            verify(pins.visitedIds.indexOf(Fixtures.matchedPoints[0]) < 0)
+        }
+
+        function planOf(page) {
+            page.model.section = AnitabiWorkModel.Itinerary
+            let map = null
+            tryVerify(() => (map = named(page, "planMap")) !== null && map.visible && map.width > 0)
+            return map
+        }
+
+        // The plan's heading imports photos as the browser's bar does.
+        function test_planSectionImportsPhotos() {
+            const page = createTemporaryObject(workComponent, top)
+            tryVerify(() => page.model.hasWork, 10000)
+            page.model.addToPlan(Fixtures.matchedPoints[1])
+            planOf(page)
+            const button = named(page, "planImportPhotos")
+            verify(button.visible)
+            mouseClick(button)
+            const overlay = top.Overlay.overlay
+            tryVerify(() => named(overlay, "choosePhotos") !== null && named(overlay, "choosePhotos").visible)
+            keyClick(Qt.Key_Escape)
+
+            button.model.importUrls([Fixtures.folder])
+            verify(!button.enabled)
+            tryVerify(() => button.enabled, 20000)
+            verify(button.model.resultLine.startsWith("已导入 4 张照片"), button.model.resultLine)
+            verify(named(page, "workVisited").visible)
+        }
+
+        // A grey pin of another work opens its card: still area, name, work;
+        // its work's page asked for; the landmark put in that work's plan;
+        // the buttons reached by Tab; Escape closes it.
+        function test_alongTheWayCard() {
+            const page = createTemporaryObject(workComponent, top)
+            tryVerify(() => page.model.hasWork, 10000)
+            page.model.addToPlan(Fixtures.matchedPoints[0])
+            const map = planOf(page)
+            const toggle = named(page, "showAlongTheWay")
+            if (!toggle.checked)
+                mouseClick(toggle)
+            tryVerify(() => map.otherPins.length > 0, 10000)
+            waitForRendering(map)
+
+            // A grey pin in the map's middle, clear of the plan's badges and on top of other grey pins.
+            const others = named(map, "otherPins"), badges = named(map, "pins")
+            let index = -1, at = null
+            for (let i = 0; i < map.otherPins.length && index < 0; ++i) {
+                const p = map.pointOf(map.otherPins[i].latitude, map.otherPins[i].longitude)
+                if (p.x > 30 && p.x < map.width - 60 && p.y > 30 && p.y < map.height - 30
+                        && badges.pinAt(p) < 0 && others.pinAt(p) === i) {
+                    index = i
+                    at = p
+                }
+            }
+            verify(index >= 0, "a grey pin to click")
+            const pin = map.otherPins[index]
+            verify(others.pinDiameter < badges.pinDiameter)
+
+            const overlay = top.Overlay.overlay
+            mouseClick(map, at.x, at.y)
+            let name = null
+            tryVerify(() => (name = named(overlay, "alongTheWayName")) !== null && name.visible)
+            compare(name.text, pin.landmarkName)
+            compare(named(overlay, "alongTheWayWork").text, pin.workTitle)
+            verify(named(overlay, "alongTheWayStill").visible)
+            const open = named(overlay, "openAlongTheWayWork"), add = named(overlay, "addToAlongTheWayPlan")
+            verify(open.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(add.activeFocus)
+
+            // Into that work's plan, with a word that it is there.
+            const otherPlan = createTemporaryObject(planComponent, top, { workId: pin.workId })
+            const before = otherPlan.stopCount
+            keyClick(Qt.Key_Space)
+            tryCompare(otherPlan, "stopCount", before + 1)
+            verify(named(overlay, "alongTheWayAdded").visible)
+            verify(!add.visible)
+
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !name.visible)
+
+            // The work's page asked for.
+            const spy = createTemporaryObject(spyComponent, top, { target: page, signalName: "openWorkRequested" })
+            mouseClick(map, at.x, at.y)
+            tryVerify(() => name.visible)
+            verify(named(overlay, "alongTheWayAdded").visible) // that plan holds it already
+            mouseClick(open)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], pin.workId)
+            tryVerify(() => !name.visible)
         }
     }
 }

@@ -413,5 +413,29 @@ Item {
             for (const button of path)
                 verify(!button.ToolTip.toolTip.visible, button.ToolTip.toolTip.text)
         }
+
+        // A row's help leaves when the list scrolls the row away under a still pointer.
+        function test_9e_helpLeavesWhenTheListScrolls() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            named(page, "workSections").activated(0) // the work may open on another section
+            tryVerify(() => visibleNamed(page, "landmarkList") !== null && named(page, "landmarkRow-p1") !== null)
+            const list = visibleNamed(page, "landmarkList")
+            const button = named(named(page, "landmarkRow-p1"), "addLandmark")
+            button.hoverEnabled = true // off by default on the offscreen platform
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(() => button.ToolTip.toolTip.visible, 3000)
+            const at = button.mapToItem(list, button.width / 2, button.height / 2)
+            // Wheel until the row has left the still pointer.
+            const under = () => Math.abs(button.mapToItem(list, 0, button.height / 2).y - at.y) < button.height
+            for (let turn = 0; turn < 10 && under(); ++turn) {
+                mouseWheel(list, at.x, at.y, 0, -240)
+                wait(100)
+            }
+            verify(!under())
+            tryVerify(() => !button.hovered)
+            wait(500)
+            compare(shownTips(page.Window.window ? page.Window.window.contentItem : page).length, 0)
+        }
     }
 }

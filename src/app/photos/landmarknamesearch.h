@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/canceltoken.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+
+// "Assign by hand": the landmarks of every packaged work whose name holds
+// `query`, those of `firstWorkId` (the page's work) first, found off the GUI
+// thread (the names are keyed there on first use).
+class LandmarkNameSearch : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(double firstWorkId READ firstWorkId WRITE setFirstWorkId NOTIFY queryChanged)
+    // {workId, pointId, name, workTitle}, at most `limit`.
+    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    // A query is being searched.
+    Q_PROPERTY(bool searching READ searching NOTIFY resultsChanged)
+public:
+    static constexpr qsizetype limit = 6;
+
+    explicit LandmarkNameSearch(QObject *parent = nullptr);
+
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+    double firstWorkId() const { return double(m_firstWork); }
+    void setFirstWorkId(double id);
+    QVariantList results() const { return m_results; }
+    bool searching() const { return m_searching; }
+
+signals:
+    void queryChanged();
+    void resultsChanged();
+
+private:
+    void restart();
+    QCoro::Task<> search(CancelToken token, QString query, qint64 firstWork);
+
+    QString m_query;
+    qint64 m_firstWork = 0;
+    QVariantList m_results;
+    bool m_searching = false;
+    ViewTask m_task;
+};
