@@ -36,5 +36,8 @@ int main(int argc, char *argv[])
                          }
                      });
     engine.load(appWindowUrl());
-    return app.exec();
+    const int code = app.exec();
+    // Changes still waiting for another kelvo's lock.
+    store.writePending(SettingsStore::quitWait);
+    return code;
 }

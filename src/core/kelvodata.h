@@ -46,6 +46,13 @@ public:
     static constexpr qint64 climateLifetime = 21600;
     static constexpr qint64 failedClimateLifetime = 120;
 
+    // Caps on a reply, several times the largest honest one: 15 geocoding
+    // results with their postcodes (under 50 KB), 8 geosearch articles (about
+    // 2 KB), ten years of three daily values with their dates (about 110 KB).
+    static constexpr qint64 citySearchMaxBytes = 1024 * 1024;
+    static constexpr qint64 placesMaxBytes = 256 * 1024;
+    static constexpr qint64 climateMaxBytes = 1024 * 1024;
+
     // --- city search ---
     using CitiesResult = std::expected<QList<KelvoCity>, WebError>;
     // The catalog's cities for the query, then the directory's, without the

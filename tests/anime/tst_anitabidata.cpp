@@ -100,6 +100,13 @@ private slots:
         QTest::newRow("both 500, packaged") << R::json("", 500) << R::json("", 500) << 2 << u"bundled 2 partial"_qs;
         QTest::newRow("list an object") << R::json("{}", 404) << R::json(R"({"values":[]})") << 0
                                         << u"error 暂时连不上 Anitabi，请检查网络后重试。"_qs;
+        // Over 256 KiB, read on a worker thread; over the list's cap of 4 MiB, a failure.
+        QTest::newRow("a work of 3,000 landmarks") << R::json(lite(workID, 10, 3000)) << R::json(detail(workID, 3000))
+                                                   << 0 << u"live 3000"_qs;
+        int many = 20'000;
+        while (detail(workID, many).size() <= 4 * 1024 * 1024)
+            many *= 2;
+        QTest::newRow("list over its cap") << lite5 << R::json(detail(workID, many)) << 0 << u"live 5 partial"_qs;
         QTest::newRow("summary not JSON") << R::json("<html>busy</html>") << R::json("[]", 404) << 0
                                           << u"error 暂时连不上 Anitabi，请检查网络后重试。"_qs;
     }

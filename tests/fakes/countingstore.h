@@ -19,6 +19,7 @@ public:
         writes.append(key + QStringLiteral(".unreadable"));
         return m_settings.setAside(key, value);
     }
+    bool writePending(std::chrono::milliseconds wait) override { return m_settings.writePending(wait); }
     QStringList keys() const { return m_settings.keys(); }
     QStringList writes;
 

@@ -9,8 +9,10 @@
 #include <QString>
 
 #include <exiv2/exiv2.hpp>
+#include <libheif/heif.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -84,4 +86,38 @@ inline bool writePhoto(const QString &path, const FixtureExif &tags, const QImag
         return false;
     writeExif(path, tags);
     return true;
+}
+
+// A HEIC of `picture` with the position in its EXIF; false where this libheif cannot write one.
+inline bool writeHeic(const QString &path, const QImage &picture, Geo::Coordinate position)
+{
+    // The EXIF block: a JPEG of the same tags, read back by Exiv2 and encoded bare.
+    const QString carrier = path + u".jpg"_qs;
+    if (!writePhoto(carrier, FixtureExif{position}))
+        return false;
+    auto jpeg = Exiv2::ImageFactory::open(QFile::encodeName(carrier).toStdString());
+    jpeg->readMetadata();
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, jpeg->exifData());
+
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder);
+    heif_image *image = nullptr;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
+    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    heif_image_handle *handle = nullptr;
+    bool ok = heif_context_encode_image(context, image, encoder, nullptr, &handle).code == heif_error_Ok;
+    ok = ok && heif_context_add_exif_metadata(context, handle, blob.data(), int(blob.size())).code == heif_error_Ok;
+    ok = ok && heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    heif_image_handle_release(handle);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    return ok;
 }

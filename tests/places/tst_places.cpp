@@ -228,6 +228,45 @@ private slots:
         QCOMPARE(got, names);
     }
 
+    // A large honest answer is read off the GUI thread, whose event loop keeps
+    // turning meanwhile; one over the service's cap is a bad server response.
+    void largeOverpassAnswers_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("over 256 KiB") << qint64(3 * 1024 * 1024) << true;
+        QTest::newRow("over the cap") << OverpassMapService::maxReplyBytes + 1024 << false;
+    }
+    void largeOverpassAnswers()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, read);
+        QList<OsmElement> elements;
+        const QJsonObject tags{{"leisure", "park"}, {"name", "公园"}, {"note", QString(200, u'x')}};
+        const OsmElement one{"node", 1, 35.0, 139.5, tags};
+        const qint64 perElement = overpass({one, one}).size() - overpass({one}).size();
+        for (qint64 i = 0; i * perElement < bytes; ++i)
+            elements.append({"node", i + 1, 35 + (i % 1000) * 1e-5, 139.5, tags});
+        const QByteArray body = overpass(elements);
+        QVERIFY(body.size() >= bytes);
+        FakeWeb web;
+        web.on(overpassPath, FakeWeb::Reply::json(body));
+        OverpassMapService maps(Endpoints::allAt(web.base()));
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        tick.start(1);
+        const MapItemsResult result = awaitTask(maps.pointsOfInterest({35.0, 139.5, 7000, {PoiCategory::Park}}, {}));
+        QVERIFY(ticks > 0);
+        if (!read) {
+            QVERIFY(!result);
+            QCOMPARE(result.error().kind, WebErrorKind::BadServerResponse);
+            return;
+        }
+        QVERIFY(result);
+        QCOMPARE(result->size(), elements.size());
+    }
+
     void overpassNameAndAddress_data()
     {
         QTest::addColumn<QJsonObject>("tags");

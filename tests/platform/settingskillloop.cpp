@@ -4,7 +4,7 @@
 // restarted app would, a store is opened over what it left and one change is
 // saved. After every round the file must be whole JSON, no temporary file may
 // be left once a store has opened it, at most the newest few damaged copies
-// may stand, and the save must take no longer than the limit.
+// may stand, and the save must be in the file within the limit.
 //
 //   settings_kill_loop [--rounds N] [--limit-ms MS] [--folder PATH]
 //
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -37,12 +38,15 @@ int write(const QString &file)
     }
 }
 
-bool whole(const QString &file)
+std::optional<QJsonObject> read(const QString &file)
 {
     QFile f(file);
-    if (!f.exists())
-        return true;
-    return f.open(QIODevice::ReadOnly) && SettingsFormat::read(f.readAll()).has_value();
+    return f.open(QIODevice::ReadOnly) ? SettingsFormat::read(f.readAll()) : std::nullopt;
+}
+
+bool whole(const QString &file)
+{
+    return !QFile::exists(file) || read(file).has_value();
 }
 
 QStringList temporaries(const QString &folder)
@@ -109,6 +113,9 @@ int main(int argc, char **argv)
             fault(round, u"the save took %1 ms"_qs.arg(saves.last()));
         if (!whole(file))
             fault(round, u"the file is not whole JSON"_qs);
+        // Written then, not left waiting as for a live writer's lock.
+        else if (read(file).value_or(QJsonObject()).value(u"afterKill"_qs) != round)
+            fault(round, u"the change after the kill is not in the file"_qs);
         if (const QStringList left = temporaries(folder); !left.isEmpty())
             fault(round, u"left: "_qs + left.join(u' '));
         if (QDir(folder).entryList({u"kelvo.json.unreadable-*"_qs}).size() > SettingsStore::keptCopies)

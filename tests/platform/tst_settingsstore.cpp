@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/wait.h>
@@ -235,46 +236,105 @@ private slots:
         QCOMPARE(second.value(u"c"_qs), QJsonValue(3));
     }
 
-    // A lock that no live writer holds is stale at once, whatever it says; a
-    // lock a writer holds makes the change fail after a short wait, never freeze.
-    void locks_data()
+    // A lock that no live writer holds is stale at once, whatever it says: the
+    // change is written within a frame's wait, where Qt's own wait is 30 s.
+    void staleLocks_data()
     {
         QTest::addColumn<QString>("lock");
-        QTest::addColumn<bool>("held");
-        QTest::newRow("empty, from a writer killed as it began") << u"empty"_qs << false;
-        QTest::newRow("of a writer that is gone") << u"dead"_qs << false;
-        QTest::newRow("naming a live process of this name") << u"live"_qs << false;
-        QTest::newRow("held by a writer") << u"held"_qs << true;
+        QTest::newRow("empty, from a writer killed as it began") << u"empty"_qs;
+        QTest::newRow("of a writer that is gone") << u"dead"_qs;
+        QTest::newRow("naming a live process of this name") << u"live"_qs;
     }
-    void locks()
+    void staleLocks()
     {
         QFETCH(QString, lock);
-        QFETCH(bool, held);
         const QString file = newFolder() + u"/kelvo.json"_qs;
         SettingsStore store(file);
         QVERIFY(store.setValue(u"k"_qs, 1));
         const QString lockName = file + u".lock"_qs;
-        QLockFile writer(lockName);
-        QVERIFY(writer.tryLock(0));
-        const QByteArray contents = readFile(lockName);
-        if (!held) {
-            writer.unlock();
-            QByteArray written = contents;
-            if (lock == u"empty")
-                written.clear();
-            else if (lock == u"dead")
-                written = QByteArray::number(deadProcess()) + contents.mid(contents.indexOf('\n'));
-            writeFile(lockName, written);
+        QByteArray written;
+        {
+            QLockFile writer(lockName);
+            QVERIFY(writer.tryLock(0));
+            written = readFile(lockName);
         }
+        if (lock == u"empty")
+            written.clear();
+        else if (lock == u"dead")
+            written = QByteArray::number(deadProcess()) + written.mid(written.indexOf('\n'));
+        writeFile(lockName, written);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(store.setValue(u"k"_qs, 2), !held);
-        // Qt's own wait for such a lock is 30 s.
+        QVERIFY(store.setValue(u"k"_qs, 2));
         QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(fileObject(file), (QJsonObject{{"k", held ? 1 : 2}}));
-        QCOMPARE(store.value(u"k"_qs), QJsonValue(held ? 1 : 2));
-        writer.unlock();
-        QVERIFY(store.setValue(u"k"_qs, 3));
+        QCOMPARE(fileObject(file), (QJsonObject{{"k", 2}}));
+    }
+
+    // While another kelvo holds the lock, a change takes effect at once without
+    // waiting on the GUI thread, and is written once the lock is free, beside
+    // what the other writer saved meanwhile; changes refused for their own
+    // reason are still refused.
+    void heldLockKeepsTheChangeWaiting()
+    {
+        const QString file = newFolder() + u"/kelvo.json"_qs;
+        ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(18, 45)).toUTC());
+        SettingsStore store(file, clock);
+        QVERIFY(store.setValue(u"k"_qs, 1));
+        QVERIFY(store.setValue(u"gone"_qs, 1));
+        QLockFile other(file + u".lock"_qs);
+        QVERIFY(other.tryLock(0));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(store.setValue(u"k"_qs, 2));
+        QVERIFY(store.remove(u"gone"_qs));
+        QVERIFY(store.setAside(u"plans"_qs, u"damaged"_qs));
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QJsonValue tooDeep = QJsonArray{};
+        for (int level = 1; level < SettingsFormat::maxDepth; ++level)
+            tooDeep = QJsonArray{tooDeep};
+        QVERIFY(!store.setValue(u"refused"_qs, tooDeep));
+        QCOMPARE(store.value(u"k"_qs), QJsonValue(2));
+        QVERIFY(store.value(u"gone"_qs).isUndefined());
+        QCOMPARE(fileObject(file), (QJsonObject{{"k", 1}, {"gone", 1}}));
+        // The other writer saves its own change under its lock.
+        QJsonObject theirs = fileObject(file);
+        theirs.insert(u"theirs"_qs, 3);
+        writeFile(file, QJsonDocument(theirs).toJson());
+        QTest::qWait(100);
+        QCOMPARE(fileObject(file), theirs);
+        other.unlock();
+        QTRY_VERIFY_WITH_TIMEOUT(fileObject(file).contains(u"k"_qs) && fileObject(file)[u"k"_qs] == 2, 2000);
+        const QJsonObject saved = fileObject(file);
+        QCOMPARE(saved.keys(), (QStringList{u"k"_qs, u"plans.unreadable-20261216T184500"_qs, u"theirs"_qs}));
+        QCOMPARE(store.value(u"theirs"_qs), QJsonValue(3));
+        QVERIFY(!store.saveOverdue());
+    }
+
+    // A change that still cannot be written after a few seconds shows as not
+    // saved, and the store keeps trying; the last chance is before the app quits.
+    void overdueChangeShownAndWrittenLater()
+    {
+        const QString file = newFolder() + u"/kelvo.json"_qs;
+        QLockFile other(file + u".lock"_qs);
+        QVERIFY(other.tryLock(0));
+        {
+            SettingsStore store(file);
+            QSignalSpy overdue(&store, &KeyValueStore::saveOverdueChanged);
+            QVERIFY(store.setValue(u"k"_qs, 1));
+            QTest::qWait(1000);
+            QVERIFY(!store.saveOverdue());
+            QTRY_VERIFY_WITH_TIMEOUT(store.saveOverdue(), 5000);
+            QCOMPARE(overdue.count(), 1);
+            QVERIFY(!store.writePending(std::chrono::milliseconds(30)));
+            other.unlock();
+            QTRY_VERIFY(!store.saveOverdue());
+            QCOMPARE(fileObject(file), (QJsonObject{{"k", 1}}));
+            QVERIFY(other.tryLock(0));
+            QVERIFY(store.setValue(u"k"_qs, 2));
+            other.unlock();
+        }
+        // Written as the store went, before its timer came.
+        QCOMPARE(fileObject(file), (QJsonObject{{"k", 2}}));
     }
 
     // Temporary files of saves cut off by a kill go at the next start; other files stay.

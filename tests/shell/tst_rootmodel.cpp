@@ -5,6 +5,7 @@
 #include "platform/keyvaluestore.h"
 #include "blockedfolder.h"
 
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,27 @@ private slots:
         model.chooseCity(oslo);
         QCOMPARE(model.city(), oslo);
         QVERIFY(model.saveFailure().isEmpty());
+    }
+
+    // While another kelvo holds the settings lock, the change is made and
+    // waits; it shows as not saved only once it waited a few seconds, and no
+    // longer once it is written.
+    void changeWaitingForAnotherKelvo()
+    {
+        const QString file = m_dir.filePath(u"kelvo.json"_qs);
+        SettingsStore store(file);
+        KelvoRootModel model(m_catalog, store, 4);
+        QLockFile other(file + u".lock"_qs);
+        QVERIFY(other.tryLock(0));
+        const KelvoCity oslo = city(u"geo-3143244"_qs, u"奥斯陆"_qs);
+        model.chooseCity(oslo);
+        QCOMPARE(model.city(), oslo);
+        QVERIFY(model.saveFailure().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(model.saveFailure(), KeyValueStore::writeFailedMessage(), 6000);
+        other.unlock();
+        QTRY_VERIFY(model.saveFailure().isEmpty());
+        SettingsStore reopened(file);
+        QCOMPARE(KelvoRootModel(m_catalog, reopened, 4).city(), oslo);
     }
 
     // A damaged settings file is told once, as a line that does not block the

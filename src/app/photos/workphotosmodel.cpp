@@ -1,4 +1,5 @@
 #include "photos/workphotosmodel.h"
+#include "photos/photoimageprovider.h"
 #include "anime/anitabilandmarkpack.h"
 #include "photos/photofile.h"
 #include "photos/photolibrary.h"
@@ -58,8 +59,7 @@ QString WorkPhotosModel::photoPath() const
 
 QUrl WorkPhotosModel::photoUrl() const
 {
-    const QString path = photoPath();
-    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+    return PhotoImageProvider::url(photoPath());
 }
 
 QString WorkPhotosModel::photoLine() const
@@ -79,7 +79,7 @@ QVariantList WorkPhotosModel::unmatched() const
     QVariantList photos;
     for (const PhotoVisit &visit : m_library.visits().unmatched())
         photos.append(QVariantMap{{u"path"_qs, visit.path},
-                                  {u"url"_qs, QUrl::fromLocalFile(visit.path)},
+                                  {u"url"_qs, PhotoImageProvider::url(visit.path)},
                                   {u"name"_qs, QFileInfo(visit.path).fileName()}});
     return photos;
 }

@@ -1,6 +1,8 @@
 #include "shell/enginesetup.h"
 #include "cities/citydirectory.h"
 #include "components/symbolprovider.h"
+#include "photos/photoimageprovider.h"
+#include "photos/photolibrary.h"
 #include "platform/endpoints.h"
 #include "services/appservices.h"
 #include "shell/dialogtexts.h"
@@ -35,6 +37,7 @@ void setUpEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolProvider);
+    engine.addImageProvider(QStringLiteral("photo"), new PhotoImageProvider(AppServices::current().photos.visits()));
     static PictureNetworkFactory pictures(
         AppServices::current().endpoints.userAgent(Endpoints::Client::Kelvo),
         AppServices::current().cacheFolder + QStringLiteral("/pictures"));

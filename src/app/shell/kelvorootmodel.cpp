@@ -29,6 +29,13 @@ KelvoRootModel::KelvoRootModel(const KelvoCatalog &catalog, KeyValueStore &store
     };
     tellDamage();
     connect(&m_store, &KeyValueStore::damageNoticed, this, tellDamage);
+    // Changes kept waiting for another kelvo's lock: not saved until written.
+    connect(&m_store, &KeyValueStore::saveOverdueChanged, this, [this] {
+        if (m_store.saveOverdue())
+            setSaveFailure(KeyValueStore::writeFailedMessage());
+        else if (m_saveFailure == KeyValueStore::writeFailedMessage())
+            setSaveFailure({});
+    });
 }
 
 void KelvoRootModel::setMonth(int month)

@@ -159,6 +159,8 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::remote(QString keyword, CancelTok
     request.timeoutMs = 4000;
     request.totalLimitMs = 5000;
     request.manager = m_session;
+    // 18 subjects with summary, tags and infobox: rarely over 200 KB.
+    request.maxBytes = 2 * 1024 * 1024;
     const HttpResult reply = co_await Http::json(request, token);
     if (!reply) {
         if (token.isCancelled() || reply.error().isCancelled())
@@ -167,7 +169,9 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::remote(QString keyword, CancelTok
     }
     if (reply->status == 429)
         co_return std::unexpected(Failure{Error::RateLimited});
-    const auto entries = readResponse(reply->body);
+    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
+    const auto read = [body = reply->body] { return readResponse(body); };
+    const auto entries = co_await Http::readBody(reply->body.size(), read);
     if (!entries)
         co_return std::unexpected(Failure{Error::Unavailable});
     if (token.isCancelled())

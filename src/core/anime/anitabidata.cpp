@@ -72,8 +72,12 @@ QCoro::Task<AnitabiData::Outcome> AnitabiData::online(Dependencies deps, qint64 
 {
     using namespace AnitabiDocuments;
     // Both requests are under way before either is awaited.
-    auto liteRequest = fetch(deps, id, u"lite"_qs);
-    auto detailRequest = fetch(deps, id, u"points/detail"_qs);
+    // Caps a few times the largest honest reply. The lite document holds ten
+    // landmarks (about 3 KB). A landmark of the detail list is about 350 bytes
+    // with its origin link: 577 landmarks are 200 KB, a work of 1,000 about
+    // 350 KB; 4 MiB holds more than ten thousand.
+    auto liteRequest = fetch(deps, id, u"lite"_qs, 256 * 1024);
+    auto detailRequest = fetch(deps, id, u"points/detail"_qs, 4 * 1024 * 1024);
     const EndpointResult<QJsonValue> liteReply = co_await liteRequest;
     const EndpointResult<QJsonValue> detailReply = co_await detailRequest;
 
@@ -105,7 +109,7 @@ QCoro::Task<AnitabiData::Outcome> AnitabiData::online(Dependencies deps, qint64 
 }
 
 QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependencies deps, qint64 id,
-                                                                        QString path)
+                                                                        QString path, qint64 maxBytes)
 {
     using Reply = EndpointResult<QJsonValue>;
     const QUrl base = deps.endpoints.anitabiApi;
@@ -116,6 +120,7 @@ QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependen
     request.alsoAccepted = {404, 410}; // no such work
     request.timeoutMs = deps.requestTimeoutMs;
     request.bypassCache = true;
+    request.maxBytes = maxBytes;
     const HttpResult result = co_await Http::json(request, CancelToken());
     if (!result)
         co_return Reply{Reply::Failed, std::nullopt};
@@ -128,7 +133,9 @@ QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependen
     case 200: {
         if (result->body.isEmpty())
             co_return Reply{Reply::Missing, std::nullopt};
-        const auto value = AnitabiDocuments::parse(result->body);
+        // Named: a temporary holding captures is fragile in a co_await with GCC 12.
+        const auto parse = [body = result->body] { return AnitabiDocuments::parse(body); };
+        const auto value = co_await Http::readBody(result->body.size(), parse);
         if (!value)
             co_return Reply{Reply::Failed, std::nullopt};
         if (value->isNull())

@@ -65,7 +65,8 @@ private:
 
     static QCoro::Task<Outcome> fetchWork(QPointer<AnitabiData> self, Dependencies deps, qint64 id);
     static QCoro::Task<Outcome> online(Dependencies deps, qint64 id);
-    static QCoro::Task<EndpointResult<QJsonValue>> fetch(Dependencies deps, qint64 id, QString path);
+    static QCoro::Task<EndpointResult<QJsonValue>> fetch(Dependencies deps, qint64 id, QString path,
+                                                         qint64 maxBytes);
     static std::optional<AnitabiWork> packagedWork(const Dependencies &deps, qint64 id);
     void finish(qint64 id, const Outcome &outcome);
 

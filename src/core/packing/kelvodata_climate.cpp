@@ -77,11 +77,14 @@ QCoro::Task<KelvoData::ClimateResult> KelvoData::getHistoricalClimate(KelvoCity 
     };
     request.userAgent = m_deps.endpoints.userAgent();
     request.timeoutMs = m_deps.archiveTimeoutMs;
+    request.maxBytes = climateMaxBytes;
     // Its own token: the fetch is shared and never cancelled by a caller.
     const HttpResult reply = co_await Http::json(request, CancelToken());
     if (!reply)
         co_return std::unexpected(reply.error());
-    const auto response = Http::readObject(reply->body, &WeatherResponse::read);
+    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
+    const auto read = [body = reply->body] { return Http::readObject(body, &WeatherResponse::read); };
+    const auto response = co_await Http::readBody(reply->body.size(), read);
     if (!response)
         co_return std::unexpected(response.error());
     co_return co_await QtConcurrent::run(&Climate::aggregate, response->daily);

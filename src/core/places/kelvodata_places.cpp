@@ -62,10 +62,13 @@ QCoro::Task<KelvoData::SpotsResult> KelvoData::wikiPlaces(KelvoCity city, Cancel
     };
     request.userAgent = m_deps.endpoints.userAgent();
     request.timeoutMs = m_deps.lookupTimeoutMs;
+    request.maxBytes = placesMaxBytes;
     const HttpResult reply = co_await Http::json(request, token);
     if (!reply)
         co_return std::unexpected(reply.error());
-    const auto found = Http::readObject(reply->body, &WikiGeosearch::read);
+    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
+    const auto read = [body = reply->body] { return Http::readObject(body, &WikiGeosearch::read); };
+    const auto found = co_await Http::readBody(reply->body.size(), read);
     if (!found)
         co_return std::unexpected(found.error());
     QList<KelvoSpot> spots;

@@ -64,8 +64,12 @@ QCoro::Task<MapItemsResult> OverpassMapService::pointsOfInterest(PointsOfInteres
     http.contentType = "application/x-www-form-urlencoded";
     http.userAgent = m_endpoints.userAgent();
     http.timeoutMs = m_timeoutMs;
+    http.maxBytes = maxReplyBytes;
     const HttpResult result = co_await Http::json(http, token);
     if (!result)
         co_return std::unexpected(result.error());
-    co_return parse(result->body, request.lat, request.lon);
+    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
+    const auto read = [body = result->body, lat = request.lat, lon = request.lon] { return parse(body, lat, lon); };
+    MapItemsResult items = co_await Http::readBody(result->body.size(), read);
+    co_return items;
 }

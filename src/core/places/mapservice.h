@@ -35,6 +35,10 @@ public:
     // 200 with a remark), and ours to wait for progress.
     static constexpr int serverTimeoutSeconds = 20;
     static constexpr int defaultTimeoutMs = (serverTimeoutSeconds + 5) * 1000;
+    // Every named place within a few kilometres of a city centre, with all its
+    // tags, is tens of thousands of elements of about 400 bytes: a real answer
+    // can be megabytes, so the largest cap of any service.
+    static constexpr qint64 maxReplyBytes = Http::maxBodyBytes;
 
     explicit OverpassMapService(Endpoints endpoints = Endpoints::defaults(),
                                 int timeoutMs = defaultTimeoutMs);

@@ -29,12 +29,12 @@ QString lockName(const QString &file)
     return file + QStringLiteral(".lock");
 }
 
-bool takeLock(QLockFile &lock)
+bool takeLock(QLockFile &lock, std::chrono::milliseconds wait = SettingsStore::lockWait)
 {
     lock.setStaleLockTime(staleLockMs);
     // Qt's own wait sleeps 100 ms between tries; asking often takes a lock
     // that turns stale (an empty one a killed writer left) as soon as it does.
-    const QDeadlineTimer deadline(SettingsStore::lockWait);
+    const QDeadlineTimer deadline(wait);
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
@@ -78,6 +78,17 @@ bool KeyValueStore::takeDamageNotice()
     return std::exchange(m_damageNotice, false);
 }
 
+bool KeyValueStore::writePending(std::chrono::milliseconds)
+{
+    return true;
+}
+
+void KeyValueStore::setSaveOverdue(bool overdue)
+{
+    if (std::exchange(m_saveOverdue, overdue) != overdue)
+        emit saveOverdueChanged();
+}
+
 void KeyValueStore::noticeDamage()
 {
     m_damageNotice = true;
@@ -102,6 +113,8 @@ SettingsStore::SettingsStore()
 
 SettingsStore::SettingsStore(const QString &file, const Clock &clock) : m_file(file), m_clock(clock)
 {
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &SettingsStore::retryPending);
     refresh();
     if (!m_damaged && staleTemporaries().isEmpty())
         return;
@@ -112,7 +125,12 @@ SettingsStore::SettingsStore(const QString &file, const Clock &clock) : m_file(f
         QFile::remove(name);
     refresh();
     if (m_damaged && setAsideDamaged())
-        writeDocument(m_document);
+        writeDocument(m_saved);
+}
+
+SettingsStore::~SettingsStore()
+{
+    writePending(quitWait);
 }
 
 QJsonValue SettingsStore::value(const QString &key) const
@@ -129,18 +147,19 @@ QStringList SettingsStore::keys() const
 
 bool SettingsStore::setValue(const QString &key, const QJsonValue &value)
 {
-    return change([&](QJsonObject &document) { document.insert(key, value); });
+    // Kept by value: a change may wait for the lock.
+    return change([key, value](QJsonObject &document) { document.insert(key, value); });
 }
 
 bool SettingsStore::remove(const QString &key)
 {
-    return change([&](QJsonObject &document) { document.remove(key); });
+    return change([key](QJsonObject &document) { document.remove(key); });
 }
 
 bool SettingsStore::setAside(const QString &key, const QJsonValue &value)
 {
     const QDateTime now = m_clock.now();
-    return change([&](QJsonObject &document) {
+    return change([key, value, now](QJsonObject &document) {
         document.insert(setAsideName(key, now, document.keys()), value);
         for (const QString &old : surplusCopies(key, document.keys()))
             document.remove(old);
@@ -185,16 +204,19 @@ void SettingsStore::refresh() const
     m_read = now;
     m_damaged = false;
     if (!now.exists || now.size == 0) {
-        m_document = {};
-        return;
+        m_saved = {};
+    } else {
+        const auto bytes = now.size <= SettingsFormat::maxBytes ? readFile(m_file) : std::nullopt;
+        const auto document = bytes ? SettingsFormat::read(*bytes) : std::nullopt;
+        // Damaged under us: what we hold stays and goes out with the next change.
+        if (document)
+            m_saved = *document;
+        else
+            m_damaged = true;
     }
-    const auto bytes = now.size <= SettingsFormat::maxBytes ? readFile(m_file) : std::nullopt;
-    const auto document = bytes ? SettingsFormat::read(*bytes) : std::nullopt;
-    // Damaged under us: what we hold stays and goes out with the next change.
-    if (document)
-        m_document = *document;
-    else
-        m_damaged = true;
+    m_document = m_saved;
+    for (const Change &apply : m_pending)
+        apply(m_document);
 }
 
 bool SettingsStore::setAsideDamaged()
@@ -230,23 +252,87 @@ bool SettingsStore::writeDocument(const QJsonObject &document)
     QSaveFile file(m_file);
     if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
         return false;
+    m_saved = document;
     m_document = document;
     m_read = stamp();
     return true;
 }
 
-bool SettingsStore::change(const std::function<void(QJsonObject &)> &apply)
+SettingsStore::Outcome SettingsStore::write(const QList<Change> &changes, std::chrono::milliseconds wait)
 {
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     QLockFile lock(lockName(m_file));
-    if (!takeLock(lock))
-        return false;
+    if (!takeLock(lock, wait))
+        return lock.error() == QLockFile::LockFailedError ? Outcome::LockHeld : Outcome::Failed;
+    // What the other writer saved meanwhile is read here and kept.
     refresh();
     if (m_damaged && !setAsideDamaged())
+        return Outcome::Failed;
+    QJsonObject next = m_saved;
+    for (const Change &apply : changes)
+        apply(next);
+    return writeDocument(next) ? Outcome::Written : Outcome::Failed;
+}
+
+bool SettingsStore::change(const Change &apply)
+{
+    QList<Change> changes = m_pending;
+    changes.append(apply);
+    switch (write(changes, lockWait)) {
+    case Outcome::Written:
+        pendingWritten();
+        return true;
+    case Outcome::LockHeld: {
+        // Another live writer: the change takes effect now and is written
+        // later, unless the file could not hold it.
+        QJsonObject next = m_document;
+        apply(next);
+        if (!SettingsFormat::write(next))
+            return false;
+        if (m_pending.isEmpty()) {
+            m_pendingSince.start();
+            m_retry.start(firstRetry);
+        }
+        m_pending.append(apply);
+        m_document = next;
+        return true;
+    }
+    case Outcome::Failed:
+        break;
+    }
+    return false; // refused; what was waiting still waits
+}
+
+void SettingsStore::retryPending()
+{
+    if (m_pending.isEmpty())
+        return;
+    if (write(m_pending, std::chrono::milliseconds(0)) == Outcome::Written) {
+        pendingWritten();
+        return;
+    }
+    if (m_pendingSince.elapsed() >= overdueAfter.count())
+        setSaveOverdue(true);
+    // Backing off, up to a few times a second, and on for as long as the app runs.
+    const auto next = std::min(lastRetry, std::chrono::milliseconds(m_retry.interval()) * 3 / 2);
+    m_retry.start(next);
+}
+
+bool SettingsStore::writePending(std::chrono::milliseconds wait)
+{
+    if (m_pending.isEmpty())
+        return true;
+    if (write(m_pending, wait) != Outcome::Written)
         return false;
-    QJsonObject next = m_document;
-    apply(next);
-    return writeDocument(next);
+    pendingWritten();
+    return true;
+}
+
+void SettingsStore::pendingWritten()
+{
+    m_pending.clear();
+    m_retry.stop();
+    setSaveOverdue(false);
 }
 
 // The atomic save's temporary files ("kelvo.json.a1B2c3"), of the file and of

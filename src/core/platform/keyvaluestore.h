@@ -3,8 +3,10 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -16,12 +18,21 @@ class KeyValueStore : public QObject {
 public:
     // Undefined when nothing is stored under the key.
     virtual QJsonValue value(const QString &key) const = 0;
-    // False when the change could not be written out; then it has not taken effect.
+    // False when the change could not be written out; then it has not taken
+    // effect. A change kept waiting for another writer's lock counts as made.
     virtual bool setValue(const QString &key, const QJsonValue &value) = 0;
     virtual bool remove(const QString &key) = 0;
     // Keeps a stored value that could not be read under a key of its own,
     // "<key>.unreadable-<time>", never one already taken; the newest few stay.
     virtual bool setAside(const QString &key, const QJsonValue &value) = 0;
+
+    // Writes the changes still waiting for the lock, waiting `wait` at most
+    // (before quitting); false when some are still waiting.
+    virtual bool writePending(std::chrono::milliseconds wait);
+
+    // Changes made have waited too long for the lock: shown as not saved
+    // until they are written.
+    bool saveOverdue() const { return m_saveOverdue; }
 
     // True once after the settings file was found damaged, copied aside and
     // replaced by the defaults: the first view that asks tells the user.
@@ -35,33 +46,45 @@ public:
 signals:
     // takeDamageNotice() has a notice to give.
     void damageNoticed();
+    void saveOverdueChanged();
 
 protected:
     void noticeDamage();
+    void setSaveOverdue(bool overdue);
 
 private:
     bool m_damageNotice = false;
+    bool m_saveOverdue = false;
 };
 
 // The user's settings file, one JSON object in the settings format, read when
 // the store is made and again only when the file changed under us. Each change
 // is written at once with an atomic save under a lock that waits `lockWait` at
-// most. A damaged file is copied beside itself ("kelvo.json.unreadable-<time>",
+// most. While another live writer holds the lock, changes take effect in memory
+// and wait: written on a timer, merged with what that writer saved, shown as
+// overdue after `overdueAfter`, and written before the store goes. A damaged file is copied beside itself ("kelvo.json.unreadable-<time>",
 // the newest `keptCopies`, never overwritten) and replaced by the defaults:
 // when made, or by the next change when the damage is found later.
 class SettingsStore final : public KeyValueStore {
 public:
-    static constexpr std::chrono::milliseconds lockWait{100};
+    // A frame's worth: a lock a killed writer left is stale by then.
+    static constexpr std::chrono::milliseconds lockWait{16};
+    static constexpr std::chrono::milliseconds firstRetry{50};
+    static constexpr std::chrono::milliseconds lastRetry{250};
+    static constexpr std::chrono::milliseconds overdueAfter{3000};
+    static constexpr std::chrono::milliseconds quitWait{2000};
     static constexpr int keptCopies = 5;
 
     // "kelvo/kelvo.json" in the user's config folder.
     SettingsStore();
     explicit SettingsStore(const QString &file, const Clock &clock = Clock::system());
+    ~SettingsStore() override;
 
     QJsonValue value(const QString &key) const override;
     bool setValue(const QString &key, const QJsonValue &value) override;
     bool remove(const QString &key) override;
     bool setAside(const QString &key, const QJsonValue &value) override;
+    bool writePending(std::chrono::milliseconds wait) override;
     QStringList keys() const;
 
     // "<name>.unreadable-20261216T184500" in local time; "-2", "-3"... after
@@ -79,20 +102,30 @@ private:
         qint64 modifiedNs = 0;
         friend bool operator==(const Stamp &, const Stamp &) = default;
     };
+    using Change = std::function<void(QJsonObject &)>;
+    enum class Outcome { Written, LockHeld, Failed };
+
     Stamp stamp() const;
     // Reads the file again when it changed since we last read or wrote it.
     void refresh() const;
     // Under the lock: copies a damaged file aside, unless its newest copy holds it already.
     bool setAsideDamaged();
     bool writeDocument(const QJsonObject &document);
-    // Under the lock, on the file as it is now; false when it could not be written.
-    bool change(const std::function<void(QJsonObject &)> &apply);
+    // Under the lock, `changes` on the file as it is now.
+    Outcome write(const QList<Change> &changes, std::chrono::milliseconds wait);
+    bool change(const Change &apply);
+    void retryPending();
+    void pendingWritten();
     // Removed only under the lock, when no live writer has one.
     QStringList staleTemporaries() const;
 
     QString m_file;
     const Clock &m_clock;
-    mutable QJsonObject m_document;
+    mutable QJsonObject m_saved; // the file as last read or written
+    mutable QJsonObject m_document; // with the changes still pending
+    QList<Change> m_pending;
+    QTimer m_retry;
+    QElapsedTimer m_pendingSince;
     mutable std::optional<Stamp> m_read; // the file as last read or written
     mutable bool m_damaged = false; // found so, not yet set aside
 };
