@@ -17,23 +17,27 @@ ColumnLayout {
     Image {
         objectName: "landmarkPhoto"
         Layout.fillWidth: true
-        Layout.preferredHeight: 225
+        Layout.preferredHeight: Math.min(225, width * 0.75)
         source: panel.photos.photoUrl
         asynchronous: true
         autoTransform: true
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignLeft
+        verticalAlignment: Image.AlignTop
         sourceSize: Qt.size(900, 450)
         Accessible.name: "我的巡礼照片"
         Accessible.role: Accessible.Graphic
     }
     Label {
         objectName: "landmarkPhotoLine"
+        Layout.fillWidth: true
+        elide: Text.ElideMiddle
         text: panel.photos.photoLine
         color: Theme.secondaryText
         font.pixelSize: 12
     }
-    RowLayout {
+    Flow {
+        Layout.fillWidth: true
         spacing: 8
         Button {
             objectName: "compareLandmark"

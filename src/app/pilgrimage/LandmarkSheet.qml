@@ -40,66 +40,89 @@ SheetLayout {
         }
     }
 
-    Item {
-        id: still
-        objectName: "sceneStill"
-        readonly property bool ready: stillImage.status === Image.Ready
-        readonly property real aspect: Math.max(1, stillImage.implicitWidth) / Math.max(1, stillImage.implicitHeight)
-        visible: sheet.point.hasStill
+    // With the user's own photo of the place, the still and the photo side by side.
+    GridLayout {
+        id: stillAndPhoto
+        readonly property bool withPhoto: sheet.photos !== null && sheet.photos.photoPath.length > 0
         Layout.fillWidth: true
-        // The width, unless that makes it taller than 225.
-        implicitHeight: ready ? Math.min(225, width / aspect)
-                      : stillImage.status === Image.Error ? stillFailed.implicitHeight : 150
-        Image {
-            id: stillImage
-            width: still.ready ? Math.min(still.width, 225 * still.aspect) : still.width
-            height: still.ready ? width / still.aspect : still.height
-            source: sheet.point.still
-            asynchronous: true
-            fillMode: Image.PreserveAspectFit
-            visible: still.ready
-            Accessible.name: "动画取景剧照"
-            Accessible.role: Accessible.Graphic
+        columns: withPhoto ? 2 : 1
+        columnSpacing: 14
+        rowSpacing: 6
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1 // the two columns share the width equally
+            Layout.alignment: Qt.AlignTop
+            spacing: 6
+            Label {
+                visible: stillAndPhoto.withPhoto && sheet.point.hasStill
+                text: "动画剧照"
+                font.weight: Font.DemiBold
+            }
+            Item {
+                id: still
+                objectName: "sceneStill"
+                readonly property bool ready: stillImage.status === Image.Ready
+                readonly property real aspect: Math.max(1, stillImage.implicitWidth) / Math.max(1, stillImage.implicitHeight)
+                visible: sheet.point.hasStill
+                Layout.fillWidth: true
+                // The width, unless that makes it taller than 225.
+                implicitHeight: ready ? Math.min(225, width / aspect)
+                              : stillImage.status === Image.Error ? stillFailed.implicitHeight : 150
+                Image {
+                    id: stillImage
+                    width: still.ready ? Math.min(still.width, 225 * still.aspect) : still.width
+                    height: still.ready ? width / still.aspect : still.height
+                    source: sheet.point.still
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectFit
+                    visible: still.ready
+                    Accessible.name: "动画取景剧照"
+                    Accessible.role: Accessible.Graphic
+                }
+                CornerMask {
+                    visible: still.ready
+                    anchors.fill: stillImage
+                    radius: 12
+                    color: Theme.paper
+                }
+                RowLayout {
+                    visible: stillImage.status === Image.Loading
+                    anchors.centerIn: parent
+                    spacing: 8
+                    BusyIndicator { implicitWidth: 20; implicitHeight: 20; padding: 0; running: parent.visible }
+                    Label { text: "正在载入剧照…"; color: Theme.secondaryText }
+                }
+                Label {
+                    id: stillFailed
+                    objectName: "stillFailed"
+                    visible: stillImage.status === Image.Error
+                    text: "当前无法载入剧照。"
+                    color: Theme.secondaryText
+                }
+            }
+            LinkButton {
+                objectName: "stillCredit"
+                visible: sheet.point.creditLinked
+                text: sheet.point.credit
+                url: sheet.point.creditUrl
+                pixelSize: 12
+            }
+            Label {
+                objectName: "plainCredit"
+                visible: sheet.point.credit.length > 0 && !sheet.point.creditLinked
+                text: sheet.point.credit
+                font.pixelSize: 12
+            }
         }
-        CornerMask {
-            visible: still.ready
-            anchors.fill: stillImage
-            radius: 12
-            color: Theme.paper
+        LandmarkPhoto {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.alignment: Qt.AlignTop
+            photos: sheet.photos
+            visible: stillAndPhoto.withPhoto
+            onCompareRequested: sheet.compareRequested()
         }
-        RowLayout {
-            visible: stillImage.status === Image.Loading
-            anchors.centerIn: parent
-            spacing: 8
-            BusyIndicator { implicitWidth: 20; implicitHeight: 20; padding: 0; running: parent.visible }
-            Label { text: "正在载入剧照…"; color: Theme.secondaryText }
-        }
-        Label {
-            id: stillFailed
-            objectName: "stillFailed"
-            visible: stillImage.status === Image.Error
-            text: "当前无法载入剧照。"
-            color: Theme.secondaryText
-        }
-    }
-    LinkButton {
-        objectName: "stillCredit"
-        visible: sheet.point.creditLinked
-        text: sheet.point.credit
-        url: sheet.point.creditUrl
-        pixelSize: 12
-    }
-    Label {
-        objectName: "plainCredit"
-        visible: sheet.point.credit.length > 0 && !sheet.point.creditLinked
-        text: sheet.point.credit
-        font.pixelSize: 12
-    }
-    LandmarkPhoto {
-        Layout.fillWidth: true
-        photos: sheet.photos
-        visible: sheet.photos !== null && sheet.photos.photoPath.length > 0
-        onCompareRequested: sheet.compareRequested()
     }
     Label {
         visible: text.length > 0
