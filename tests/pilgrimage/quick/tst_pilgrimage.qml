@@ -254,6 +254,9 @@ Item {
             list.positionViewAtEnd()
             const handle = named(stopNamed(page, "p4"), "dragHandle")
             waitForItemPolished(list)
+            // The pointer comes over from the pin: the pin's help goes, and takes no press with it.
+            mouseMove(handle, handle.width / 2, handle.height / 2)
+            tryVerify(() => shownTips(page).length === 0)
             mousePress(handle, handle.width / 2, handle.height / 2)
             const above = list.mapToItem(handle, 10, -10)
             mouseMove(handle, above.x, above.y, -1, Qt.LeftButton)
