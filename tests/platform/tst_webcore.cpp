@@ -3,6 +3,7 @@
 #include "kelvodata.h"
 #include "fakeweb.h"
 
+#include <QNetworkReply>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +21,28 @@ Probe readProbe(StrictJson &json, const QJsonObject &o)
 }
 
 using ProbeResult = std::expected<Probe, WebError>;
+
+// A reply that reports its end twice, as Qt's does for a failed reply from the
+// local cache that is then aborted.
+class TwiceFinishedReply : public QNetworkReply {
+public:
+    void finishTwice()
+    {
+        setFinished(true);
+        emit finished();
+        emit finished();
+    }
+    void abort() override {}
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
+QCoro::Task<> countResumes(QNetworkReply *reply, int &resumed)
+{
+    co_await Http::finished(reply);
+    ++resumed;
+}
 
 } // namespace
 
@@ -112,6 +135,17 @@ private slots:
         const ProbeResult result = fetch(web, token);
         QVERIFY(!result);
         QVERIFY(result.error().isCancelled());
+    }
+
+    void replyEndedTwiceResumesOnce()
+    {
+        TwiceFinishedReply reply;
+        int resumed = 0;
+        QCoro::Task<> waiting = countResumes(&reply, resumed);
+        QCOMPARE(resumed, 0);
+        reply.finishTwice();
+        QCOMPARE(resumed, 1);
+        QVERIFY(waiting.isReady());
     }
 
     void cacheItemFreshness_data()

@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
-#include <QCoroNetworkReply>
 
 namespace Http {
 
@@ -13,6 +12,17 @@ QNetworkAccessManager *shared()
 {
     static QNetworkAccessManager *manager = new QNetworkAccessManager;
     return manager;
+}
+
+bool Finished::await_ready() const noexcept
+{
+    return reply->isFinished();
+}
+
+void Finished::await_suspend(std::coroutine_handle<> waiting) const
+{
+    QObject::connect(reply, &QNetworkReply::finished, reply, [waiting] { waiting.resume(); },
+                     Qt::SingleShotConnection);
 }
 
 QUrl url(const QUrl &base, const QString &path, const QList<QPair<QString, QString>> &query,
@@ -85,7 +95,7 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
         limit.start(request.totalLimitMs);
     }
 
-    co_await reply;
+    co_await finished(reply);
 
     for (const auto &c : connections)
         QObject::disconnect(c);

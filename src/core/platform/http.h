@@ -11,10 +11,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
+#include <coroutine>
 #include <expected>
 #include <type_traits>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Why a web request failed.
 enum class WebErrorKind {
@@ -90,6 +92,20 @@ struct JsonRequest {
 namespace Http {
 // The process-wide client (GUI thread).
 QNetworkAccessManager *shared();
+
+// Waits for the reply's first `finished`. Qt emits it again for a reply from
+// the local cache that failed and was then aborted: resuming twice would run
+// a coroutine that has already ended.
+struct Finished {
+    QNetworkReply *reply;
+    bool await_ready() const noexcept;
+    void await_suspend(std::coroutine_handle<> waiting) const;
+    void await_resume() const noexcept {}
+};
+inline Finished finished(QNetworkReply *reply)
+{
+    return {reply};
+}
 
 // The one way requests are sent. Any HTTP status is a response; the caller
 // judges it. Cancelling the token aborts the request.
