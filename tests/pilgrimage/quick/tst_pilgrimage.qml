@@ -251,13 +251,23 @@ Item {
             verify(!list.atYBeginning)
 
             // Stop 4 dragged to the top; the list scrolls while the pointer waits at its edge.
-            list.positionViewAtEnd()
             const handle = named(stopNamed(page, "p4"), "dragHandle")
-            waitForItemPolished(list)
+            // At the end of the list, once late answers (the other works along the
+            // way) have stopped changing the list's height.
+            let settled = false
+            for (let turn = 0; turn < 50 && !settled; ++turn) {
+                list.positionViewAtEnd()
+                const height = list.height
+                wait(100)
+                const bottom = handle.mapToItem(list, 0, handle.height).y
+                settled = list.height === height && bottom <= list.height && bottom >= handle.height
+            }
+            verify(settled)
             // The pointer comes over from the pin: the pin's help goes, and takes no press with it.
             mouseMove(handle, handle.width / 2, handle.height / 2)
             tryVerify(() => shownTips(page).length === 0)
             mousePress(handle, handle.width / 2, handle.height / 2)
+            verify(handle.pressed)
             const above = list.mapToItem(handle, 10, -10)
             mouseMove(handle, above.x, above.y, -1, Qt.LeftButton)
             tryVerify(() => list.atYBeginning, 10000)
