@@ -193,6 +193,33 @@ void planScatteredStops(qint64 workId)
                   workId);
 }
 
+// Uji's Sound! Euphonium with its scattered plan, the routing service out of
+// reach (its table, and every leg when `everyLeg`), the plan shown and ordered:
+// by straight lines.
+void planOfflineInUji(QQuickWindow *window, QObject *m, FakeWeb &web, bool everyLeg)
+{
+    m->setProperty("selection", 1);
+    QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+    settle(300);
+    pressFirst(window, "workRow-115908");
+    settle(1200);
+    planScatteredStops(115908);
+    const QList<PilgrimageStop> stops = AppServices::current().itineraries.stops(115908);
+    const FakeWeb::Reply cut = FakeWeb::Reply::cutOff(RouteBodies::osrmRoute(850, 610), FakeWeb::Reply::Cut::Reset, 10);
+    QList<Geo::Coordinate> places;
+    for (const PilgrimageStop &from : stops) {
+        places.append({from.latitude, from.longitude});
+        for (const PilgrimageStop &to : stops)
+            if (everyLeg)
+                web.on(WalkingRoutes::path({from, to}), cut);
+    }
+    web.on(WalkingRoutes::tablePath(places), cut);
+    pressFirst(window, "sectionPlan");
+    settle(500);
+    pressFirst(window, "sortByWalk");
+    settle(1500);
+}
+
 // The still of a landmark of Sound! Euphonium, seen before, and a photo of the
 // walk (`photo`, written once) matched to it by hand.
 void matchPhoto(const QString &cacheFolder, const QString &photo, const QString &pointId)
@@ -439,49 +466,14 @@ int main(int argc, char *argv[])
                  QMetaObject::invokeMethod(sheet, "showInView", Q_ARG(QVariant, QVariant::fromValue(photo)));
          }},
         {QStringLiteral("pilgrimage-plan-offline-small"),
-         [window, &web](QObject *m) {
-             // The smallest window without the routing service: ordered by straight lines.
-             m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
-             planScatteredStops(115908);
-             const QList<PilgrimageStop> stops = AppServices::current().itineraries.stops(115908);
-             const FakeWeb::Reply cut = FakeWeb::Reply::cutOff(RouteBodies::osrmRoute(850, 610), FakeWeb::Reply::Cut::Reset, 10);
-             QList<Geo::Coordinate> places;
-             for (const PilgrimageStop &stop : stops)
-                 places.append({stop.latitude, stop.longitude});
-             web.on(WalkingRoutes::tablePath(places), cut);
-             pressFirst(window, "sectionPlan");
-             settle(500);
-             pressFirst(window, "sortByWalk");
-             settle(1500);
-         },
+         // The smallest window without the routing service: ordered by straight lines.
+         [window, &web](QObject *m) { planOfflineInUji(window, m, web, false); },
          smallest},
         {QStringLiteral("pilgrimage-plan-offline"),
          [window, &web](QObject *m) {
              // The routing service out of reach: each failed leg and the whole walk say why,
              // and ordering falls back to straight lines.
-             m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
-             planScatteredStops(115908);
-             const QList<PilgrimageStop> stops = AppServices::current().itineraries.stops(115908);
-             const FakeWeb::Reply cut = FakeWeb::Reply::cutOff(RouteBodies::osrmRoute(850, 610), FakeWeb::Reply::Cut::Reset, 10);
-             QList<Geo::Coordinate> places;
-             for (const PilgrimageStop &from : stops) {
-                 places.append({from.latitude, from.longitude});
-                 for (const PilgrimageStop &to : stops)
-                     web.on(WalkingRoutes::path({from, to}), cut);
-             }
-             web.on(WalkingRoutes::tablePath(places), cut);
-             pressFirst(window, "sectionPlan");
-             settle(500);
-             pressFirst(window, "sortByWalk");
-             settle(1500);
+             planOfflineInUji(window, m, web, true);
              pressFirst(window, "estimateAll");
              settle(8500); // one request a second
          }},
