@@ -193,10 +193,8 @@ void planScatteredStops(qint64 workId)
                   workId);
 }
 
-// Uji's Sound! Euphonium with its scattered plan, the routing service out of
-// reach (its table, and every leg when `everyLeg`), the plan shown and ordered:
-// by straight lines.
-void planOfflineInUji(QQuickWindow *window, QObject *m, FakeWeb &web, bool everyLeg)
+// Uji's Sound! Euphonium with its scattered plan, shown.
+void showScatteredPlanInUji(QQuickWindow *window, QObject *m)
 {
     m->setProperty("selection", 1);
     QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
@@ -204,6 +202,24 @@ void planOfflineInUji(QQuickWindow *window, QObject *m, FakeWeb &web, bool every
     pressFirst(window, "workRow-115908");
     settle(1200);
     planScatteredStops(115908);
+    pressFirst(window, "sectionPlan");
+    settle(500);
+}
+
+// The plan's switch for the other works along the way, turned on.
+void showAlongTheWay(QQuickWindow *window)
+{
+    if (QQuickItem *along = findNamedItem(window->contentItem(), QStringLiteral("showAlongTheWay"))) {
+        along->setProperty("checked", true);
+        QMetaObject::invokeMethod(along, "toggled");
+    }
+}
+
+// The scattered plan with the routing service out of reach (its table, and
+// every leg when `everyLeg`), ordered: by straight lines.
+void planOfflineInUji(QQuickWindow *window, QObject *m, FakeWeb &web, bool everyLeg)
+{
+    showScatteredPlanInUji(window, m);
     const QList<PilgrimageStop> stops = AppServices::current().itineraries.stops(115908);
     const FakeWeb::Reply cut = FakeWeb::Reply::cutOff(RouteBodies::osrmRoute(850, 610), FakeWeb::Reply::Cut::Reset, 10);
     QList<Geo::Coordinate> places;
@@ -214,8 +230,6 @@ void planOfflineInUji(QQuickWindow *window, QObject *m, FakeWeb &web, bool every
                 web.on(WalkingRoutes::path({from, to}), cut);
     }
     web.on(WalkingRoutes::tablePath(places), cut);
-    pressFirst(window, "sectionPlan");
-    settle(500);
     pressFirst(window, "sortByWalk");
     settle(1500);
 }
@@ -390,36 +404,16 @@ int main(int argc, char *argv[])
          [window](QObject *m) {
              // Eight scattered stops, put in the order of the shortest walk, with the
              // landmarks of other works along the way.
-             m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
-             planScatteredStops(115908);
-             pressFirst(window, "sectionPlan");
-             settle(500);
+             showScatteredPlanInUji(window, m);
              pressFirst(window, "sortByWalk");
-             if (QQuickItem *along = findNamedItem(window->contentItem(), QStringLiteral("showAlongTheWay"))) {
-                 along->setProperty("checked", true);
-                 QMetaObject::invokeMethod(along, "toggled");
-             }
+             showAlongTheWay(window);
              settle(2500);
          }},
         {QStringLiteral("pilgrimage-plan-along-card"),
          [window, &cacheFolder](QObject *m) {
              // Other works' landmarks along the plan's walk, one of them opened.
-             m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
-             planScatteredStops(115908);
-             pressFirst(window, "sectionPlan");
-             settle(500);
-             if (QQuickItem *along = findNamedItem(window->contentItem(), QStringLiteral("showAlongTheWay"))) {
-                 along->setProperty("checked", true);
-                 QMetaObject::invokeMethod(along, "toggled");
-             }
+             showScatteredPlanInUji(window, m);
+             showAlongTheWay(window);
              settle(2500);
              QQuickItem *map = findNamedItem(window->contentItem(), QStringLiteral("planMap"));
              if (!map)
