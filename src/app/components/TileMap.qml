@@ -168,7 +168,7 @@ Item {
                 width: pinLayer.pinDiameter
                 height: pinLayer.pinDiameter
                 Accessible.role: Accessible.Button
-                Accessible.name: entry.name ?? ""
+                Accessible.name: (entry.name ?? "") + (pinLayer.visitedIds.indexOf(entry.pointId) >= 0 ? "，已巡礼" : "")
                 Accessible.onPressAction: map.pinClicked(index)
             }
         }

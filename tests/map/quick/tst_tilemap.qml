@@ -201,6 +201,13 @@ Item {
                 verify(found.has(i), stops[i].name)
         }
 
+        // A screen reader hears which pins are of places visited.
+        function test_visitedPinsSayIt() {
+            const map = createTemporaryObject(pinsComponent, root, { model: rowsOf(root.kyoto), visitedIds: ["p2"] })
+            verify(pinNamed(map, "宇治桥"))
+            verify(pinNamed(map, "京阪宇治站，已巡礼"))
+        }
+
         function test_clickOnAPinSelectsIt() {
             const map = createTemporaryObject(pinsComponent, root, { model: rowsOf(root.kyoto) })
             compare(map.Accessible.name, "Anitabi 取景地地图")
