@@ -1,6 +1,8 @@
 // Importing 500 camera-sized photos: the EXIF only, as the import does, against
 // decoding every photo (what an import that made its thumbnails up front would
 // pay); and matching 500 positions to 48,618 landmarks, against a scan of all.
+#include "anime/anitabilandmarkpack.h"
+#include "anime/landmarknames.h"
 #include "anime/landmarkgrid.h"
 #include "photos/photoimport.h"
 
@@ -134,6 +136,24 @@ void scanEveryLandmark(benchmark::State &state)
         }
 }
 BENCHMARK(scanEveryLandmark)->Unit(benchmark::kMicrosecond);
+
+// The names of every packaged landmark keyed for "未匹配的照片", once per run of the app.
+void landmarkNamesMade(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LandmarkNames(AnitabiLandmarkPack::shared()).size());
+}
+BENCHMARK(landmarkNamesMade)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One keystroke of the name search over every packaged landmark.
+void landmarkNameKeystroke(benchmark::State &state)
+{
+    const LandmarkNames &names = LandmarkNames::packaged();
+    const QString query = QString::fromUtf8(state.range(0) == 0 ? "駅" : "京都コンサート");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(names.search(query, 115908, 50));
+}
+BENCHMARK(landmarkNameKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
