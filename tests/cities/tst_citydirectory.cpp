@@ -205,7 +205,8 @@ private slots:
             index.chop(cut);
         else if (cut < 0)
             index.truncate(-cut);
-        QCOMPARE(CityDirectory::withIndex(file, index).has_value(), fits);
+        const std::optional<CityDirectory> withIndex = CityDirectory::withIndex(file, index);
+        QCOMPARE(withIndex.has_value(), fits);
 
         // Through the packaged files, the answers are the same either way.
         QTemporaryDir dir;
@@ -219,8 +220,12 @@ private slots:
         const CityDirectory loaded = CityDirectory::load(Resources(dir.path()));
         const CityDirectory parsed = CityDirectory::parse(file);
         QCOMPARE(loaded.size(), parsed.size());
-        for (const QString &query : {u"o"_qs, u"oslo"_qs, u"wn"_qs, u"奥斯陆"_qs, u"東京"_qs, u"paris"_qs, u"斯堡"_qs})
+        for (const QString &query : {u"o"_qs, u"oslo"_qs, u"wn"_qs, u"奥斯陆"_qs, u"東京"_qs, u"paris"_qs, u"斯堡"_qs}) {
             QCOMPARE(loaded.matches(query, {}), parsed.matches(query, {}));
+            // Read in place from memory that is not a mapped file, too.
+            if (withIndex)
+                QCOMPARE(withIndex->matches(query, {}), parsed.matches(query, {}));
+        }
         for (qsizetype p = 0; p < parsed.size(); p += 997)
             QCOMPARE(loaded.names(p), parsed.names(p));
     }

@@ -447,8 +447,9 @@ bool ascending(std::span<const T> values, bool strictly)
            == values.end();
 }
 
-// Gives back to the file the pages of `bytes` read so far: only those of places
-// shown later need to come back.
+// Gives back to the file the pages of `bytes`, a mapped file, read so far: only
+// those of places shown or searched later need to come back. Never for memory of
+// the heap, whose pages would come back empty.
 void release(const char *bytes, size_t size)
 {
 #ifdef Q_OS_LINUX
@@ -539,11 +540,6 @@ std::optional<CityDirectory> CityDirectory::withIndex(const QByteArray &tsv, con
                        && ascending(d.m_terms, true);
     if (!whole)
         return std::nullopt;
-    if (inPlace) {
-        release(reinterpret_cast<const char *>(d.m_terms.data()), d.m_terms.size_bytes());
-        release(reinterpret_cast<const char *>(d.m_recordStart.data()), d.m_recordStart.size_bytes());
-        release(reinterpret_cast<const char *>(d.m_termStart.data()), d.m_termStart.size_bytes());
-    }
     d.m_indexStorage = std::move(storage);
     return d;
 }
@@ -557,6 +553,9 @@ CityDirectory CityDirectory::load(const Resources &resources)
         if (auto d = withIndex(file->bytes, index->bytes)) {
             d->m_mapping = file->file;
             d->m_indexMapping = index->file;
+            // Checking the index read its tables.
+            if (d->m_indexMapping)
+                release(index->bytes.constData(), size_t(index->bytes.size()));
             return std::move(*d);
         }
     }
