@@ -26,6 +26,22 @@ PhotoPicture loadPhoto(QString path)
             exif ? std::optional(*exif) : std::nullopt};
 }
 
+struct StillAndPhoto {
+    std::expected<QImage, WebError> still;
+    PhotoPicture photo;
+};
+
+// The larger still through the picture cache, then the photo read off the GUI thread.
+QCoro::Task<StillAndPhoto> stillAndPhoto(MapTiles &pictures, ComparisonModel::Item item, CancelToken token)
+{
+    auto fetching = pictures.fetchPicture(ComparisonImage::largerStill(*item.point.imageURL), token);
+    auto still = co_await fetching;
+    if (token.isCancelled())
+        co_return StillAndPhoto{std::move(still), {}};
+    auto loading = QtConcurrent::run(&loadPhoto, item.photoPath);
+    co_return StillAndPhoto{std::move(still), co_await loading};
+}
+
 ComparisonCaption captionOf(const AnitabiWork &work, const AnitabiPoint &point, const std::optional<PhotoExif> &exif)
 {
     ComparisonCaption caption;
@@ -138,16 +154,13 @@ void ComparisonModel::load()
 QCoro::Task<> ComparisonModel::loadPreview(CancelToken token, Item item)
 {
     setState(true, QStringLiteral("正在载入剧照和照片…"));
-    auto fetching = m_pictures.fetchPicture(ComparisonImage::largerStill(*item.point.imageURL), token);
-    const auto still = co_await fetching;
-    if (token.isCancelled())
-        co_return;
-    auto loading = QtConcurrent::run(&loadPhoto, item.photoPath);
-    const PhotoPicture photo = co_await loading;
+    auto loading = stillAndPhoto(m_pictures, item, token);
+    const auto [still, photo] = co_await loading;
     if (token.isCancelled())
         co_return;
     m_still = still.value_or(QImage());
     m_photo = photo.image;
+    m_photoExif = photo.exif;
     recompose();
     setState(false, !still ? QStringLiteral("无法载入剧照：请联网后再试。")
                   : photo.image.isNull() ? QStringLiteral("无法读取照片。")
@@ -159,10 +172,7 @@ void ComparisonModel::recompose()
     if (m_still.isNull() || m_photo.isNull() || !m_work || m_items.isEmpty()) {
         m_preview = {};
     } else {
-        const auto exif = PhotoFile::readExif(m_items.first().photoPath);
-        m_preview = ComparisonImage::compose(m_still, m_photo,
-                                             captionOf(*m_work, m_items.first().point,
-                                                       exif ? std::optional(*exif) : std::nullopt),
+        m_preview = ComparisonImage::compose(m_still, m_photo, captionOf(*m_work, m_items.first().point, m_photoExif),
                                              m_stacked ? ComparisonLayout::Stacked : ComparisonLayout::SideBySide,
                                              m_shift);
     }
@@ -187,12 +197,8 @@ QCoro::Task<> ComparisonModel::write(CancelToken token, QList<Item> items, QStri
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
         setState(true, QStringLiteral("正在生成对比图 %1 / %2…").arg(i + 1).arg(items.size()));
-        auto fetching = m_pictures.fetchPicture(ComparisonImage::largerStill(*item.point.imageURL), token);
-        const auto still = co_await fetching;
-        if (token.isCancelled())
-            co_return;
-        auto loading = QtConcurrent::run(&loadPhoto, item.photoPath);
-        const PhotoPicture photo = co_await loading;
+        auto loading = stillAndPhoto(m_pictures, item, token);
+        const auto [still, photo] = co_await loading;
         if (token.isCancelled() || !m_work)
             co_return;
         if (!still || photo.image.isNull()) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "anime/anitabiwork.h"
+#include "photos/photoexif.h"
 #include "platform/canceltoken.h"
 
 #include <QImage>
@@ -84,6 +85,7 @@ private:
     QString m_status;
     QImage m_still;
     QImage m_photo;
+    std::optional<PhotoExif> m_photoExif; // read with m_photo, for the caption's date
     QImage m_preview;
     ViewTask m_task;
     int m_runs = 0;
