@@ -310,17 +310,7 @@ const QList<QPointF> &PinLayer::world() const
     if (zoom != m_worldZoom) {
         m_places = worldPixels(m_coordinates, zoom);
         m_world = m_places;
-        QList<QPointF> badges;
-        QList<qsizetype> badgeIndexes;
-        for (qsizetype i = 0; i < m_places.size(); ++i) {
-            if (!m_labels[i].isEmpty()) {
-                badges.append(m_places[i]);
-                badgeIndexes.append(i);
-            }
-        }
-        const QList<QPointF> spread = spreadBadges(badges, m_diameter);
-        for (qsizetype b = 0; b < spread.size(); ++b)
-            m_world[badgeIndexes[b]] = spread[b];
+        spreadBadgesInto(m_world, {}, {});
         m_worldZoom = zoom;
     }
     return m_world;
@@ -338,8 +328,13 @@ QList<QPointF> PinLayer::shownPins() const
     bool off = false;
     for (qsizetype i = 0; i < shown.size() && !off; ++i)
         off = !m_labels[i].isEmpty() && inside.contains(m_places[i] + offset) && !inside.contains(shown[i]);
-    if (!off || !inside.isValid())
-        return shown;
+    if (off && inside.isValid())
+        spreadBadgesInto(shown, offset, inside);
+    return shown;
+}
+
+void PinLayer::spreadBadgesInto(QList<QPointF> &positions, QPointF offset, const QRectF &within) const
+{
     QList<QPointF> badges;
     QList<qsizetype> badgeIndexes;
     for (qsizetype i = 0; i < m_places.size(); ++i) {
@@ -348,10 +343,9 @@ QList<QPointF> PinLayer::shownPins() const
             badgeIndexes.append(i);
         }
     }
-    const QList<QPointF> spread = spreadBadges(badges, m_diameter, inside);
+    const QList<QPointF> spread = spreadBadges(badges, m_diameter, within);
     for (qsizetype b = 0; b < spread.size(); ++b)
-        shown[badgeIndexes[b]] = spread[b];
-    return shown;
+        positions[badgeIndexes[b]] = spread[b];
 }
 
 int PinLayer::pinAt(QPointF point) const

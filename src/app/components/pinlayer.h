@@ -88,6 +88,9 @@ private:
     // Where each pin is drawn, in item coordinates: a spread badge kept on the
     // map while its point is.
     QList<QPointF> shownPins() const;
+    // The badges' places in `positions` (the pins' places moved by `offset`),
+    // spread apart, within `within` when given.
+    void spreadBadgesInto(QList<QPointF> &positions, QPointF offset, const QRectF &within) const;
     mutable QList<QPointF> m_world; // at m_worldZoom
     mutable QList<QPointF> m_places; // of each coordinate itself, at m_worldZoom
     mutable double m_worldZoom = -1;
