@@ -66,14 +66,21 @@ const KelvoCatalog &KelvoCatalog::shared()
 void KelvoCatalog::setCities(QList<KelvoCity> cities)
 {
     m_cities = std::move(cities);
-    m_cityKeys.clear();
-    for (const KelvoCity &city : std::as_const(m_cities)) {
-        QStringList keys{SearchText::key(city.name), SearchText::key(city.native),
-                         SearchText::key(city.country), SearchText::key(city.id)};
-        for (const QString &alias : city.aliases)
-            keys.append(SearchText::key(alias));
-        m_cityKeys.append(keys.join(u'\n'));
-    }
+    m_cityKeys = std::make_shared<CityKeys>();
+}
+
+const QStringList &KelvoCatalog::cityKeys() const
+{
+    std::call_once(m_cityKeys->made, [this] {
+        for (const KelvoCity &city : std::as_const(m_cities)) {
+            QStringList keys{SearchText::key(city.name), SearchText::key(city.native),
+                             SearchText::key(city.country), SearchText::key(city.id)};
+            for (const QString &alias : city.aliases)
+                keys.append(SearchText::key(alias));
+            m_cityKeys->keys.append(keys.join(u'\n'));
+        }
+    });
+    return m_cityKeys->keys;
 }
 
 QList<KelvoCity> KelvoCatalog::localCities(const QString &query) const
@@ -81,9 +88,10 @@ QList<KelvoCity> KelvoCatalog::localCities(const QString &query) const
     const QString queryKey = SearchText::key(query);
     if (queryKey.isEmpty())
         return m_cities;
+    const QStringList &keys = cityKeys();
     QList<KelvoCity> found;
     for (qsizetype i = 0; i < m_cities.size(); ++i) {
-        if (m_cityKeys[i].contains(queryKey))
+        if (keys[i].contains(queryKey))
             found.append(m_cities[i]);
     }
     return found;

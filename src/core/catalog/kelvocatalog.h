@@ -4,6 +4,9 @@
 #include "catalog/kelvoroute.h"
 #include <QMap>
 
+#include <memory>
+#include <mutex>
+
 class Resources;
 
 // The packaged catalog: cities, routes, monthly climate and packing bands.
@@ -41,17 +44,28 @@ struct KelvoCatalog {
     static const KelvoCatalog &shared();
 
     const QList<KelvoCity> &cities() const { return m_cities; }
-    // Also keys each city's names for localCities, once.
     void setCities(QList<KelvoCity> cities);
 
     // Catalog cities whose name, native name, country, id or an alias
     // contains the query (by search key); every city for an empty key.
     QList<KelvoCity> localCities(const QString &query) const;
 
-    friend bool operator==(const KelvoCatalog &, const KelvoCatalog &) = default;
+    friend bool operator==(const KelvoCatalog &a, const KelvoCatalog &b)
+    {
+        return a.pilgrimages == b.pilgrimages && a.climate == b.climate
+            && a.packingByBand == b.packingByBand && a.m_cities == b.m_cities;
+    }
 
 private:
-    QList<KelvoCity> m_cities;
     // Per city, the search keys of its names joined by a line break, which no key holds.
-    QStringList m_cityKeys;
+    // Made at the first search, not at start: keying needs ICU's transliterator, whose
+    // rules take a few megabytes and tens of milliseconds to build.
+    struct CityKeys {
+        std::once_flag made;
+        QStringList keys;
+    };
+    const QStringList &cityKeys() const;
+
+    QList<KelvoCity> m_cities;
+    std::shared_ptr<CityKeys> m_cityKeys = std::make_shared<CityKeys>();
 };

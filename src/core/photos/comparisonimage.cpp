@@ -1,4 +1,5 @@
 #include "photos/comparisonimage.h"
+#include "photos/photocodecs.h"
 
 #include <QFile>
 #include <QFont>
@@ -6,8 +7,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QUrlQuery>
-
-#include <exiv2/exiv2.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -112,42 +111,6 @@ QImage compose(const QImage &still, const QImage &photo, const ComparisonCaption
     return image;
 }
 
-namespace {
-
-// Degrees as three rationals: whole degrees, whole minutes, seconds to a hundredth.
-std::string sexagesimal(double degrees)
-{
-    degrees = std::abs(degrees);
-    const long whole = long(degrees);
-    const double minutes = (degrees - whole) * 60;
-    const long wholeMinutes = long(minutes);
-    const long hundredths = std::lround((minutes - wholeMinutes) * 60 * 100);
-    return std::to_string(whole) + "/1 " + std::to_string(wholeMinutes) + "/1 "
-           + std::to_string(hundredths) + "/100";
-}
-
-bool addPosition(const QString &path, Geo::Coordinate position)
-{
-    try {
-        auto file = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
-        if (!file.get())
-            return false;
-        Exiv2::ExifData exif;
-        exif["Exif.GPSInfo.GPSVersionID"] = std::string("2 3 0 0");
-        exif["Exif.GPSInfo.GPSLatitudeRef"] = std::string(position.latitude < 0 ? "S" : "N");
-        exif["Exif.GPSInfo.GPSLatitude"] = sexagesimal(position.latitude);
-        exif["Exif.GPSInfo.GPSLongitudeRef"] = std::string(position.longitude < 0 ? "W" : "E");
-        exif["Exif.GPSInfo.GPSLongitude"] = sexagesimal(position.longitude);
-        file->setExifData(exif);
-        file->writeMetadata();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-} // namespace
-
 std::expected<void, QString> write(const QImage &image, const QString &path, Format format,
                                    std::optional<Geo::Coordinate> position)
 {
@@ -158,7 +121,8 @@ std::expected<void, QString> write(const QImage &image, const QString &path, For
         writer.setQuality(90);
     if (!writer.write(image))
         return std::unexpected(QStringLiteral("无法保存对比图：%1").arg(writer.errorString()));
-    if (position && !addPosition(path, *position)) {
+    const PhotoCodecs *codecs = position ? PhotoCodecs::loaded() : nullptr;
+    if (position && !(codecs && codecs->addPosition(path, *position))) {
         QFile::remove(path);
         return std::unexpected(QStringLiteral("无法写入照片位置信息"));
     }

@@ -19,10 +19,4 @@ double distanceMeters(double lat1, double lon1, double lat2, double lon2)
     return 2 * earthRadiusMeters * std::asin(std::sqrt(std::clamp(a, 0.0, 1.0)));
 }
 
-bool isValid(double latitude, double longitude)
-{
-    // Written so that a NaN fails every comparison.
-    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
-}
-
 } // namespace Geo

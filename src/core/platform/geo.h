@@ -15,6 +15,10 @@ struct Coordinate {
 // Haversine distance in metres between two coordinates in degrees.
 double distanceMeters(double lat1, double lon1, double lat2, double lon2);
 
-// Latitude within -90..90 and longitude within -180..180, ends included; NaN is not.
-bool isValid(double latitude, double longitude);
+// Latitude within -90..90 and longitude within -180..180, ends included; NaN is not
+// (it fails every comparison).
+inline bool isValid(double latitude, double longitude)
+{
+    return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
+}
 }
