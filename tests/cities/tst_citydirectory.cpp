@@ -207,6 +207,19 @@ private slots:
             index.truncate(-cut);
         const std::optional<CityDirectory> withIndex = CityDirectory::withIndex(file, index);
         QCOMPARE(withIndex.has_value(), fits);
+        // Read in place at any alignment: a packaged resource lies 4 bytes past an
+        // 8-byte boundary.
+        QList<CityDirectory> shifted;
+        QList<QByteArray> buffers; // what the shifted directories read, kept alive
+        for (const int offset : {1, 4}) {
+            QByteArray &buffer = buffers.emplaceBack(16 + index.size(), '\0');
+            char *at = buffer.data() + (8 - quintptr(buffer.constData()) % 8) + offset;
+            std::memcpy(at, index.constData(), size_t(index.size()));
+            const auto read = CityDirectory::withIndex(file, QByteArray::fromRawData(at, index.size()));
+            QCOMPARE(read.has_value(), fits);
+            if (read)
+                shifted.append(*read);
+        }
 
         // Through the packaged files, the answers are the same either way.
         QTemporaryDir dir;
@@ -225,6 +238,8 @@ private slots:
             // Read in place from memory that is not a mapped file, too.
             if (withIndex)
                 QCOMPARE(withIndex->matches(query, {}), parsed.matches(query, {}));
+            for (const CityDirectory &d : shifted)
+                QCOMPARE(d.matches(query, {}), parsed.matches(query, {}));
         }
         for (qsizetype p = 0; p < parsed.size(); p += 997)
             QCOMPARE(loaded.names(p), parsed.names(p));

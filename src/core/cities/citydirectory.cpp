@@ -190,7 +190,7 @@ namespace {
 constexpr quint32 noPlaces[1] = {0};
 }
 
-CityDirectory::CityDirectory() : m_recordStart(noPlaces), m_termStart(noPlaces) {}
+CityDirectory::CityDirectory() : m_recordStart(noPlaces, 1), m_termStart(noPlaces, 1) {}
 
 struct CityDirectory::Form {
     std::string text;
@@ -330,10 +330,10 @@ CityDirectory CityDirectory::parse(const QByteArray &tsv)
     records.shrink_to_fit();
     built->recordStart.shrink_to_fit();
     d.m_records = records;
-    d.m_recordStart = built->recordStart;
+    d.m_recordStart = PackedArray<quint32>(std::span(built->recordStart));
     d.buildIndex(*built);
-    d.m_terms = built->terms;
-    d.m_termStart = built->termStart;
+    d.m_terms = PackedArray<quint64>(std::span(built->terms));
+    d.m_termStart = PackedArray<quint32>(std::span(built->termStart));
     d.m_termPlaces = built->termPlaces;
     d.m_indexStorage = std::move(built);
     return d;
@@ -414,10 +414,9 @@ void CityDirectory::buildIndex(Built &built)
 
 CityDirectory::PlaceList CityDirectory::placesWith(quint64 term) const
 {
-    const auto it = std::ranges::lower_bound(m_terms, term);
-    if (it == m_terms.end() || *it != term)
+    const size_t i = m_terms.lowerBound(term);
+    if (i == m_terms.size() || m_terms[i] != term)
         return {};
-    const size_t i = size_t(it - m_terms.begin());
     return {m_termPlaces.data() + m_termStart[i], m_termPlaces.data() + m_termStart[i + 1]};
 }
 
@@ -438,13 +437,6 @@ constexpr char indexMagic[8] = {'K', 'L', 'V', 'O', 'D', 'I', 'X', '1'};
 constexpr quint64 aligned(quint64 size)
 {
     return (size + 7) & ~quint64(7);
-}
-
-template<typename T>
-bool ascending(std::span<const T> values, bool strictly)
-{
-    return std::ranges::adjacent_find(values, [&](T a, T b) { return strictly ? a >= b : a > b; })
-           == values.end();
 }
 
 // Gives back to the file the pages of `bytes`, a mapped file, read so far: only
@@ -482,9 +474,9 @@ QByteArray CityDirectory::index() const
         out.append(QByteArray(qsizetype(aligned(size) - size), '\0'));
     };
     append(&header, sizeof header);
-    append(m_terms.data(), m_terms.size_bytes());
-    append(m_recordStart.data(), m_recordStart.size_bytes());
-    append(m_termStart.data(), m_termStart.size_bytes());
+    append(m_terms.bytes(), m_terms.sizeBytes());
+    append(m_recordStart.bytes(), m_recordStart.sizeBytes());
+    append(m_termStart.bytes(), m_termStart.sizeBytes());
     append(m_records.data(), m_records.size());
     append(m_termPlaces.data(), m_termPlaces.size());
     return out;
@@ -506,19 +498,11 @@ std::optional<CityDirectory> CityDirectory::withIndex(const QByteArray &tsv, con
     if (size != quint64(index.size()))
         return std::nullopt;
 
-    // The arrays are read in place when the bytes lie 8-byte aligned (a mapped
-    // file); otherwise they are copied, the byte strings never.
-    auto storage = std::make_shared<Built>();
     const char *at = index.constData() + sizeof header;
-    const bool inPlace = quintptr(index.constData()) % 8 == 0;
-    auto array = [&]<typename T>(std::vector<T> &copy, quint64 count) {
-        const char *from = at;
+    auto array = [&]<typename T>(T, quint64 count) {
+        const PackedArray<T> values(at, size_t(count));
         at += aligned(count * sizeof(T));
-        if (inPlace)
-            return std::span<const T>(reinterpret_cast<const T *>(from), size_t(count));
-        copy.resize(size_t(count));
-        std::memcpy(copy.data(), from, size_t(count * sizeof(T)));
-        return std::span<const T>(copy);
+        return values;
     };
     auto bytes = [&](quint64 count) {
         const std::string_view view(at, size_t(count));
@@ -528,19 +512,18 @@ std::optional<CityDirectory> CityDirectory::withIndex(const QByteArray &tsv, con
     CityDirectory d;
     d.m_file = tsv;
     d.m_indexBytes = index;
-    d.m_terms = array(storage->terms, header.terms);
-    d.m_recordStart = array(storage->recordStart, header.recordStarts);
-    d.m_termStart = array(storage->termStart, header.termStarts);
+    d.m_terms = array(quint64{}, header.terms);
+    d.m_recordStart = array(quint32{}, header.recordStarts);
+    d.m_termStart = array(quint32{}, header.termStarts);
     d.m_records = bytes(header.records);
     d.m_termPlaces = bytes(header.termPlaces);
     // Every list lies inside its bytes and every term is found by halving.
     const bool whole = d.m_recordStart.front() == 0 && d.m_recordStart.back() == d.m_records.size()
                        && d.m_termStart.front() == 0 && d.m_termStart.back() == d.m_termPlaces.size()
-                       && ascending(d.m_recordStart, false) && ascending(d.m_termStart, false)
-                       && ascending(d.m_terms, true);
+                       && d.m_recordStart.ascending(false) && d.m_termStart.ascending(false)
+                       && d.m_terms.ascending(true);
     if (!whole)
         return std::nullopt;
-    d.m_indexStorage = std::move(storage);
     return d;
 }
 

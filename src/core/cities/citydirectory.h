@@ -1,5 +1,6 @@
 #pragma once
 #include "catalog/kelvocity.h"
+#include "cities/packedarray.h"
 
 #include <QByteArray>
 #include <QList>
@@ -86,19 +87,18 @@ private:
     // codes and coordinates are read from it, and only when a place is shown.
     QByteArray m_file;
     std::shared_ptr<QFile> m_mapping;
-    // What the views below lie in: the index built here, or a packaged one
-    // (copies of its arrays when they could not be read in place).
+    // What the views below lie in: the index built here, or a packaged one.
     std::shared_ptr<const void> m_indexStorage;
     QByteArray m_indexBytes;
     std::shared_ptr<QFile> m_indexMapping;
     // Per place one record of varints: where its line and ID lie in the file,
     // then per name where its label lies and its key (size, then the bytes).
     std::string_view m_records;
-    std::span<const quint32> m_recordStart; // plus one past the end
+    PackedArray<quint32> m_recordStart; // plus one past the end
     // Places by term: a key's first code point, or a pair of neighbouring code
     // points anywhere in it. Terms sorted; each term's places in file order as
     // varint gaps, read in order while intersecting.
-    std::span<const quint64> m_terms;
-    std::span<const quint32> m_termStart;
+    PackedArray<quint64> m_terms;
+    PackedArray<quint32> m_termStart;
     std::string_view m_termPlaces;
 };
