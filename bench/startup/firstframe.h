@@ -9,9 +9,23 @@
 #include <cstdio>
 #include <functional>
 
+// The resident memory of this process, as "<prefix>VmRSS: ... kB" and so on; false
+// when it cannot be read.
+inline bool printMemory(const char *prefix)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS") || line.startsWith("RssAnon") || line.startsWith("RssFile"))
+            std::printf("%s%s\n", prefix, line.simplified().constData());
+    return true;
+}
+
 // Prints, once the engine's first window has shown its first frame and `ready`
 // has returned, the milliseconds since `started` and the resident memory of this
-// process, then quits.
+// process; then, once the start has settled (the requests held for the first
+// frame sent, the pictures asked for), the resident memory again; then quits.
 inline void reportFirstFrame(QQmlApplicationEngine &engine, const QElapsedTimer &started,
                              std::function<void()> ready)
 {
@@ -27,17 +41,18 @@ inline void reportFirstFrame(QQmlApplicationEngine &engine, const QElapsedTimer 
             QObject::disconnect(window, &QQuickWindow::frameSwapped, nullptr, nullptr);
             const qint64 firstFrame = started.elapsed();
             ready();
-            QFile status(QStringLiteral("/proc/self/status"));
-            if (!status.open(QIODevice::ReadOnly)) {
+            std::printf("first-frame-ms %lld\n", firstFrame);
+            if (!printMemory("")) {
                 QCoreApplication::exit(1);
                 return;
             }
-            std::printf("first-frame-ms %lld\n", firstFrame);
-            for (const QByteArray &line : status.readAll().split('\n'))
-                if (line.startsWith("VmRSS") || line.startsWith("RssAnon") || line.startsWith("RssFile"))
-                    std::printf("%s\n", line.simplified().constData());
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            constexpr int settle = 1500;
+            QTimer::singleShot(settle, qApp, [] {
+                printMemory("settled-");
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }, Qt::QueuedConnection);
     });
 }

@@ -20,12 +20,9 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     setUpEngine(engine);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [](QObject *object) {
-        if (auto *window = qobject_cast<QQuickWindow *>(object))
-            preloadAfterFirstFrame(*window);
-    });
     // Waits for the directory's load, which the first frame started.
     reportFirstFrame(engine, started, [] { (void)CityDirectory::shared(); });
+    startAfterFirstFrame(engine);
     engine.load(appWindowUrl());
     return app.exec();
 }

@@ -26,7 +26,6 @@ int main(int argc, char *argv[])
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
                      [&store](QObject *object) {
                          if (auto *window = qobject_cast<QQuickWindow *>(object)) {
-                             preloadAfterFirstFrame(*window);
                              WindowPlacement::restore(*window, store);
                              QObject::connect(window, &QQuickWindow::visibleChanged, window,
                                               [window, &store](bool visible) {
@@ -35,6 +34,7 @@ int main(int argc, char *argv[])
                                               });
                          }
                      });
+    startAfterFirstFrame(engine);
     engine.load(appWindowUrl());
     const int code = app.exec();
     // Changes still waiting for another kelvo's lock.

@@ -137,6 +137,28 @@ private slots:
         QVERIFY(result.error().isCancelled());
     }
 
+    // Held requests reach the server only once released; one cancelled while held
+    // ends without reaching it.
+    void heldRequestsWaitForRelease()
+    {
+        FakeWeb web;
+        web.on(u"/v1/probe"_qs, FakeWeb::Reply::json(R"({"name":"x","count":1})"));
+        Http::holdRequests();
+        CancelToken dropped;
+        QTimer::singleShot(50, [&] { dropped.cancel(); });
+        const ProbeResult cancelled = fetch(web, dropped);
+        QVERIFY(!cancelled);
+        QVERIFY(cancelled.error().isCancelled());
+        bool sentWhileHeld = false;
+        QTimer::singleShot(150, [&] {
+            sentWhileHeld = !web.requests().isEmpty();
+            Http::releaseRequests();
+        });
+        QVERIFY(fetch(web));
+        QVERIFY(!sentWhileHeld);
+        QCOMPARE(web.requests().size(), 1);
+    }
+
     void replyEndedTwiceResumesOnce()
     {
         TwiceFinishedReply reply;

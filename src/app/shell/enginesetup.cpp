@@ -4,6 +4,7 @@
 #include "photos/photoimageprovider.h"
 #include "photos/photolibrary.h"
 #include "platform/endpoints.h"
+#include "platform/http.h"
 #include "services/appservices.h"
 #include "shell/dialogtexts.h"
 #include "shell/picturenetwork.h"
@@ -12,9 +13,11 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QQuickStyle>
+#include <QTimer>
 #include <QUrl>
 
 void setUpApplication()
@@ -49,11 +52,23 @@ QUrl appWindowUrl()
     return QUrl(QStringLiteral("qrc:/qt/qml/Kelvo/shell/KelvoApp.qml"));
 }
 
-void preloadAfterFirstFrame(QQuickWindow &window)
+void startAfterFirstFrame(QQmlApplicationEngine &engine)
 {
-    auto *first = new QObject(&window);
-    QObject::connect(&window, &QQuickWindow::frameSwapped, first, [first] {
-        first->deleteLater();
-        CityDirectory::preload();
-    }, Qt::QueuedConnection);
+    Http::holdRequests();
+    // A window that stays hidden (started minimised) shows no frame soon.
+    constexpr int longestHold = 3000;
+    QTimer::singleShot(longestHold, &engine, [] { Http::releaseRequests(); });
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [](QObject *object) {
+        auto *window = qobject_cast<QQuickWindow *>(object);
+        if (!window) {
+            Http::releaseRequests();
+            return;
+        }
+        auto *first = new QObject(window);
+        QObject::connect(window, &QQuickWindow::frameSwapped, first, [first] {
+            first->deleteLater();
+            Http::releaseRequests();
+            CityDirectory::preload();
+        }, Qt::QueuedConnection);
+    });
 }

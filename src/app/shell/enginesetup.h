@@ -1,6 +1,6 @@
 #pragma once
+class QQmlApplicationEngine;
 class QQmlEngine;
-class QQuickWindow;
 class QUrl;
 
 // Name, version, font and style of the application, as every kelvo process sets
@@ -14,7 +14,8 @@ void setUpEngine(QQmlEngine &engine);
 // The app's window.
 QUrl appWindowUrl();
 
-// Starts reading the city directory on a worker thread once `window` has shown
-// its first frame, so that the read does not slow the first frame and the
-// first search in the picker finds it ready.
-void preloadAfterFirstFrame(QQuickWindow &window);
+// Keeps for after the first frame of the window `engine` is about to load what
+// that frame does without: web requests are held until then (the first loads
+// TLS), and the city directory is read on a worker thread so that the first
+// search in the picker finds it ready. Call before the load.
+void startAfterFirstFrame(QQmlApplicationEngine &engine);

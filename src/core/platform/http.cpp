@@ -5,6 +5,9 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
+#include <QCoroSignal>
+
+#include <utility>
 
 namespace Http {
 
@@ -12,6 +15,45 @@ QNetworkAccessManager *shared()
 {
     static QNetworkAccessManager *manager = new QNetworkAccessManager;
     return manager;
+}
+
+namespace {
+
+// Requests waiting while held, each on a timer of its own, started on release.
+struct RequestGate {
+    bool held = false;
+    QList<QPointer<QTimer>> waiting;
+};
+
+RequestGate &gate()
+{
+    static RequestGate g;
+    return g;
+}
+
+// Returns once requests are released or the token is cancelled.
+QCoro::Task<> released(const CancelToken &token)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    gate().waiting.append(&wake);
+    QObject::connect(token.notifier(), &CancelState::cancelRequested, &wake, [&wake] { wake.start(0); });
+    co_await qCoro(&wake, &QTimer::timeout);
+}
+
+} // namespace
+
+void holdRequests()
+{
+    gate().held = true;
+}
+
+void releaseRequests()
+{
+    gate().held = false;
+    for (const QPointer<QTimer> &wake : std::exchange(gate().waiting, {}))
+        if (wake)
+            wake->start(0);
 }
 
 bool Finished::await_ready() const noexcept
@@ -54,6 +96,11 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
         co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
     if (!request.url.isValid() || request.url.host().isEmpty())
         co_return std::unexpected(WebError{WebErrorKind::BadUrl, request.url.toString()});
+    if (gate().held) {
+        co_await released(token);
+        if (token.isCancelled())
+            co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
+    }
 
     QNetworkRequest r(request.url);
     for (const auto &[name, value] : request.headers)

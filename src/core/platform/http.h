@@ -111,6 +111,12 @@ inline Finished finished(QNetworkReply *reply)
 // judges it. Cancelling the token aborts the request.
 QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token);
 
+// While held, requests wait to be sent until released (or cancelled). The app holds
+// them until its window's first frame: the first request loads TLS, megabytes and
+// milliseconds the first frame does without.
+void holdRequests();
+void releaseRequests();
+
 // The one request routine of the JSON services: the response of an accepted
 // status, body undecoded, so each caller reads it as strictly as its service needs.
 QCoro::Task<HttpResult> json(JsonRequest request, CancelToken token);
