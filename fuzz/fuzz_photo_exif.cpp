@@ -1,5 +1,6 @@
 // A photo's EXIF from any bytes: as a whole file and as a bare EXIF block (as a
 // HEIF file carries it). Whatever is read keeps the reader's rules.
+#include "photos/photocodecs.h"
 #include "photos/photoexif.h"
 
 #include <QByteArray>
@@ -26,6 +27,15 @@ void checkRules(const std::optional<PhotoExif> &exif)
 }
 
 } // namespace
+
+// The reading lives in the photo codecs' library: loaded before the fuzzer counts
+// its modules, its coverage guides the inputs too.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (!PhotoCodecs::loaded())
+        __builtin_trap();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -42,8 +42,9 @@ QByteArray landmarksAround(qint64 id, int count, const KelvoCity &centre)
 
 struct Times {
     double median = 0;
-    double slowest = 0;
-    double change = 0; // median of the change alone, before the frame
+    double first = 0;   // the first keystroke after the work opened: its first drawing of a search
+    double slowest = 0; // of the keystrokes after the first
+    double change = 0;  // median of the change alone, before the frame
 };
 
 // Milliseconds from a keystroke to its frame.
@@ -98,9 +99,12 @@ Times keystrokes(QQmlEngine &engine, const KelvoCity &kyoto, qint64 workId, int 
             waitMs(20);
         }
     }
+    const double first = times.takeFirst();
+    const double slowest = std::ranges::max(times);
+    times.append(first);
     std::ranges::sort(times);
     std::ranges::sort(changes);
-    return {times[times.size() / 2], times.last(), changes[changes.size() / 2]};
+    return {times[times.size() / 2], first, slowest, changes[changes.size() / 2]};
 }
 
 } // namespace
@@ -121,8 +125,8 @@ int main(int argc, char *argv[])
     setUpEngine(engine);
     for (const auto &[label, id, count] : {std::tuple{"5000 landmarks", big, 5000}, std::tuple{"10 landmarks", small, 10}}) {
         const Times t = keystrokes(engine, kyoto, id, count);
-        std::printf("%-15s keystroke to frame: median %.1f ms, slowest %.1f ms (the change alone: %.1f ms)\n",
-                    label, t.median, t.slowest, t.change);
+        std::printf("%-15s keystroke to frame: median %.1f ms, first %.1f ms, slowest after it %.1f ms"
+                    " (the change alone: %.1f ms)\n", label, t.median, t.first, t.slowest, t.change);
     }
     return 0;
 }
