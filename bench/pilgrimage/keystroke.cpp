@@ -42,9 +42,9 @@ QByteArray landmarksAround(qint64 id, int count, const KelvoCity &centre)
 
 struct Times {
     double median = 0;
-    double first = 0;   // the first keystroke after the work opened: its first drawing of a search
-    double slowest = 0; // of the keystrokes after the first
-    double change = 0;  // median of the change alone, before the frame
+    double firstRound = 0; // slowest of the first round: the page's first searches make its rows
+    double slowest = 0;    // slowest of the later rounds
+    double change = 0;     // median of the change alone, before the frame
 };
 
 // Milliseconds from a keystroke to its frame.
@@ -99,12 +99,12 @@ Times keystrokes(QQmlEngine &engine, const KelvoCity &kyoto, qint64 workId, int 
             waitMs(20);
         }
     }
-    const double first = times.takeFirst();
-    const double slowest = std::ranges::max(times);
-    times.append(first);
+    constexpr qsizetype perRound = 4;
+    const double firstRound = std::ranges::max(times.first(perRound));
+    const double slowest = std::ranges::max(times.sliced(perRound));
     std::ranges::sort(times);
     std::ranges::sort(changes);
-    return {times[times.size() / 2], first, slowest, changes[changes.size() / 2]};
+    return {times[times.size() / 2], firstRound, slowest, changes[changes.size() / 2]};
 }
 
 } // namespace
@@ -125,8 +125,9 @@ int main(int argc, char *argv[])
     setUpEngine(engine);
     for (const auto &[label, id, count] : {std::tuple{"5000 landmarks", big, 5000}, std::tuple{"10 landmarks", small, 10}}) {
         const Times t = keystrokes(engine, kyoto, id, count);
-        std::printf("%-15s keystroke to frame: median %.1f ms, first %.1f ms, slowest after it %.1f ms"
-                    " (the change alone: %.1f ms)\n", label, t.median, t.first, t.slowest, t.change);
+        std::printf("%-15s keystroke to frame: median %.1f ms, slowest %.1f ms in the first round and"
+                    " %.1f ms after it (the change alone: %.1f ms)\n",
+                    label, t.median, t.firstRound, t.slowest, t.change);
     }
     return 0;
 }

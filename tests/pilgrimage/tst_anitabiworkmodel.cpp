@@ -6,6 +6,7 @@
 #include "pilgrimage/anitabiworkmodel.h"
 #include "plans/pilgrimageitineraries.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -181,22 +182,23 @@ private slots:
     }
 
     // A keystroke that keeps the landmarks shown leaves the list (and so the
-    // map's pins) alone; another set of landmarks is a new list, whose rows give
+    // map's pins) alone; another set of landmarks changes the list, whose rows give
     // the pins their coordinates, none for a landmark without one.
     void listChangesOnlyWithTheShownLandmarks()
     {
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page(testCity(u"uji"_qs, 34.884, 135.8));
         LandmarkListModel &list = *model->landmarks();
-        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
         QSignalSpy texts(model.get(), &AnitabiWorkModel::shownChanged);
         QCOMPARE(list.rowCount(), 1);
         model->setQuery(u"near"_qs); // the same one landmark, now as a search
-        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserted.size() + removed.size(), 0);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(model->countLine(), u"全部已载入地标中，找到 1 个匹配"_qs);
         model->setQuery(u"地标"_qs); // all three
-        QCOMPARE(resets.size(), 1);
+        QVERIFY(inserted.size() > 0);
         QCOMPARE(list.rowCount(), 3);
         const QHash<int, QByteArray> roles = list.roleNames();
         int pinned = 0;
@@ -208,8 +210,52 @@ private slots:
         }
         QCOMPARE(pinned, 2);
         model->setQuery({});
-        QCOMPARE(resets.size(), 2);
+        QVERIFY(removed.size() > 0);
         QCOMPARE(list.rowCount(), 1);
+    }
+
+    // From one set of shown landmarks to another, the list ends with the new set in
+    // order, the rows that stay are kept (not reset) unless the change comes in many
+    // runs, and every step is a consistent model change.
+    void listMovesBetweenShownSets_data()
+    {
+        using Rows = QList<qsizetype>;
+        QTest::addColumn<Rows>("from");
+        QTest::addColumn<Rows>("to");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("narrowed") << Rows{0, 1, 2, 3, 4, 5} << Rows{1, 4} << false;
+        QTest::newRow("widened") << Rows{2} << Rows{0, 1, 2, 3, 4, 5} << false;
+        QTest::newRow("both ways") << Rows{0, 2, 4} << Rows{1, 2, 3, 5} << false;
+        QTest::newRow("to none") << Rows{0, 3} << Rows{} << false;
+        QTest::newRow("from none") << Rows{} << Rows{0, 5} << false;
+        Rows all, everyOther;
+        for (qsizetype i = 0; i < 20; ++i)
+            all.append(i);
+        for (qsizetype i = 0; i < 20; i += 2)
+            everyOther.append(i);
+        QTest::newRow("all to every other: many runs") << all << everyOther << true;
+    }
+    void listMovesBetweenShownSets()
+    {
+        QFETCH(QList<qsizetype>, from);
+        QFETCH(QList<qsizetype>, to);
+        QFETCH(bool, reset);
+        QList<AnitabiPoint> points;
+        for (int i = 0; i < 20; ++i)
+            points.append(landmark(u"p"_qs + QString::number(i), 34.9, 135.8));
+        const auto filter = std::make_shared<const LandmarkFilter>(points);
+        LandmarkListModel list([](const QString &id) { return id == u"p3"_qs; });
+        QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setPoints(filter, from);
+        QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+        list.setPoints(filter, to);
+        QCOMPARE(resets.size(), reset ? 1 : 0);
+        QStringList expected;
+        for (const qsizetype i : to)
+            expected.append(u"p"_qs + QString::number(i));
+        QCOMPARE(ids(list), expected);
+        for (int row = 0; row < list.rowCount(); ++row)
+            QCOMPARE(list.data(list.index(row), LandmarkListModel::AddedRole).toBool(), expected[row] == u"p3"_qs);
     }
 
     void partialLineOnlyWhenMoreExist_data()

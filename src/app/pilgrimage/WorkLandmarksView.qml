@@ -77,6 +77,15 @@ ColumnLayout {
         // A search keystroke makes only the rows in view; scrolling takes rows from the pool.
         cacheBuffer: 0
 
+        // Other landmarks (another search or area) are shown from the top, as after a reset.
+        Connections {
+            target: section.model.landmarks
+            function onReplaced() {
+                if (!list.atYBeginning)
+                    list.positionViewAtBeginning()
+            }
+        }
+
         header: ColumnLayout {
             width: list.width - 40
             x: 20

@@ -6,21 +6,86 @@ LandmarkListModel::LandmarkListModel(Added added, QObject *parent)
 {
 }
 
+namespace {
+
+// Rows [first, last] of a list, to take out or put in.
+struct Span {
+    qsizetype first;
+    qsizetype last;
+};
+
+// Where `from` and `to` (both ascending) differ: the runs of `from` that `to` lacks
+// (as rows of `from`) and the runs of `to` that `from` lacks (as rows of `to`).
+void differences(const QList<qsizetype> &from, const QList<qsizetype> &to, QList<Span> &removed,
+                 QList<Span> &inserted)
+{
+    const auto extend = [](QList<Span> &spans, qsizetype row) {
+        if (!spans.isEmpty() && spans.last().last + 1 == row)
+            spans.last().last = row;
+        else
+            spans.append({row, row});
+    };
+    qsizetype i = 0, j = 0;
+    while (i < from.size() || j < to.size()) {
+        if (j == to.size() || (i < from.size() && from[i] < to[j]))
+            extend(removed, i++);
+        else if (i == from.size() || to[j] < from[i])
+            extend(inserted, j++);
+        else
+            ++i, ++j;
+    }
+}
+
+} // namespace
+
 void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown)
 {
     if (filter == m_filter && shown == m_shown)
         return;
-    beginResetModel();
-    m_filter = std::move(filter);
-    m_shown = shown;
-    m_points.clear();
-    m_points.reserve(shown.size());
-    for (const qsizetype i : shown)
-        m_points.append(m_filter->points()[i]);
-    m_addedState.clear();
-    for (const AnitabiPoint &p : m_points)
-        m_addedState.append(m_added(p.id));
-    endResetModel();
+    QList<Span> removed, inserted;
+    if (filter == m_filter)
+        differences(m_shown, shown, removed, inserted);
+    // Rows taken out and put in keep the rows that stay, and the list takes the
+    // new rows' items from its pool; a reset makes every row in view anew. Many
+    // runs cost more than they save: the map reads its pins again after each.
+    constexpr qsizetype mostRuns = 8;
+    if (filter != m_filter || removed.size() + inserted.size() > mostRuns) {
+        beginResetModel();
+        m_filter = std::move(filter);
+        m_shown = shown;
+        m_points.clear();
+        m_points.reserve(shown.size());
+        for (const qsizetype i : shown)
+            m_points.append(m_filter->points()[i]);
+        m_addedState.clear();
+        for (const AnitabiPoint &p : m_points)
+            m_addedState.append(m_added(p.id));
+        endResetModel();
+        return;
+    }
+    for (auto span = removed.crbegin(); span != removed.crend(); ++span) {
+        beginRemoveRows({}, int(span->first), int(span->last));
+        const qsizetype count = span->last - span->first + 1;
+        m_shown.remove(span->first, count);
+        m_points.remove(span->first, count);
+        m_addedState.remove(span->first, count);
+        endRemoveRows();
+    }
+    for (const Span &span : inserted) {
+        beginInsertRows({}, int(span.first), int(span.last));
+        // Each run moves the rows after it once, not once per row.
+        const qsizetype count = span.last - span.first + 1;
+        m_shown.insert(span.first, count, 0);
+        m_points.insert(span.first, count, AnitabiPoint{});
+        m_addedState.insert(span.first, count, false);
+        for (qsizetype row = span.first; row <= span.last; ++row) {
+            m_shown[row] = shown[row];
+            m_points[row] = m_filter->points()[shown[row]];
+            m_addedState[row] = m_added(m_points[row].id);
+        }
+        endInsertRows();
+    }
+    emit replaced();
 }
 
 void LandmarkListModel::refreshAdded()

@@ -8,8 +8,9 @@
 
 // The landmarks a work's page lists, and pins on its map (by their latitude and
 // longitude, none for a landmark without a coordinate). A new list with the
-// same landmarks keeps the rows (and the scroll position); a change of the plan
-// only updates the rows' "added" state.
+// same landmarks keeps the rows (and the scroll position); another set of the same
+// work takes out and puts in rows, so the rows that stay are kept; a change of
+// the plan only updates the rows' "added" state.
 class LandmarkListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -28,6 +29,12 @@ public:
     void refreshAdded();
 
     int rowCount(const QModelIndex &parent = {}) const override;
+
+signals:
+    // Other landmarks took the place of the rows shown, row by row (a reset says so itself).
+    void replaced();
+
+public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 

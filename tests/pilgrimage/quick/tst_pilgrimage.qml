@@ -358,6 +358,31 @@ Item {
             fuzzyCompare(map.pointOf(latitude, longitude).y, map.height / 2 - 120, 2)
         }
 
+        // Other landmarks are shown from the top; the same ones keep the list's place.
+        function test_9b2_otherLandmarksFromTheTop() {
+            const root = createTemporaryObject(rootComponent, top, { width: 850, height: 620 })
+            root.model.selection = 1
+            root.model.chooseCity(uji)
+            tryVerify(() => named(root, "landmarkRow-p1") !== null, 3000)
+            const list = visibleNamed(root, "landmarkList")
+            const work = named(root, "workView").model
+            work.query = "地点"
+            list.positionViewAtEnd()
+            waitForItemPolished(list)
+            verify(!list.atYBeginning, "the list of " + list.count + " scrolls")
+            work.query = "地点 " // the same search key: the same rows
+            waitForItemPolished(list)
+            verify(!list.atYBeginning)
+            work.query = "地点1"
+            waitForItemPolished(list)
+            compare(list.count, 1)
+            verify(list.atYBeginning)
+            work.query = ""
+            waitForItemPolished(list)
+            verify(list.count > 1)
+            verify(list.atYBeginning)
+        }
+
         function rightEdge(item, root) { return item.mapToItem(root, item.width, 0).x }
 
         // At the smallest window every pane keeps its padding and the search
