@@ -2,6 +2,7 @@
 // be looked at without a display: kelvo-shots <output folder>
 #include "shell/enginesetup.h"
 #include "quickitems.h"
+#include "seededcache.h"
 #include "testcity.h"
 #include "services/serviceset.h"
 #include "catalog/kelvocatalog.h"
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
-#include <QNetworkDiskCache>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,24 +120,11 @@ void servePictures(FakeWeb &web)
     });
 }
 
-// A picture as if seen online before: fresh in the disk cache below `folder`
-// (the views' pictures or the comparison stills), so that it shows without a network.
+// A picture as if seen online before, in the disk cache below `folder` (the
+// views' pictures or the comparison stills), so that it shows without a network.
 void seedPicture(const QString &folder, const QUrl &url, int n)
 {
-    QNetworkDiskCache cache;
-    cache.setCacheDirectory(folder);
-    QNetworkCacheMetaData meta;
-    meta.setUrl(url);
-    meta.setSaveToDisk(true);
-    meta.setLastModified(QDateTime::currentDateTimeUtc().addDays(-1));
-    meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(30));
-    meta.setRawHeaders({{"Content-Type", "image/png"}});
-    meta.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200},
-                        {QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK")}});
-    if (QIODevice *device = cache.prepare(meta)) {
-        device->write(picturePng(n));
-        cache.insert(device);
-    }
+    seedCache(folder, url, picturePng(n));
 }
 
 void settle(int ms)

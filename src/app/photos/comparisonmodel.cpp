@@ -39,7 +39,10 @@ QCoro::Task<StillAndPhoto> stillAndPhoto(MapTiles &pictures, ComparisonModel::It
     if (token.isCancelled())
         co_return StillAndPhoto{std::move(still), {}};
     auto loading = QtConcurrent::run(&loadPhoto, item.photoPath);
-    co_return StillAndPhoto{std::move(still), co_await loading};
+    // Awaited on a line of its own: GCC 12 loses the still when a co_await sits
+    // inside the braces that build the result.
+    PhotoPicture photo = co_await loading;
+    co_return StillAndPhoto{std::move(still), std::move(photo)};
 }
 
 ComparisonCaption captionOf(const AnitabiWork &work, const AnitabiPoint &point, const std::optional<PhotoExif> &exif)
@@ -155,9 +158,10 @@ QCoro::Task<> ComparisonModel::loadPreview(CancelToken token, Item item)
 {
     setState(true, QStringLiteral("正在载入剧照和照片…"));
     auto loading = stillAndPhoto(m_pictures, item, token);
-    const auto [still, photo] = co_await loading;
+    const StillAndPhoto loaded = co_await loading;
     if (token.isCancelled())
         co_return;
+    const auto &[still, photo] = loaded;
     m_still = still.value_or(QImage());
     m_photo = photo.image;
     m_photoExif = photo.exif;
@@ -198,9 +202,10 @@ QCoro::Task<> ComparisonModel::write(CancelToken token, QList<Item> items, QStri
         const Item &item = items[i];
         setState(true, QStringLiteral("正在生成对比图 %1 / %2…").arg(i + 1).arg(items.size()));
         auto loading = stillAndPhoto(m_pictures, item, token);
-        const auto [still, photo] = co_await loading;
+        const StillAndPhoto loaded = co_await loading;
         if (token.isCancelled() || !m_work)
             co_return;
+        const auto &[still, photo] = loaded;
         if (!still || photo.image.isNull()) {
             failures.append(item.point.name);
             continue;
