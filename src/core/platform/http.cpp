@@ -97,7 +97,8 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     if (!request.url.isValid() || request.url.host().isEmpty())
         co_return std::unexpected(WebError{WebErrorKind::BadUrl, request.url.toString()});
     if (gate().held) {
-        co_await released(token);
+        auto waiting = released(token); // named before it is awaited (GCC 12)
+        co_await waiting;
         if (token.isCancelled())
             co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
     }
