@@ -43,8 +43,8 @@ AnitabiWork packagedWork(QList<AnitabiPoint> points, std::optional<qint64> repor
 QStringList ids(const LandmarkListModel &list)
 {
     QStringList out;
-    for (const AnitabiPoint &p : list.points())
-        out.append(p.id);
+    for (int row = 0; row < list.rowCount(); ++row)
+        out.append(list.point(row).id);
     return out;
 }
 } // namespace
@@ -172,7 +172,7 @@ private slots:
     {
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page(testCity(u"paris"_qs, 48.85, 2.35));
-        QVERIFY(model->landmarks()->points().isEmpty());
+        QCOMPARE(model->landmarks()->rowCount(), 0);
         QCOMPARE(model->emptyText(), u"附近没有匹配地标，可取消区域筛选查看这部作品的全部已载入地标。"_qs);
         QCOMPARE(model->countLine(), u"显示 0 个地标 · 已载入 3 个"_qs);
         model->setQuery(u"zzz"_qs);
@@ -352,9 +352,8 @@ private slots:
         // Nor does the package know it any more when the live list comes.
         m_packaged.clear();
         QTRY_VERIFY(!model->loading());
-        QVERIFY(!model->shownPoints().isEmpty());
-        QVERIFY(std::none_of(model->shownPoints().begin(), model->shownPoints().end(),
-                             [](const AnitabiPoint &p) { return p.id == u"near"_qs; }));
+        QVERIFY(model->shownCount() > 0);
+        QVERIFY(!ids(*model->landmarks()).contains(u"near"_qs));
         QVERIFY(model->pointShown());
         QVERIFY(!model->point().added);
         model->addShownPoint();

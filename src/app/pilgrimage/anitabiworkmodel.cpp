@@ -203,7 +203,7 @@ void AnitabiWorkModel::updateShown()
 
 QString AnitabiWorkModel::countLine() const
 {
-    const qsizetype shown = shownPoints().size();
+    const qsizetype shown = shownCount();
     if (!SearchText::key(m_query).isEmpty())
         return u"全部已载入地标中，找到 "_qs + QString::number(shown) + u" 个匹配"_qs;
     const qsizetype all = m_work ? m_work->points.size() : 0;
@@ -227,7 +227,7 @@ bool AnitabiWorkModel::bundledLineShown() const
 
 QString AnitabiWorkModel::emptyText() const
 {
-    if (!shownPoints().isEmpty())
+    if (shownCount() > 0)
         return {};
     return nearbyEnabled() ? u"附近没有匹配地标，可取消区域筛选查看这部作品的全部已载入地标。"_qs
                            : u"没有匹配的地标。"_qs;

@@ -100,7 +100,8 @@ public:
     bool nearbyToggleShown() const;
     QString nearbyToggleText() const;
     bool nearbyEnabled() const;
-    const QList<AnitabiPoint> &shownPoints() const { return m_landmarks->points(); }
+    // How many landmarks the list shows.
+    qsizetype shownCount() const { return m_landmarks->rowCount(); }
     QString countLine() const;
     QString partialLine() const;
     bool bundledLineShown() const;

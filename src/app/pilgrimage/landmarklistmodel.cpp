@@ -53,13 +53,10 @@ void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
         beginResetModel();
         m_filter = std::move(filter);
         m_shown = shown;
-        m_points.clear();
-        m_points.reserve(shown.size());
-        for (const qsizetype i : shown)
-            m_points.append(m_filter->points()[i]);
         m_addedState.clear();
-        for (const AnitabiPoint &p : m_points)
-            m_addedState.append(m_added(p.id));
+        m_addedState.reserve(shown.size());
+        for (qsizetype row = 0; row < shown.size(); ++row)
+            m_addedState.append(m_added(point(row).id));
         endResetModel();
         return;
     }
@@ -67,7 +64,6 @@ void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
         beginRemoveRows({}, int(span->first), int(span->last));
         const qsizetype count = span->last - span->first + 1;
         m_shown.remove(span->first, count);
-        m_points.remove(span->first, count);
         m_addedState.remove(span->first, count);
         endRemoveRows();
     }
@@ -76,12 +72,10 @@ void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
         // Each run moves the rows after it once, not once per row.
         const qsizetype count = span.last - span.first + 1;
         m_shown.insert(span.first, count, 0);
-        m_points.insert(span.first, count, AnitabiPoint{});
         m_addedState.insert(span.first, count, false);
         for (qsizetype row = span.first; row <= span.last; ++row) {
             m_shown[row] = shown[row];
-            m_points[row] = m_filter->points()[shown[row]];
-            m_addedState[row] = m_added(m_points[row].id);
+            m_addedState[row] = m_added(point(row).id);
         }
         endInsertRows();
     }
@@ -90,8 +84,8 @@ void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
 
 void LandmarkListModel::refreshAdded()
 {
-    for (qsizetype i = 0; i < m_points.size(); ++i) {
-        const bool added = m_added(m_points[i].id);
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        const bool added = m_added(point(i).id);
         if (added != m_addedState[i]) {
             m_addedState[i] = added;
             emit dataChanged(index(int(i)), index(int(i)), {AddedRole});
@@ -101,14 +95,14 @@ void LandmarkListModel::refreshAdded()
 
 int LandmarkListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_points.size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 QVariant LandmarkListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_points.size())
+    if (!index.isValid() || index.row() >= m_shown.size())
         return {};
-    const AnitabiPoint &p = m_points[index.row()];
+    const AnitabiPoint &p = point(index.row());
     switch (role) {
     case PointIdRole:
         return p.id;

@@ -24,24 +24,22 @@ public:
     // The landmarks of `filter` at `shown`; a new filter (another work) always resets.
     // Nothing changes (no signal) when they are the ones shown already.
     void setPoints(std::shared_ptr<const LandmarkFilter> filter, const QList<qsizetype> &shown);
-    const QList<AnitabiPoint> &points() const { return m_points; }
+    // The landmark of `row`, read from the filter: the rows hold only its place there.
+    const AnitabiPoint &point(qsizetype row) const { return m_filter->points()[m_shown[row]]; }
     // The plan changed: refresh the rows whose state differs.
     void refreshAdded();
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
 
 signals:
     // Other landmarks took the place of the rows shown, row by row (a reset says so itself).
     void replaced();
 
-public:
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
 private:
     Added m_added;
     std::shared_ptr<const LandmarkFilter> m_filter;
-    QList<qsizetype> m_shown;
-    QList<AnitabiPoint> m_points;
+    QList<qsizetype> m_shown; // per row, its landmark's index in the filter's points
     QList<bool> m_addedState;
 };
