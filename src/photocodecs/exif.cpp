@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Exiv2 logs every oddity of a file to stderr, and its XMP parser must be set
 // up once before threads read.
 void setUpExiv2()

@@ -12,7 +12,7 @@
 struct PhotoCodecs {
     // The EXIF of a whole file, on disk or in memory, or of a bare EXIF block (a TIFF
     // header and its directories, as a HEIF file carries it); absent when unreadable.
-    // The position is as written: callers check it.
+    // A position off the globe is left out.
     std::optional<PhotoExif> (*exifOfFile)(const QString &path);
     std::optional<PhotoExif> (*exifOfBytes)(const QByteArray &bytes);
     std::optional<PhotoExif> (*exifOfBlock)(const QByteArray &block);
