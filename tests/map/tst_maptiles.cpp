@@ -132,7 +132,10 @@ private slots:
         QList<std::function<QCoro::Task<>()>> runs;
         for (int i = 0; i < 7; ++i) {
             const TileId tile = i < 6 ? TileId{7, 10 + i, 0} : TileId{7, 9, 0};
-            runs.append([&, i, tile]() -> QCoro::Task<> { results[i] = co_await tiles->fetch(tile, {}); });
+            runs.append([&, i, tile]() -> QCoro::Task<> {
+                const CancelToken token;
+                results[i] = co_await tiles->fetch(tile, token);
+            });
         }
         for (auto &run : runs)
             run();
@@ -165,7 +168,11 @@ private slots:
         QList<std::function<QCoro::Task<>()>> runs;
         for (int i = 0; i < 10; ++i) {
             // Named lambdas: their captures outlive the coroutines' waits.
-            runs.append([&, i]() -> QCoro::Task<> { results[i] = co_await tiles->fetch({5, i, 0}, {}); });
+            runs.append([&, i]() -> QCoro::Task<> {
+                const TileId tile{5, i, 0};
+                const CancelToken token;
+                results[i] = co_await tiles->fetch(tile, token);
+            });
         }
         for (auto &run : runs)
             run();
@@ -189,7 +196,10 @@ private slots:
         QList<std::optional<TileResult>> results(6);
         QList<std::function<QCoro::Task<>()>> runs;
         for (int i = 0; i < 6; ++i)
-            runs.append([&, i]() -> QCoro::Task<> { results[i] = co_await tiles->fetch({6, i, 0}, tokens[i]); });
+            runs.append([&, i]() -> QCoro::Task<> {
+                const TileId tile{6, i, 0};
+                results[i] = co_await tiles->fetch(tile, tokens[i]);
+            });
         for (auto &run : runs)
             run();
         QTRY_COMPARE(m_web.requests().size(), 4);

@@ -4,13 +4,12 @@
 #include "photos/comparisonimage.h"
 #include "photos/photofile.h"
 #include "photos/photolibrary.h"
+#include "platform/workerthread.h"
 #include "services/appservices.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -38,10 +37,9 @@ QCoro::Task<StillAndPhoto> stillAndPhoto(MapTiles &pictures, ComparisonModel::It
     auto still = co_await fetching;
     if (token.isCancelled())
         co_return StillAndPhoto{std::move(still), {}};
-    auto loading = QtConcurrent::run(&loadPhoto, item.photoPath);
     // Awaited on a line of its own: GCC 12 loses the still when a co_await sits
     // inside the braces that build the result.
-    PhotoPicture photo = co_await loading;
+    PhotoPicture photo = co_await onWorkerThread(&loadPhoto, item.photoPath);
     co_return StillAndPhoto{std::move(still), std::move(photo)};
 }
 

@@ -1,8 +1,6 @@
 #include "photos/landmarknamesearch.h"
 #include "anime/landmarknames.h"
-
-#include <QCoroFuture>
-#include <QtConcurrent>
+#include "platform/workerthread.h"
 
 LandmarkNameSearch::LandmarkNameSearch(QObject *parent) : QObject(parent) {}
 
@@ -38,8 +36,8 @@ QCoro::Task<> LandmarkNameSearch::search(CancelToken token, QString query, qint6
     emit resultsChanged();
     if (!m_searching)
         co_return;
-    const QList<LandmarkNames::Found> found = co_await QtConcurrent::run(
-        [query, firstWork] { return LandmarkNames::packaged().search(query, firstWork, limit); });
+    const auto searchNames = [query, firstWork] { return LandmarkNames::packaged().search(query, firstWork, limit); };
+    const QList<LandmarkNames::Found> found = co_await onWorkerThread(searchNames);
     // The object may be gone by now: a cancelled token says so before any member is touched.
     if (token.isCancelled())
         co_return;

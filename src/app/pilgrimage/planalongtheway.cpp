@@ -5,10 +5,9 @@
 #include "plans/alongtheway.h"
 #include "plans/pilgrimageitineraries.h"
 #include "platform/keyvaluestore.h"
+#include "platform/workerthread.h"
 #include "services/appservices.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent>
 
 namespace {
 
@@ -127,7 +126,7 @@ QCoro::Task<> PlanAlongTheWay::find(CancelToken token)
         paths.append(line);
     }
     const QString imageHost = AppServices::current().endpoints.anitabiImages.host();
-    const Found found = co_await QtConcurrent::run(search, workId, stops, paths, imageHost);
+    const Found found = co_await onWorkerThread(&search, workId, stops, paths, imageHost);
     // The object may be gone by now: a cancelled token says so before any member is touched.
     if (token.isCancelled())
         co_return;

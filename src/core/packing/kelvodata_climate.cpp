@@ -1,10 +1,9 @@
 #include "kelvodata.h"
 #include "packing/packingadvice.h"
+#include "platform/workerthread.h"
 #include "text/displaytext.h"
 
 #include <QPointer>
-#include <QtConcurrent>
-#include <QCoroFuture>
 
 namespace {
 
@@ -87,5 +86,5 @@ QCoro::Task<KelvoData::ClimateResult> KelvoData::getHistoricalClimate(KelvoCity 
     const auto response = co_await Http::readBody(reply->body.size(), read);
     if (!response)
         co_return std::unexpected(response.error());
-    co_return co_await QtConcurrent::run(&Climate::aggregate, response->daily);
+    co_return co_await onWorkerThread(&Climate::aggregate, response->daily);
 }

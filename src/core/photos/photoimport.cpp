@@ -1,11 +1,10 @@
 #include "photos/photoimport.h"
 #include "photos/photofile.h"
+#include "platform/workerthread.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QCoroFuture>
 
 namespace {
 
@@ -96,10 +95,8 @@ QCoro::Task<PhotoImportResult> readAll(QStringList chosen, QHash<QString, PhotoV
                                        std::function<void(int, int)> progress, CancelToken token)
 {
     PhotoImportResult result;
-    // A folder of thousands takes a while to walk, too. Each future is named
-    // before it is awaited: GCC 12 destroys temporaries of a co_await twice.
-    const QFuture<Listing> listing = QtConcurrent::run(&listPhotos, chosen);
-    const Listing found = co_await listing;
+    // A folder of thousands takes a while to walk, too.
+    const Listing found = co_await onWorkerThread(&listPhotos, chosen);
     result.skipped = found.skipped;
     if (token.isCancelled()) {
         result.cancelled = true;
@@ -108,8 +105,8 @@ QCoro::Task<PhotoImportResult> readAll(QStringList chosen, QHash<QString, PhotoV
     const int total = int(found.paths.size());
     progress(0, total);
     for (int start = 0; start < total; start += stepSize) {
-        const QFuture<StepResult> reading = QtConcurrent::run(&readStep, found.paths.mid(start, stepSize), known);
-        const StepResult done = co_await reading;
+        const QStringList step = found.paths.mid(start, stepSize);
+        const StepResult done = co_await onWorkerThread(&readStep, step, known);
         if (token.isCancelled()) {
             result.cancelled = true;
             co_return result;

@@ -1,9 +1,7 @@
 #include "photos/photolibrary.h"
 #include "anime/landmarkgrid.h"
 #include "platform/endpoints.h"
-
-#include <QtConcurrent/QtConcurrentRun>
-#include <QCoroFuture>
+#include "platform/workerthread.h"
 
 namespace {
 
@@ -153,8 +151,8 @@ QCoro::Task<> PhotoLibrary::run(CancelToken token, QStringList chosen, bool rere
     known.clear();
     for (const PhotoVisit &visit : m_visits.visits())
         known.insert(visit.path, visit);
-    auto matching = QtConcurrent::run(&matchAll, result.read, known, double(m_visits.matchRadius()), m_landmarks);
-    const Matched matched = co_await matching;
+    const double radius = m_visits.matchRadius();
+    const Matched matched = co_await onWorkerThread(&matchAll, result.read, known, radius, m_landmarks);
     if (token.isCancelled())
         co_return;
 

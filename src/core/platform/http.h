@@ -1,14 +1,13 @@
 #pragma once
 #include "platform/canceltoken.h"
 #include "platform/strictjson.h"
+#include "platform/workerthread.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QCoroFuture>
 #include <QCoroTask>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <coroutine>
@@ -128,8 +127,7 @@ QCoro::Task<std::invoke_result_t<Read>> readBody(qint64 bodySize, Read read)
 {
     if (bodySize <= workerReadBytes)
         co_return read();
-    QFuture<std::invoke_result_t<Read>> reading = QtConcurrent::run(std::move(read));
-    co_return co_await reading;
+    co_return co_await onWorkerThread(std::move(read));
 }
 
 // The body as one JSON object read with `read`; a decoding error when it is
