@@ -1,10 +1,13 @@
 #include "shell/enginesetup.h"
 #include "anime/landmarkgrid.h"
+#include "anime/landmarknames.h"
+#include "photos/landmarknamesearch.h"
 #include "anitabibodies.h"
 #include "loopbackservices.h"
 #include "photofixtures.h"
 
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -19,6 +22,10 @@ class Fixtures : public QObject {
     Q_PROPERTY(QUrl folder MEMBER m_folderUrl CONSTANT)
     Q_PROPERTY(QStringList matchedPoints MEMBER m_points CONSTANT)
     Q_PROPERTY(int pointCount MEMBER m_pointCount CONSTANT)
+    // Latin letters of a landmark's name, which a test can type, and the name of
+    // the button that puts a photo at that landmark.
+    Q_PROPERTY(QString latinWord MEMBER m_latinWord CONSTANT)
+    Q_PROPERTY(QString latinAssign MEMBER m_latinAssign CONSTANT)
 public:
     Fixtures()
     {
@@ -37,6 +44,23 @@ public:
                 break;
         }
         writePhoto(m_dir.filePath(u"no-position.jpg"_qs), FixtureExif{});
+        // A landmark of any work whose name holds Latin letters that find it by name.
+        static const QRegularExpression latin(u"[A-Za-z]{4,}"_qs);
+        for (const qint64 workId : pack.workIds()) {
+            const auto other = pack.work(workId, u"image.anitabi.cn"_qs);
+            for (const AnitabiPoint &point : other ? other->points : QList<AnitabiPoint>()) {
+                const QString word = latin.match(point.name).captured().toLower();
+                const auto found = LandmarkNames::packaged().search(word, 115908, LandmarkNameSearch::limit);
+                if (!word.isEmpty() && std::ranges::any_of(found, [&](const auto &f) {
+                        return f.workId == workId && f.pointId == point.id; })) {
+                    m_latinWord = word;
+                    m_latinAssign = u"assignTo-%1-%2"_qs.arg(workId).arg(point.id);
+                    break;
+                }
+            }
+            if (!m_latinWord.isEmpty())
+                break;
+        }
         m_folderUrl = QUrl::fromLocalFile(m_dir.path());
     }
 
@@ -45,6 +69,8 @@ private:
     QUrl m_folderUrl;
     QStringList m_points;
     int m_pointCount = 0;
+    QString m_latinWord;
+    QString m_latinAssign;
 };
 
 class Setup : public QObject {
