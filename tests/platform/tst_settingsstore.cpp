@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -385,19 +386,29 @@ private slots:
         QCOMPARE(fileObject(file), (QJsonObject{{"k", 2}}));
     }
 
-    // Temporary files of saves cut off by a kill go at the next start; other files stay.
+    // Temporary files of saves cut off by a kill go at the next start: a dot
+    // and six letters after the name, small or capital (one in 64 of Qt's are
+    // all small); other files stay.
     void leftoversRemovedAtStart()
     {
         const QString folder = newFolder();
         const QString file = folder + u"/kelvo.json"_qs;
         writeFile(file, R"({"k": 1})");
-        const QStringList leftovers{u"kelvo.json.Ab3dE9"_qs, u"kelvo.json.q0wzTx"_qs,
-                                    u"kelvo.json.unreadable-20261216T184500.x9YzQ1"_qs};
-        const QStringList kept{u"kelvo.json"_qs, u"kelvo.json.backup"_qs, u"kelvo.json.unreadable"_qs,
-                               u"kelvo.json.unreadable-20261216T184500"_qs, u"other.json.Ab3dE9"_qs};
+        const QStringList leftovers{u"kelvo.json.AbcdEz"_qs, u"kelvo.json.qowzxt"_qs, u"kelvo.json.QWERTY"_qs,
+                                    u"kelvo.json.unreadable-20261216T184500.xkYzQa"_qs,
+                                    u"kelvo.json.unreadable-20261216T184500-2.abcdef"_qs};
+        const QStringList kept{u"kelvo.json"_qs, u"kelvo.json.bak"_qs, u"kelvo.json.backup1"_qs,
+                               u"kelvo.json.Ab3dE9"_qs, u"kelvo.json.abcdef.json"_qs, u"kelvo.json.unreadable"_qs,
+                               u"kelvo.json.unreadable-20261216T184500"_qs, u"other.json.Abcdef"_qs};
         for (const QString &name : leftovers + kept)
             if (name != u"kelvo.json")
                 writeFile(folder + u'/' + name, "{\"par");
+        // And names as Qt draws them for the save.
+        for (int n = 0; n < 64; ++n) {
+            QTemporaryFile drawn(file + u".XXXXXX"_qs);
+            drawn.setAutoRemove(false);
+            QVERIFY(drawn.open());
+        }
         SettingsStore store(file);
         QCOMPARE(store.value(u"k"_qs), QJsonValue(1));
         QStringList found = QDir(folder).entryList(QDir::Files);

@@ -353,15 +353,16 @@ void SettingsStore::pendingWritten()
     setSaveOverdue(false);
 }
 
-// The atomic save's temporary files ("kelvo.json.a1B2c3"), of the file and of
-// its copies, left by a writer killed before it renamed them. Six small letters
-// may be a name a person gave ("kelvo.json.backup"): such a file stays.
+// The atomic save's temporary files, of the file and of its copies, left by a
+// writer killed before it renamed them: Qt names them "<name>.XXXXXX" with six
+// letters drawn from A-Z and a-z ("kelvo.json.qRsTuv", "kelvo.json.backup"),
+// never digits. A name a person gave of that shape cannot be told from them.
 QStringList SettingsStore::staleTemporaries() const
 {
     const QFileInfo info(m_file);
-    const QRegularExpression temporary(
-        u'^' + QRegularExpression::escape(info.fileName())
-        + QStringLiteral("(?:\\.unreadable-\\d{8}T\\d{6}(?:-\\d+)?)?\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName())
+        + QStringLiteral("(?:\\.unreadable-\\d{8}T\\d{6}(?:-\\d+)?)?\\.[A-Za-z]{6}")));
     const QDir folder = info.dir();
     QStringList found;
     for (const QString &name : folder.entryList({info.fileName() + QStringLiteral(".*")},
