@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,31 +94,36 @@ private slots:
     }
 
     // What a file holds when first read: readable files give their values; any
-    // other file counts as empty, is copied aside under a name with the time and
-    // replaced by the defaults at once, and the user is told once.
+    // other file counts as empty, is copied aside under a name with the time
+    // (an empty one has nothing to keep) and replaced by the defaults at once,
+    // and the user is told once.
     void fileAsFound_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("notice"); // none for a readable file
+        const QString damaged = KeyValueStore::damagedFileMessage();
         const auto nested = [](int levels) {
             return "{\"k\": " + QByteArray(levels, '[') + QByteArray(levels, ']') + "}";
         };
         const QByteArray good = R"({"k": {"kyoto:4": ["items:折叠伞"]}, "other": 1})";
-        QTest::newRow("readable") << good << true;
-        QTest::newRow("nested to the limit") << nested(SettingsFormat::maxDepth - 1) << true;
+        QTest::newRow("readable") << good << QString();
+        QTest::newRow("nested to the limit") << nested(SettingsFormat::maxDepth - 1) << QString();
         QTest::newRow("brackets inside texts")
-            << "{\"k\": \"\\\"" + QByteArray(25'000, '[') + "\"}" << true;
-        QTest::newRow("nested 25,000 levels") << nested(25'000) << false;
-        QTest::newRow("nested one level too deep") << nested(SettingsFormat::maxDepth) << false;
-        QTest::newRow("cut short") << good.left(good.size() / 2) << false;
-        QTest::newRow("not JSON") << QByteArray("[General]\nk=@Variant(\\0\\0\\0\\b)\n") << false;
-        QTest::newRow("an array") << QByteArray("[1, 2]") << false;
-        QTest::newRow("binary") << QByteArray("\x00\xff{\"k\": 1}", 11) << false;
+            << "{\"k\": \"\\\"" + QByteArray(25'000, '[') + "\"}" << QString();
+        QTest::newRow("nested 25,000 levels") << nested(25'000) << damaged;
+        QTest::newRow("nested one level too deep") << nested(SettingsFormat::maxDepth) << damaged;
+        QTest::newRow("cut short") << good.left(good.size() / 2) << damaged;
+        QTest::newRow("not JSON") << QByteArray("[General]\nk=@Variant(\\0\\0\\0\\b)\n") << damaged;
+        QTest::newRow("an array") << QByteArray("[1, 2]") << damaged;
+        QTest::newRow("binary") << QByteArray("\x00\xff{\"k\": 1}", 11) << damaged;
+        QTest::newRow("empty") << QByteArray("") << KeyValueStore::emptyFileMessage();
     }
     void fileAsFound()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, readable);
+        QFETCH(QString, notice);
+        const bool readable = notice.isEmpty();
+        const bool copied = notice == KeyValueStore::damagedFileMessage();
         const QString folder = newFolder();
         const QString file = folder + u"/kelvo.json"_qs;
         writeFile(file, bytes);
@@ -127,19 +133,20 @@ private slots:
         const QJsonValue expected =
             readable ? QJsonDocument::fromJson(bytes).object().value(u"k"_qs) : QJsonValue::Undefined;
         QCOMPARE(store.value(u"k"_qs), expected);
-        QCOMPARE(store.takeDamageNotice(), !readable);
-        QVERIFY(!store.takeDamageNotice());
+        QCOMPARE(store.takeDamageNotice(), notice);
+        QCOMPARE(store.takeDamageNotice(), QString());
         const QStringList copies = copiesIn(folder);
-        QCOMPARE(copies, readable ? QStringList() : QStringList{u"kelvo.json.unreadable-20261216T184500"_qs});
+        QCOMPARE(copies, copied ? QStringList{u"kelvo.json.unreadable-20261216T184500"_qs} : QStringList());
         if (readable)
             return;
-        QCOMPARE(readFile(folder + u'/' + copies.first()), bytes);
-        QCOMPARE(fileObject(file), QJsonObject());
+        if (copied)
+            QCOMPARE(readFile(folder + u'/' + copies.first()), bytes);
+        QVERIFY(SettingsFormat::read(readFile(file)) == QJsonObject());
         QVERIFY(store.setValue(u"new"_qs, 1));
         QCOMPARE(fileObject(file), (QJsonObject{{"new", 1}}));
         // Once: the next start finds a whole file.
         SettingsStore again(file, clock);
-        QVERIFY(!again.takeDamageNotice());
+        QCOMPARE(again.takeDamageNotice(), QString());
         QCOMPARE(copiesIn(folder), copies);
     }
 
@@ -156,13 +163,13 @@ private slots:
             damages.append("{\"damage\": " + QByteArray::number(n));
             writeFile(file, damages.last());
             SettingsStore store(file, clock);
-            QVERIFY(store.takeDamageNotice());
+            QCOMPARE(store.takeDamageNotice(), KeyValueStore::damagedFileMessage());
             if (n == 0) { // the same second again
                 writeFile(file, "[damaged twice in one second]");
                 damages.append("[damaged twice in one second]");
                 QVERIFY(store.setValue(u"kept"_qs, 1));
                 QCOMPARE(fileObject(file), (QJsonObject{{"kept", 1}}));
-                QVERIFY(store.takeDamageNotice());
+                QCOMPARE(store.takeDamageNotice(), KeyValueStore::damagedFileMessage());
             }
             clock.advance(60);
         }
@@ -172,6 +179,48 @@ private slots:
         QCOMPARE(copies.last(), u"kelvo.json.unreadable-20261216T185100"_qs);
         for (int n = 0; n < copies.size(); ++n)
             QCOMPARE(readFile(folder + u'/' + copies[n]), damages[damages.size() - copies.size() + n]);
+    }
+
+    // The user is told at every replacement: of an empty file, and of the same
+    // damage again (its newest copy holds it already, as after a kill between
+    // the copy and the replacement: no second copy), at start and at a change.
+    void everyReplacementIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("atStart"); // or found by a change
+        QTest::addColumn<QString>("notice");
+        const QByteArray damage = R"({"k": [)";
+        QTest::newRow("damaged, at start") << damage << true << KeyValueStore::damagedFileMessage();
+        QTest::newRow("damaged, at a change") << damage << false << KeyValueStore::damagedFileMessage();
+        QTest::newRow("empty, at start") << QByteArray() << true << KeyValueStore::emptyFileMessage();
+        QTest::newRow("empty, at a change") << QByteArray() << false << KeyValueStore::emptyFileMessage();
+    }
+    void everyReplacementIsTold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, atStart);
+        QFETCH(QString, notice);
+        const QString folder = newFolder();
+        const QString file = folder + u"/kelvo.json"_qs;
+        ManualClock clock(QDateTime(QDate(2026, 12, 16), QTime(18, 45)).toUTC());
+        SettingsStore store(file, clock);
+        QVERIFY(store.setValue(u"kept"_qs, 1));
+        for (int round = 0; round < 2; ++round) {
+            writeFile(file, bytes);
+            clock.advance(60);
+            if (atStart) {
+                SettingsStore reopened(file, clock);
+                QCOMPARE(reopened.takeDamageNotice(), notice);
+                QCOMPARE(reopened.keys(), QStringList());
+            } else {
+                QVERIFY(store.setValue(u"round"_qs, round));
+                QCOMPARE(store.takeDamageNotice(), notice);
+                // What this store held stays.
+                QCOMPARE(fileObject(file), (QJsonObject{{"kept", 1}, {"round", round}}));
+            }
+            QVERIFY(SettingsFormat::read(readFile(file)).has_value());
+            QCOMPARE(copiesIn(folder).size(), bytes.isEmpty() ? 0 : 1);
+        }
     }
 
     void setAsideNames_data()
@@ -218,7 +267,7 @@ private slots:
         QCOMPARE(keys.size(), SettingsStore::keptCopies);
         QCOMPARE(SettingsStore(file).value(u"plans.unreadable-20261216T184500-7"_qs), QJsonValue(6));
         QCOMPARE(store.value(u"plans.unreadable-20261216T184500-3"_qs), QJsonValue(2));
-        QVERIFY(!store.takeDamageNotice());
+        QCOMPARE(store.takeDamageNotice(), QString());
     }
 
     // Changes of two stores over one file (two windows' processes): each reads
@@ -337,19 +386,29 @@ private slots:
         QCOMPARE(fileObject(file), (QJsonObject{{"k", 2}}));
     }
 
-    // Temporary files of saves cut off by a kill go at the next start; other files stay.
+    // Temporary files of saves cut off by a kill go at the next start: a dot
+    // and six letters after the name, small or capital (one in 64 of Qt's are
+    // all small); other files stay.
     void leftoversRemovedAtStart()
     {
         const QString folder = newFolder();
         const QString file = folder + u"/kelvo.json"_qs;
         writeFile(file, R"({"k": 1})");
-        const QStringList leftovers{u"kelvo.json.Ab3dE9"_qs, u"kelvo.json.q0wzTx"_qs,
-                                    u"kelvo.json.unreadable-20261216T184500.x9YzQ1"_qs};
-        const QStringList kept{u"kelvo.json"_qs, u"kelvo.json.backup"_qs, u"kelvo.json.unreadable"_qs,
-                               u"kelvo.json.unreadable-20261216T184500"_qs, u"other.json.Ab3dE9"_qs};
+        const QStringList leftovers{u"kelvo.json.AbcdEz"_qs, u"kelvo.json.qowzxt"_qs, u"kelvo.json.QWERTY"_qs,
+                                    u"kelvo.json.unreadable-20261216T184500.xkYzQa"_qs,
+                                    u"kelvo.json.unreadable-20261216T184500-2.abcdef"_qs};
+        const QStringList kept{u"kelvo.json"_qs, u"kelvo.json.bak"_qs, u"kelvo.json.backup1"_qs,
+                               u"kelvo.json.Ab3dE9"_qs, u"kelvo.json.abcdef.json"_qs, u"kelvo.json.unreadable"_qs,
+                               u"kelvo.json.unreadable-20261216T184500"_qs, u"other.json.Abcdef"_qs};
         for (const QString &name : leftovers + kept)
             if (name != u"kelvo.json")
                 writeFile(folder + u'/' + name, "{\"par");
+        // And names as Qt draws them for the save.
+        for (int n = 0; n < 64; ++n) {
+            QTemporaryFile drawn(file + u".XXXXXX"_qs);
+            drawn.setAutoRemove(false);
+            QVERIFY(drawn.open());
+        }
         SettingsStore store(file);
         QCOMPARE(store.value(u"k"_qs), QJsonValue(1));
         QStringList found = QDir(folder).entryList(QDir::Files);

@@ -107,7 +107,8 @@ private slots:
     }
 
     // A damaged settings file is told once, as a line that does not block the
-    // window: when found at start, and when found again by a later change.
+    // window: when found at start, and when found again by a later change; an
+    // empty one with its own line.
     void damagedSettingsFileIsToldOnce()
     {
         const QString file = m_dir.filePath(u"kelvo.json"_qs);
@@ -131,6 +132,12 @@ private slots:
         QCOMPARE(model.saveFailure(), KeyValueStore::damagedFileMessage());
         QVERIFY(otherWindow.saveFailure().isEmpty());
         model.dismissSaveFailure();
+        QVERIFY(SettingsStore(file).value(u"kelvo.lastDestination.v1"_qs).isObject());
+
+        damage("");
+        model.chooseCity(city(u"kyoto"_qs, u"京都"_qs));
+        QCOMPARE(model.saveFailure(), KeyValueStore::emptyFileMessage());
+        QVERIFY(otherWindow.saveFailure().isEmpty());
         QVERIFY(SettingsStore(file).value(u"kelvo.lastDestination.v1"_qs).isObject());
     }
 

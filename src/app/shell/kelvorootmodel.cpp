@@ -24,8 +24,8 @@ KelvoRootModel::KelvoRootModel(const KelvoCatalog &catalog, KeyValueStore &store
     else if (!catalog.cities().isEmpty())
         m_city = catalog.cities().first();
     const auto tellDamage = [this] {
-        if (m_store.takeDamageNotice())
-            setSaveFailure(KeyValueStore::damagedFileMessage());
+        if (const QString notice = m_store.takeDamageNotice(); !notice.isEmpty())
+            setSaveFailure(notice);
     };
     tellDamage();
     connect(&m_store, &KeyValueStore::damageNoticed, this, tellDamage);

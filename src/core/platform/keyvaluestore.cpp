@@ -73,9 +73,9 @@ std::optional<QByteArray> readFile(const QString &name)
 
 } // namespace
 
-bool KeyValueStore::takeDamageNotice()
+QString KeyValueStore::takeDamageNotice()
 {
-    return std::exchange(m_damageNotice, false);
+    return std::exchange(m_damageNotice, {});
 }
 
 bool KeyValueStore::writePending(std::chrono::milliseconds)
@@ -89,9 +89,9 @@ void KeyValueStore::setSaveOverdue(bool overdue)
         emit saveOverdueChanged();
 }
 
-void KeyValueStore::noticeDamage()
+void KeyValueStore::noticeDamage(const QString &message)
 {
-    m_damageNotice = true;
+    m_damageNotice = message;
     emit damageNoticed();
 }
 
@@ -105,6 +105,11 @@ QString KeyValueStore::damagedFileMessage()
     return QStringLiteral("设置文件已损坏，已另存一份并恢复默认。");
 }
 
+QString KeyValueStore::emptyFileMessage()
+{
+    return QStringLiteral("设置文件为空，已恢复默认。");
+}
+
 SettingsStore::SettingsStore()
     : SettingsStore(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                     + QStringLiteral("/kelvo/kelvo.json"))
@@ -116,7 +121,7 @@ SettingsStore::SettingsStore(const QString &file, const Clock &clock) : m_file(f
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &SettingsStore::retryPending);
     refresh();
-    if (!m_damaged && staleTemporaries().isEmpty())
+    if (m_found == Found::Whole && staleTemporaries().isEmpty())
         return;
     QLockFile lock(lockName(m_file));
     if (!takeLock(lock))
@@ -124,8 +129,8 @@ SettingsStore::SettingsStore(const QString &file, const Clock &clock) : m_file(f
     for (const QString &name : staleTemporaries())
         QFile::remove(name);
     refresh();
-    if (m_damaged && setAsideDamaged())
-        writeDocument(m_saved);
+    if (m_found != Found::Whole)
+        save(m_saved);
 }
 
 SettingsStore::~SettingsStore()
@@ -202,17 +207,19 @@ void SettingsStore::refresh() const
     if (m_read == now)
         return;
     m_read = now;
-    m_damaged = false;
-    if (!now.exists || now.size == 0) {
+    m_found = Found::Whole;
+    // Damaged or emptied under us: what we hold stays and goes out with the next change.
+    if (!now.exists) {
         m_saved = {};
+    } else if (now.size == 0) {
+        m_found = Found::Empty;
     } else {
         const auto bytes = now.size <= SettingsFormat::maxBytes ? readFile(m_file) : std::nullopt;
         const auto document = bytes ? SettingsFormat::read(*bytes) : std::nullopt;
-        // Damaged under us: what we hold stays and goes out with the next change.
         if (document)
             m_saved = *document;
         else
-            m_damaged = true;
+            m_found = Found::Damaged;
     }
     m_document = m_saved;
     for (const Change &apply : m_pending)
@@ -231,16 +238,28 @@ bool SettingsStore::setAsideDamaged()
     const auto bytes = readFile(m_file);
     if (!bytes)
         return false;
-    // Its newest copy holds it already when replacing it failed before.
+    // Its newest copy holds it already when replacing it failed before, or
+    // when the same damage came again.
     if (ordered.isEmpty() || readFile(folder.filePath(ordered.last())) != bytes) {
         QSaveFile copy(folder.filePath(setAsideName(info.fileName(), m_clock.now(), before)));
         if (!copy.open(QIODevice::WriteOnly) || copy.write(*bytes) != bytes->size() || !copy.commit())
             return false;
-        noticeDamage();
     }
-    m_damaged = false;
     for (const QString &old : surplusCopies(info.fileName(), copies()))
         QFile::remove(folder.filePath(old));
+    return true;
+}
+
+bool SettingsStore::save(const QJsonObject &document)
+{
+    const Found found = m_found;
+    if (found == Found::Damaged && !setAsideDamaged())
+        return false;
+    if (!writeDocument(document))
+        return false;
+    // Told at every replacement, also when no new copy was needed.
+    if (found != Found::Whole)
+        noticeDamage(found == Found::Empty ? emptyFileMessage() : damagedFileMessage());
     return true;
 }
 
@@ -255,6 +274,7 @@ bool SettingsStore::writeDocument(const QJsonObject &document)
     m_saved = document;
     m_document = document;
     m_read = stamp();
+    m_found = Found::Whole;
     return true;
 }
 
@@ -266,12 +286,10 @@ SettingsStore::Outcome SettingsStore::write(const QList<Change> &changes, std::c
         return lock.error() == QLockFile::LockFailedError ? Outcome::LockHeld : Outcome::Failed;
     // What the other writer saved meanwhile is read here and kept.
     refresh();
-    if (m_damaged && !setAsideDamaged())
-        return Outcome::Failed;
     QJsonObject next = m_saved;
     for (const Change &apply : changes)
         apply(next);
-    return writeDocument(next) ? Outcome::Written : Outcome::Failed;
+    return save(next) ? Outcome::Written : Outcome::Failed;
 }
 
 bool SettingsStore::change(const Change &apply)
@@ -335,15 +353,16 @@ void SettingsStore::pendingWritten()
     setSaveOverdue(false);
 }
 
-// The atomic save's temporary files ("kelvo.json.a1B2c3"), of the file and of
-// its copies, left by a writer killed before it renamed them. Six small letters
-// may be a name a person gave ("kelvo.json.backup"): such a file stays.
+// The atomic save's temporary files, of the file and of its copies, left by a
+// writer killed before it renamed them: Qt names them "<name>.XXXXXX" with six
+// letters drawn from A-Z and a-z ("kelvo.json.qRsTuv", "kelvo.json.backup"),
+// never digits. A name a person gave of that shape cannot be told from them.
 QStringList SettingsStore::staleTemporaries() const
 {
     const QFileInfo info(m_file);
-    const QRegularExpression temporary(
-        u'^' + QRegularExpression::escape(info.fileName())
-        + QStringLiteral("(?:\\.unreadable-\\d{8}T\\d{6}(?:-\\d+)?)?\\.(?![a-z]{6}$)[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName())
+        + QStringLiteral("(?:\\.unreadable-\\d{8}T\\d{6}(?:-\\d+)?)?\\.[A-Za-z]{6}")));
     const QDir folder = info.dir();
     QStringList found;
     for (const QString &name : folder.entryList({info.fileName() + QStringLiteral(".*")},

@@ -34,14 +34,17 @@ public:
     // until they are written.
     bool saveOverdue() const { return m_saveOverdue; }
 
-    // True once after the settings file was found damaged, copied aside and
-    // replaced by the defaults: the first view that asks tells the user.
-    bool takeDamageNotice();
+    // The line to tell once after the settings file was found damaged or
+    // empty and replaced: the first view that asks tells the user. Empty
+    // when there is nothing to tell.
+    QString takeDamageNotice();
 
     // The line the user reads when a change was not saved.
     static QString writeFailedMessage();
-    // The line the user reads once a damaged settings file was set aside.
+    // The line the user reads once a damaged settings file was set aside and replaced.
     static QString damagedFileMessage();
+    // The line the user reads once an empty settings file was replaced.
+    static QString emptyFileMessage();
 
 signals:
     // takeDamageNotice() has a notice to give.
@@ -49,11 +52,11 @@ signals:
     void saveOverdueChanged();
 
 protected:
-    void noticeDamage();
+    void noticeDamage(const QString &message);
     void setSaveOverdue(bool overdue);
 
 private:
-    bool m_damageNotice = false;
+    QString m_damageNotice;
     bool m_saveOverdue = false;
 };
 
@@ -64,7 +67,8 @@ private:
 // and wait: written on a timer, merged with what that writer saved, shown as
 // overdue after `overdueAfter`, and written before the store goes. A damaged file is copied beside itself ("kelvo.json.unreadable-<time>",
 // the newest `keptCopies`, never overwritten) and replaced by the defaults:
-// when made, or by the next change when the damage is found later.
+// when made, or by the next change when the damage is found later. An empty
+// file is replaced the same way, with nothing to copy. Every replacement is told.
 class SettingsStore final : public KeyValueStore {
 public:
     // A frame's worth: a lock a killed writer left is stale by then.
@@ -104,12 +108,17 @@ private:
     };
     using Change = std::function<void(QJsonObject &)>;
     enum class Outcome { Written, LockHeld, Failed };
+    // The file as last read; our own saves never leave it empty.
+    enum class Found { Whole, Empty, Damaged };
 
     Stamp stamp() const;
     // Reads the file again when it changed since we last read or wrote it.
     void refresh() const;
     // Under the lock: copies a damaged file aside, unless its newest copy holds it already.
     bool setAsideDamaged();
+    // Under the lock: `document` in place of the file, a damaged one set aside
+    // first; the user is told when it replaced a damaged or empty file.
+    bool save(const QJsonObject &document);
     bool writeDocument(const QJsonObject &document);
     // Under the lock, `changes` on the file as it is now.
     Outcome write(const QList<Change> &changes, std::chrono::milliseconds wait);
@@ -127,5 +136,5 @@ private:
     QTimer m_retry;
     QElapsedTimer m_pendingSince;
     mutable std::optional<Stamp> m_read; // the file as last read or written
-    mutable bool m_damaged = false; // found so, not yet set aside
+    mutable Found m_found = Found::Whole; // until our save replaces it
 };
