@@ -1,4 +1,7 @@
 #pragma once
+#include "photos/photovisit.h"
+
+#include <QHash>
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -48,7 +51,11 @@ signals:
     void changed();
 
 private:
+    void update();
+    std::optional<PhotoVisit> photo() const;
+
     PhotoLibrary &m_library;
     qint64 m_workId = 0;
     QString m_pointId;
+    QHash<QString, QList<PhotoVisit>> m_visited; // of the work, by point ID
 };
