@@ -1,7 +1,6 @@
 #include "photos/workphotosmodel.h"
 #include "photos/photoimageprovider.h"
 #include "anime/anitabilandmarkpack.h"
-#include "photos/photofile.h"
 #include "photos/photolibrary.h"
 #include "services/appservices.h"
 
@@ -77,14 +76,13 @@ QUrl WorkPhotosModel::photoUrl() const
 
 QString WorkPhotosModel::photoLine() const
 {
-    const QString path = photoPath();
-    if (path.isEmpty())
+    const auto visit = photo();
+    if (!visit)
         return {};
-    const auto exif = PhotoFile::readExif(path);
-    const QString name = QFileInfo(path).fileName();
-    if (!exif || !exif->takenAt)
+    const QString name = QFileInfo(visit->path).fileName();
+    if (!visit->takenAt)
         return name;
-    return exif->takenAt->date().toString(Qt::ISODate) + QStringLiteral(" · ") + name;
+    return visit->takenAt->date().toString(Qt::ISODate) + QStringLiteral(" · ") + name;
 }
 
 QVariantList WorkPhotosModel::unmatched() const

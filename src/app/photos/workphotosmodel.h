@@ -12,6 +12,7 @@ class PhotoLibrary;
 // The user's photos as one work's page shows them: how many of its landmarks
 // were visited, which ones, the photo of the landmark whose sheet is open, and
 // the photos that match no landmark, to be placed by hand at a landmark of any work.
+// All of it from what the visits keep: no photo file is read here.
 class WorkPhotosModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
