@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkRules(store);
 
     const PhotoVisit added{QStringLiteral("/照片/新.jpg"), 10, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC),
-                           LandmarkKey{115908, QStringLiteral("p")}, false};
+                           LandmarkKey{115908, QStringLiteral("p")}, false, Geo::Coordinate{34.8934, 135.8076},
+                           QDateTime(QDate(2024, 4, 20), QTime(2, 30), Qt::OffsetFromUTC, 9 * 3600)};
     if (size % 2 == 0 || store.visits().isEmpty())
         store.store({added});
     else

@@ -250,7 +250,8 @@ private slots:
         });
         const QHash<std::pair<qint64, int>, QString> ids{
             {{1, 0}, u"bridge"_qs}, {{2, 0}, u"shrine"_qs}, {{2, 1}, u"station"_qs}, {{1, 1}, u"station"_qs}};
-        PhotoReading reading{u"/p.jpg"_qs, 1, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), PhotoExif{photo}};
+        const QDateTime takenAt(QDate(2024, 4, 20), QTime(15, 30), Qt::OffsetFromUTC, 9 * 3600);
+        PhotoReading reading{u"/p.jpg"_qs, 1, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), PhotoExif{photo, takenAt}};
         const auto visit = PhotoImport::visit(reading, previous, grid, radius,
                                               [&](const LandmarkGrid::Landmark &l) -> std::optional<QString> {
                                                   const auto it = ids.constFind({l.workId, l.pointIndex});
@@ -259,6 +260,9 @@ private slots:
         QVERIFY(visit);
         QCOMPARE(visit->landmark, expected);
         QCOMPARE(visit->byHand, previous && previous->byHand);
+        // Kept for the views and for each work's own match, by hand or not.
+        QCOMPARE(visit->position, photo);
+        QCOMPARE(visit->takenAt, std::optional(takenAt));
     }
 
 private:

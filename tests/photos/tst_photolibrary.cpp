@@ -15,10 +15,17 @@ const Geo::Coordinate ujiBridge{34.89340, 135.80760};
 // Two works: the bridge and a shrine 150 m north in one, a station 1 km north in the other.
 PhotoLibrary::Landmarks fixtureLandmarks()
 {
-    static const LandmarkGrid grid({{1, 0, ujiBridge}, {1, 1, northOf(ujiBridge, 150)}, {2, 0, northOf(ujiBridge, 1000)}});
+    static const QList<LandmarkGrid::Landmark> landmarks{
+        {1, 0, ujiBridge}, {1, 1, northOf(ujiBridge, 150)}, {2, 0, northOf(ujiBridge, 1000)}};
+    static const LandmarkGrid grid(landmarks);
     return {[] -> const LandmarkGrid & { return grid; },
             [](qint64 workId) {
                 return workId == 1 ? QStringList{u"bridge"_qs, u"shrine"_qs} : QStringList{u"station"_qs};
+            },
+            [](qint64 workId) {
+                QList<LandmarkGrid::Landmark> ofWork = landmarks;
+                ofWork.removeIf([workId](const LandmarkGrid::Landmark &l) { return l.workId != workId; });
+                return ofWork;
             }};
 }
 
@@ -64,7 +71,7 @@ private slots:
         QCOMPARE(landmarkOf(visits, u"bridge.jpg"_qs), std::optional(LandmarkKey{1, u"bridge"_qs}));
         QCOMPARE(landmarkOf(visits, u"shrine.png"_qs), std::optional(LandmarkKey{1, u"shrine"_qs}));
         QCOMPARE(landmarkOf(visits, u"between.jpg"_qs), std::nullopt);
-        QCOMPARE(visits.visitedPoints(1), (QSet<QString>{u"bridge"_qs, u"shrine"_qs}));
+        QCOMPARE(visitedPoints(library, 1), (QStringList{u"bridge"_qs, u"shrine"_qs}));
 
         // A wider reach matches the photo between them again; one moved by hand stays.
         QVERIFY(library.visits().assign(m_photos + u"/bridge.jpg"_qs, LandmarkKey{2, u"station"_qs}));
@@ -73,6 +80,8 @@ private slots:
         QVERIFY(finished.wait(15000));
         QCOMPARE(landmarkOf(visits, u"between.jpg"_qs), std::optional(LandmarkKey{1, u"bridge"_qs}));
         QCOMPARE(landmarkOf(visits, u"bridge.jpg"_qs), std::optional(LandmarkKey{2, u"station"_qs}));
+        QCOMPARE(visitedPoints(library, 1), (QStringList{u"bridge"_qs, u"shrine"_qs}));
+        QCOMPARE(visitedPoints(library, 2), QStringList{u"station"_qs});
 
         // Kept across starts.
         PhotoLibrary again(settings, fixtureLandmarks());
@@ -114,6 +123,7 @@ private slots:
         QSignalSpy finished(&library, &PhotoLibrary::importFinished);
         library.import({m_photos});
         QVERIFY(finished.wait(30000));
+        const QStringList visited = visitedPoints(library, 115908);
         for (int i = 0; i < 3; ++i) {
             // Another work's landmark may stand on the same spot; the nearest wins.
             const auto found = LandmarkGrid::packaged().nearest(northOf(landmarks[i].coordinate, 5), 50);
@@ -123,6 +133,8 @@ private slots:
             QCOMPARE(key->workID, found->landmark.workId);
             if (key->workID == 115908)
                 QCOMPARE(key->pointID, work->points[landmarks[i].pointIndex].id);
+            // The work itself counts it either way.
+            QVERIFY(visited.contains(work->points[landmarks[i].pointIndex].id));
         }
     }
 
@@ -130,6 +142,12 @@ private:
     void photo(const QString &name, std::optional<Geo::Coordinate> position)
     {
         QVERIFY(writePhoto(m_photos + u'/' + name, FixtureExif{position}));
+    }
+    static QStringList visitedPoints(PhotoLibrary &library, qint64 workId)
+    {
+        QStringList points = library.visitedLandmarks(workId).keys();
+        points.sort();
+        return points;
     }
     std::optional<LandmarkKey> landmarkOf(const PhotoVisits &visits, const QString &name) const
     {

@@ -76,6 +76,7 @@ ComparisonModel::ComparisonModel(PhotoLibrary &library, MapTiles &pictures, QStr
     : QObject(parent), m_library(library), m_pictures(pictures), m_imageHost(std::move(imageHost))
 {
     connect(&m_library.visits(), &PhotoVisits::changed, this, &ComparisonModel::updateItems);
+    connect(&m_library.visits(), &PhotoVisits::matchRadiusChanged, this, &ComparisonModel::updateItems);
 }
 
 void ComparisonModel::setWorkId(double id)
@@ -118,12 +119,13 @@ void ComparisonModel::updateItems()
 {
     m_items.clear();
     if (m_work) {
+        const QHash<QString, QList<PhotoVisit>> visited = m_library.visitedLandmarks(m_workId);
         for (const AnitabiPoint &point : m_work->points) {
             if (!m_pointId.isEmpty() && point.id != m_pointId)
                 continue;
-            const QList<PhotoVisit> photos = m_library.visits().photosAt({m_workId, point.id});
-            if (!photos.isEmpty() && point.imageURL)
-                m_items.append({point, photos.first().path});
+            const auto photos = visited.constFind(point.id);
+            if (photos != visited.cend() && point.imageURL)
+                m_items.append({point, photos->first().path});
         }
     }
     emit inputChanged();

@@ -1,7 +1,6 @@
 #include "photos/workphotosmodel.h"
 #include "photos/photoimageprovider.h"
 #include "anime/anitabilandmarkpack.h"
-#include "photos/photofile.h"
 #include "photos/photolibrary.h"
 #include "services/appservices.h"
 
@@ -15,7 +14,9 @@ WorkPhotosModel::WorkPhotosModel(QObject *parent)
 WorkPhotosModel::WorkPhotosModel(PhotoLibrary &library, QObject *parent)
     : QObject(parent), m_library(library)
 {
-    connect(&m_library.visits(), &PhotoVisits::changed, this, &WorkPhotosModel::changed);
+    connect(&m_library.visits(), &PhotoVisits::changed, this, &WorkPhotosModel::update);
+    // The places are kept, so a new distance shows at once.
+    connect(&m_library.visits(), &PhotoVisits::matchRadiusChanged, this, &WorkPhotosModel::update);
 }
 
 void WorkPhotosModel::setWorkId(double id)
@@ -23,6 +24,12 @@ void WorkPhotosModel::setWorkId(double id)
     if (qint64(id) == m_workId)
         return;
     m_workId = qint64(id);
+    update();
+}
+
+void WorkPhotosModel::update()
+{
+    m_visited = m_library.visitedLandmarks(m_workId);
     emit changed();
 }
 
@@ -36,7 +43,7 @@ void WorkPhotosModel::setPointId(const QString &id)
 
 QString WorkPhotosModel::visitedLine() const
 {
-    const qsizetype visited = m_library.visits().visitedPoints(m_workId).size();
+    const qsizetype visited = m_visited.size();
     if (visited == 0)
         return {};
     const qsizetype total = std::max<qsizetype>(visited, AnitabiLandmarkPack::shared().pointCount(m_workId));
@@ -45,16 +52,21 @@ QString WorkPhotosModel::visitedLine() const
 
 QStringList WorkPhotosModel::visitedPoints() const
 {
-    const QSet<QString> points = m_library.visits().visitedPoints(m_workId);
-    return {points.cbegin(), points.cend()};
+    return m_visited.keys();
+}
+
+std::optional<PhotoVisit> WorkPhotosModel::photo() const
+{
+    const auto photos = m_visited.constFind(m_pointId);
+    if (photos == m_visited.cend())
+        return std::nullopt;
+    return photos->first();
 }
 
 QString WorkPhotosModel::photoPath() const
 {
-    if (m_pointId.isEmpty())
-        return {};
-    const QList<PhotoVisit> photos = m_library.visits().photosAt({m_workId, m_pointId});
-    return photos.isEmpty() ? QString() : photos.first().path;
+    const auto visit = photo();
+    return visit ? visit->path : QString();
 }
 
 QUrl WorkPhotosModel::photoUrl() const
@@ -64,14 +76,13 @@ QUrl WorkPhotosModel::photoUrl() const
 
 QString WorkPhotosModel::photoLine() const
 {
-    const QString path = photoPath();
-    if (path.isEmpty())
+    const auto visit = photo();
+    if (!visit)
         return {};
-    const auto exif = PhotoFile::readExif(path);
-    const QString name = QFileInfo(path).fileName();
-    if (!exif || !exif->takenAt)
+    const QString name = QFileInfo(visit->path).fileName();
+    if (!visit->takenAt)
         return name;
-    return exif->takenAt->date().toString(Qt::ISODate) + QStringLiteral(" · ") + name;
+    return visit->takenAt->date().toString(Qt::ISODate) + QStringLiteral(" · ") + name;
 }
 
 QVariantList WorkPhotosModel::unmatched() const

@@ -1,4 +1,7 @@
 #pragma once
+#include "photos/photovisit.h"
+
+#include <QHash>
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -9,6 +12,7 @@ class PhotoLibrary;
 // The user's photos as one work's page shows them: how many of its landmarks
 // were visited, which ones, the photo of the landmark whose sheet is open, and
 // the photos that match no landmark, to be placed by hand at a landmark of any work.
+// All of it from what the visits keep: no photo file is read here.
 class WorkPhotosModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -48,7 +52,11 @@ signals:
     void changed();
 
 private:
+    void update();
+    std::optional<PhotoVisit> photo() const;
+
     PhotoLibrary &m_library;
     qint64 m_workId = 0;
     QString m_pointId;
+    QHash<QString, QList<PhotoVisit>> m_visited; // of the work, by point ID
 };

@@ -128,7 +128,8 @@ std::optional<PhotoVisit> PhotoImport::visit(const PhotoReading &reading, const 
 {
     if (!reading.exif)
         return std::nullopt;
-    PhotoVisit visit{reading.path, reading.size, reading.modified, std::nullopt, false};
+    PhotoVisit visit{reading.path, reading.size, reading.modified, std::nullopt, false, reading.exif->position,
+                     reading.exif->takenAt};
     if (previous && previous->byHand) {
         visit.landmark = previous->landmark;
         visit.byHand = true;

@@ -55,9 +55,9 @@ QCoro::Task<PhotoImportResult> readAll(QStringList chosen, QHash<QString, PhotoV
 class LandmarkGrid;
 
 namespace PhotoImport {
-// A photo read anew as a visit: a landmark chosen or taken away by hand stays,
-// else the nearest landmark of `grid` within `radiusMeters`, named by `pointID`
-// (absent when that landmark is no longer known).
+// A photo read anew as a visit with its place and time: a landmark chosen or
+// taken away by hand stays, else the nearest landmark of `grid` within
+// `radiusMeters`, named by `pointID` (absent when that landmark is no longer known).
 using PointID = std::function<std::optional<QString>(const AnitabiLandmarkPack::Landmark &)>;
 std::optional<PhotoVisit> visit(const PhotoReading &reading, const std::optional<PhotoVisit> &previous,
                                 const LandmarkGrid &grid, double radiusMeters, const PointID &pointID);

@@ -55,14 +55,16 @@ QString summary(const QList<PhotoVisit> &visits, qsizetype skipped, bool saved)
 
 PhotoLibrary::Landmarks PhotoLibrary::packaged()
 {
-    return {&LandmarkGrid::packaged, [](qint64 workId) {
+    return {&LandmarkGrid::packaged,
+            [](qint64 workId) {
                 QStringList ids;
                 const auto work = AnitabiLandmarkPack::shared().work(workId, Endpoints::defaults().anitabiImages.host());
                 if (work)
                     for (const AnitabiPoint &point : work->points)
                         ids.append(point.id);
                 return ids;
-            }};
+            },
+            [](qint64 workId) { return AnitabiLandmarkPack::shared().landmarks(workId); }};
 }
 
 PhotoLibrary::PhotoLibrary(KeyValueStore &store, Landmarks landmarks, QObject *parent)
@@ -108,6 +110,17 @@ bool PhotoLibrary::setMatchRadius(int meters)
         start(paths, true);
     }
     return true;
+}
+
+QHash<QString, QList<PhotoVisit>> PhotoLibrary::visitedLandmarks(qint64 workId)
+{
+    const WorkLandmarks *work = m_works.object(workId);
+    if (!work) {
+        auto *made = new WorkLandmarks(workId, m_landmarks.ofWork(workId), m_landmarks.pointIDs(workId));
+        m_works.insert(workId, made);
+        work = made;
+    }
+    return work->visited(m_visits.visits(), m_visits.matchRadius());
 }
 
 void PhotoLibrary::start(QStringList chosen, bool rereadAll)

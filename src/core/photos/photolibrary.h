@@ -1,23 +1,27 @@
 #pragma once
 #include "photos/photoimport.h"
 #include "photos/photovisits.h"
+#include "photos/worklandmarks.h"
 #include "platform/canceltoken.h"
 
+#include <QCache>
 #include <QObject>
 
 // The user's photos as the app keeps them: imports read off the GUI thread with
 // a progress line and a cancel, each photo matched to the nearest landmark of
 // any work, the visits stored, and every photo matched again when the distance
-// changes. One import at a time. GUI thread only.
+// changes; the landmarks of one work its photos show. One import at a time.
+// GUI thread only.
 class PhotoLibrary : public QObject {
     Q_OBJECT
 public:
     // The landmarks a photo may show: the grid of every landmark with a place,
-    // and the point IDs of a work in its own order (either may be called on a
-    // worker thread).
+    // the point IDs of a work in its own order, and a work's landmarks with a
+    // place (any may be called on a worker thread).
     struct Landmarks {
         std::function<const LandmarkGrid &()> grid;
         std::function<QStringList(qint64 workId)> pointIDs;
+        std::function<QList<LandmarkGrid::Landmark>(qint64 workId)> ofWork;
     };
     // The packaged landmarks of every work.
     static Landmarks packaged();
@@ -41,6 +45,10 @@ public:
     // One of PhotoVisits::radiusChoices(); every photo is matched again.
     bool setMatchRadius(int meters);
 
+    // The work's landmarks that have a photo at the matching distance, as
+    // WorkLandmarks::visited gives them, from the places the visits keep.
+    QHash<QString, QList<PhotoVisit>> visitedLandmarks(qint64 workId);
+
 signals:
     void progressChanged();
     void importFinished();
@@ -51,6 +59,8 @@ private:
 
     PhotoVisits m_visits;
     Landmarks m_landmarks;
+    // A work's page asks from several views, and again at every change.
+    QCache<qint64, WorkLandmarks> m_works{4};
     ViewTask m_task;
     int m_runs = 0;
     QStringList m_chosen; // of the import running

@@ -12,13 +12,17 @@ size_t qHash(const LandmarkKey &key, size_t seed)
 size_t qHash(const PhotoVisit &visit, size_t seed)
 {
     const size_t landmark = visit.landmark ? qHash(*visit.landmark) : 0;
-    return qHashMulti(seed, visit.path, visit.size, visit.modified, landmark, visit.byHand);
+    const size_t position = visit.position ? qHashMulti(0, visit.position->latitude, visit.position->longitude) : 0;
+    return qHashMulti(seed, visit.path, visit.size, visit.modified, landmark, visit.byHand, position,
+                      visit.takenAt.value_or(QDateTime()));
 }
 
 bool PhotoVisit::isValid() const
 {
     return QDir::isAbsolutePath(path) && size >= 0 && modified.isValid()
-           && (!landmark || (landmark->workID > 0 && !landmark->pointID.isEmpty()));
+           && (!landmark || (landmark->workID > 0 && !landmark->pointID.isEmpty()))
+           && (!position || Geo::isValid(position->latitude, position->longitude))
+           && (!takenAt || takenAt->isValid());
 }
 
 QJsonValue PhotoVisit::toJson() const
@@ -32,6 +36,13 @@ QJsonValue PhotoVisit::toJson() const
     }
     if (byHand)
         object.insert(u"byHand"_qs, true);
+    if (position) {
+        object.insert(u"latitude"_qs, position->latitude);
+        object.insert(u"longitude"_qs, position->longitude);
+    }
+    // The offset is written only when the camera gave one, so the day shown stays the camera's.
+    if (takenAt)
+        object.insert(u"taken"_qs, takenAt->toString(Qt::ISODateWithMs));
     return object;
 }
 
@@ -73,6 +84,20 @@ std::optional<PhotoVisit> PhotoVisit::fromJson(const QJsonValue &value)
         if (!workID || !point.isString())
             return std::nullopt;
         visit.landmark = LandmarkKey{*workID, point.toString()};
+    }
+    const QJsonValue latitude = object.value(u"latitude");
+    const QJsonValue longitude = object.value(u"longitude");
+    if (latitude.isUndefined() != longitude.isUndefined())
+        return std::nullopt;
+    if (!latitude.isUndefined()) {
+        if (!latitude.isDouble() || !longitude.isDouble())
+            return std::nullopt;
+        visit.position = Geo::Coordinate{latitude.toDouble(), longitude.toDouble()};
+    }
+    if (const QJsonValue taken = object.value(u"taken"); !taken.isUndefined()) {
+        if (!taken.isString())
+            return std::nullopt;
+        visit.takenAt = QDateTime::fromString(taken.toString(), Qt::ISODateWithMs);
     }
     if (!visit.isValid())
         return std::nullopt;

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/geo.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <QString>
@@ -14,8 +16,8 @@ struct LandmarkKey {
 size_t qHash(const LandmarkKey &key, size_t seed = 0);
 
 // A photo the user imported: where it lies, how it looked when read (so a
-// changed file is read again) and the landmark it shows. Nothing of its
-// pixels or its EXIF is kept.
+// changed file is read again), where and when it was taken, and the landmark
+// it shows. Nothing else of its pixels or its EXIF is kept.
 struct PhotoVisit {
     QString path;        // absolute
     qint64 size = 0;     // bytes
@@ -23,6 +25,10 @@ struct PhotoVisit {
     std::optional<LandmarkKey> landmark;
     // The user chose the landmark, or took a match away: a new reading keeps it.
     bool byHand = false;
+    // From the EXIF, so no view reads the file again. Visits kept before these
+    // were stored have neither.
+    std::optional<Geo::Coordinate> position;
+    std::optional<QDateTime> takenAt; // the camera's clock, with its offset from UTC when known
 
     bool isValid() const;
     QJsonValue toJson() const;

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 const QList<int> &PhotoVisits::radiusChoices()
 {
@@ -68,15 +69,6 @@ std::optional<PhotoVisit> PhotoVisits::visit(const QString &path) const
     return i < 0 ? std::nullopt : std::optional(m_visits[i]);
 }
 
-QList<PhotoVisit> PhotoVisits::photosAt(const LandmarkKey &landmark) const
-{
-    QList<PhotoVisit> photos;
-    for (const PhotoVisit &visit : m_visits)
-        if (visit.landmark == landmark)
-            photos.append(visit);
-    return photos;
-}
-
 QList<PhotoVisit> PhotoVisits::unmatched() const
 {
     QList<PhotoVisit> photos;
@@ -84,15 +76,6 @@ QList<PhotoVisit> PhotoVisits::unmatched() const
         if (!visit.landmark)
             photos.append(visit);
     return photos;
-}
-
-QSet<QString> PhotoVisits::visitedPoints(qint64 workID) const
-{
-    QSet<QString> points;
-    for (const PhotoVisit &visit : m_visits)
-        if (visit.landmark && visit.landmark->workID == workID)
-            points.insert(visit.landmark->pointID);
-    return points;
 }
 
 bool PhotoVisits::store(const QList<PhotoVisit> &visits)

@@ -3,14 +3,13 @@
 
 #include <QList>
 #include <QObject>
-#include <QSet>
 
 class KeyValueStore;
 
 // The user's imported photos and the landmarks they show, kept in the
 // key-value store as one document written at every change, and the distance
-// within which a photo matches a landmark. A landmark with a photo counts as
-// visited. A change that cannot be written does not take effect. GUI thread only.
+// within which a photo matches a landmark. A change that cannot be written does
+// not take effect. GUI thread only.
 //
 // Always: every visit valid, no path twice.
 class PhotoVisits : public QObject {
@@ -29,10 +28,8 @@ public:
 
     const QList<PhotoVisit> &visits() const { return m_visits; }
     std::optional<PhotoVisit> visit(const QString &path) const;
-    QList<PhotoVisit> photosAt(const LandmarkKey &landmark) const;
+    // Photos at no landmark: near none, without a place, or their match taken away.
     QList<PhotoVisit> unmatched() const;
-    // The work's landmarks that have a photo, by point ID.
-    QSet<QString> visitedPoints(qint64 workID) const;
 
     // Adds visits or replaces those of the same paths, in one write.
     bool store(const QList<PhotoVisit> &visits);
