@@ -355,7 +355,8 @@ private slots:
         QTest::newRow("3725") << S(3725) << E() << u"1:02:05"_qs << u"1:02:05"_qs;
         QTest::newRow("36000") << S(36000) << E() << u"10:00:00"_qs << u"10:00:00"_qs;
         QTest::newRow("episode and time") << S(754) << E(u"3"_qs) << u"12:34"_qs << u"第 3 集 · 12:34"_qs;
-        QTest::newRow("episode only") << S() << E(u"SP"_qs) << u"<absent>"_qs << u"第 SP 集"_qs;
+        QTest::newRow("episode only") << S() << E(u"3"_qs) << u"<absent>"_qs << u"第 3 集"_qs;
+        QTest::newRow("named episode and time") << S(754) << E(u"SP"_qs) << u"12:34"_qs << u"SP · 12:34"_qs;
     }
     void timecode()
     {
@@ -368,6 +369,32 @@ private slots:
         p.episode = episode;
         QCOMPARE(shown(p.timecode()), timecode);
         QCOMPARE(shown(p.sceneLabel()), label);
+    }
+
+    // An episode from the landmark list to the scene label.
+    void episodes_data()
+    {
+        QTest::addColumn<QByteArray>("ep");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("integer") << QByteArray("3") << u"第 3 集"_qs;
+        QTest::newRow("integral number") << QByteArray("3.0") << u"第 3 集"_qs;
+        QTest::newRow("text of digits") << QByteArray(R"(" 01 ")") << u"第 01 集"_qs;
+        QTest::newRow("fraction") << QByteArray("12.5") << u"第 12.5 集"_qs;
+        QTest::newRow("fraction as text") << QByteArray(R"("5.1")") << u"第 5.1 集"_qs;
+        QTest::newRow("name") << QByteArray(R"("エガクミライ")") << u"エガクミライ"_qs;
+        QTest::newRow("name with a number") << QByteArray(R"("第4季第13集")") << u"第4季第13集"_qs;
+        QTest::newRow("numbers joined") << QByteArray(R"("5-1")") << u"5-1"_qs;
+        QTest::newRow("a dot alone") << QByteArray(R"("12.")") << u"12."_qs;
+        QTest::newRow("not a number or text") << QByteArray("[12]") << u"<absent>"_qs;
+    }
+    void episodes()
+    {
+        QFETCH(QByteArray, ep);
+        QFETCH(QString, label);
+        const auto work = assemble(7, std::nullopt, list(R"([{"id":"a","name":"A","ep":)" + ep + "}]"),
+                                   AnitabiWork::Source::Live, std::nullopt);
+        QVERIFY(work);
+        QCOMPARE(shown(work->points[0].sceneLabel()), label);
     }
 
     void links()

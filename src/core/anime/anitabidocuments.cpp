@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -72,6 +73,17 @@ std::optional<qint64> seconds(const QJsonValue &value)
     if (whole < 0 || whole >= int64Limit)
         return std::nullopt;
     return qint64(whole);
+}
+
+// An episode as Anitabi writes it: a number, fractional ones too (12.5), or a
+// text ("OP").
+std::optional<QString> episode(const QJsonValue &value)
+{
+    if (auto t = text(value))
+        return t;
+    if (value.isDouble() && std::isfinite(value.toDouble()))
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return std::nullopt;
 }
 
 // A name or title: one line for display and search.
@@ -156,7 +168,7 @@ RawPoint readPoint(const QJsonObject &o, const QString &imageHost)
     p.name = name(o.value(u"name"));
     p.chinese = name(o.value(u"cn"));
     p.coordinate = coordinate(o.value(u"geo"));
-    p.episode = text(o.value(u"ep"));
+    p.episode = episode(o.value(u"ep"));
     p.seconds = seconds(o.value(u"s"));
     p.image = thumbnail(text(o.value(u"image")), imageHost);
     p.origin = text(o.value(u"origin"));

@@ -10,7 +10,7 @@ struct AnitabiPoint {
     std::optional<QString> originalName; // only when it differs from name
     std::optional<double> latitude;      // present exactly when longitude is
     std::optional<double> longitude;
-    std::optional<QString> episode;
+    std::optional<QString> episode; // a number ("3", "12.5") or a name ("OP")
     std::optional<qint64> seconds; // into the episode, at least 0
     std::optional<QUrl> imageURL;  // already the thumbnail form
     std::optional<QString> origin;
@@ -18,7 +18,8 @@ struct AnitabiPoint {
 
     // "mm:ss", with "h:" in front from one hour on.
     std::optional<QString> timecode() const;
-    // "第 3 集 · 12:34"; absent without episode and time.
+    // "第 3 集 · 12:34", a named episode as it is ("OP · 12:34"); absent
+    // without episode and time.
     std::optional<QString> sceneLabel() const;
     // `key` is already a SearchText key and not empty.
     bool matchesSearch(const QString &key) const;
