@@ -5,8 +5,11 @@
 
 // One landmark of a work: a real place where a scene was drawn.
 struct AnitabiPoint {
+    // The name of a landmark that has a place but no name.
+    static constexpr QStringView unnamed = u"未命名地标";
+
     QString id;   // unique within its work
-    QString name; // Chinese name, else the name, else "未命名地标"
+    QString name; // Chinese name, else the name, else `unnamed`
     std::optional<QString> originalName; // only when it differs from name
     std::optional<double> latitude;      // present exactly when longitude is
     std::optional<double> longitude;
