@@ -201,20 +201,39 @@ private slots:
         QVERIFY(!parse("1],[2"));
     }
 
-    // Live and packaged lists joined by landmark ID.
+    // Live and packaged works joined by landmark ID, field by field.
     void joinedWithPackaged_data()
     {
-        QTest::addColumn<QString>("live");     // IDs; a capital letter: a live name
+        QTest::addColumn<QString>("live");     // IDs; a capital letter: a live name; "-geo", "-still",
+                                               // "-ep", "-s", "-name": the live landmark lacks it
         QTest::addColumn<QString>("packaged");
-        QTest::addColumn<int>("reported");     // the live summary's count, 0: none
+        QTest::addColumn<int>("reported");     // the live summary's count, 0: none, -1: no summary
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("fields");   // per landmark: coordinate, still, episode, time
+        QTest::addColumn<QString>("title");    // title | original title | city
         QTest::addColumn<bool>("partial");
-        QTest::newRow("live shorter") << u"b a"_qs << u"a b c d"_qs << 4 << u"b a c d"_qs << false;
-        QTest::newRow("live longer") << u"a b c d"_qs << u"a b"_qs << 4 << u"a b c d"_qs << false;
-        QTest::newRow("disjoint") << u"a b"_qs << u"c d"_qs << 5 << u"a b c d"_qs << true;
-        QTest::newRow("equal") << u"a b"_qs << u"a b"_qs << 2 << u"a b"_qs << false;
-        QTest::newRow("live fields win") << u"A"_qs << u"a b"_qs << 2 << u"A b"_qs << false;
-        QTest::newRow("no count from the service") << u"a"_qs << u"a b"_qs << 0 << u"a b"_qs << false;
+        const QString live = u"Live | - | Uji"_qs;
+        QTest::newRow("live shorter") << u"b a"_qs << u"a b c d"_qs << 4 << u"b a c d"_qs
+                                      << u"LLLL LLLL PPPP PPPP"_qs << live << false;
+        QTest::newRow("live longer") << u"a b c d"_qs << u"a b"_qs << 4 << u"a b c d"_qs
+                                     << u"LLLL LLLL LLLL LLLL"_qs << live << false;
+        QTest::newRow("disjoint") << u"a b"_qs << u"c d"_qs << 5 << u"a b c d"_qs << u"LLLL LLLL PPPP PPPP"_qs
+                                  << live << true;
+        QTest::newRow("equal") << u"a b"_qs << u"a b"_qs << 2 << u"a b"_qs << u"LLLL LLLL"_qs << live << false;
+        QTest::newRow("live fields win") << u"A"_qs << u"a b"_qs << 2 << u"A b"_qs << u"LLLL PPPP"_qs << live << false;
+        QTest::newRow("no count from the service") << u"a"_qs << u"a b"_qs << 0 << u"a b"_qs << u"LLLL PPPP"_qs
+                                                   << live << false;
+        QTest::newRow("live landmark without coordinate") << u"A-geo b"_qs << u"a b"_qs << 2 << u"A b"_qs
+                                                          << u"PLLL LLLL"_qs << live << false;
+        QTest::newRow("live landmark without still") << u"A-still"_qs << u"a"_qs << 1 << u"A"_qs << u"LPLL"_qs
+                                                     << live << false;
+        QTest::newRow("live landmark without episode and time") << u"A-ep-s"_qs << u"a"_qs << 1 << u"A"_qs
+                                                                << u"LLPP"_qs << live << false;
+        QTest::newRow("live landmark without name") << u"A-name"_qs << u"a"_qs << 1 << u"a"_qs << u"LLLL"_qs
+                                                    << live << false;
+        QTest::newRow("live list without summary") << u"a b"_qs << u"a b c"_qs << -1 << u"a b c"_qs
+                                                   << u"LLLL LLLL PPPP"_qs
+                                                   << u"吹响吧！上低音号 | 響け！ユーフォニアム | 宇治市"_qs << false;
     }
     void joinedWithPackaged()
     {
@@ -222,29 +241,73 @@ private slots:
         QFETCH(QString, packaged);
         QFETCH(int, reported);
         QFETCH(QString, expected);
+        QFETCH(QString, fields);
+        QFETCH(QString, title);
         QFETCH(bool, partial);
-        const auto work = [](const QString &ids, std::optional<qint64> count) {
+        // Live fields hold 1, packaged ones 2, so each joined field tells where it came from.
+        const auto work = [](const QString &tokens, int side) {
             AnitabiWork w;
             w.id = 7;
-            for (const QString &id : ids.split(u' ')) {
+            for (const QString &token : tokens.split(u' ')) {
+                const QStringList parts = token.split(u'-');
                 AnitabiPoint p;
-                p.id = id.toLower();
-                p.name = id;
+                p.id = parts[0].toLower();
+                p.name = parts.contains(u"name") ? AnitabiPoint::unnamed.toString() : parts[0];
+                if (!parts.contains(u"geo")) {
+                    p.latitude = side;
+                    p.longitude = side;
+                }
+                if (!parts.contains(u"still")) {
+                    p.imageURL = QUrl(u"https://image.anitabi.cn/%1.jpg"_qs.arg(side));
+                    p.origin = QString::number(side);
+                    p.originURL = QUrl(u"https://example.org/%1"_qs.arg(side));
+                }
+                if (!parts.contains(u"ep"))
+                    p.episode = QString::number(side);
+                if (!parts.contains(u"s"))
+                    p.seconds = side;
                 w.points.append(p);
             }
-            w.reportedPointCount = count;
             return w;
         };
-        AnitabiWork liveWork = work(live, reported > 0 ? std::optional<qint64>(reported) : std::nullopt);
+        AnitabiWork liveWork = work(live, 1);
         liveWork.source = AnitabiWork::Source::Live;
-        // The packaged summary counts as much as the snapshot had.
-        AnitabiWork packagedWork = work(packaged, packaged.split(u' ').size());
+        if (reported >= 0) {
+            liveWork.title = u"Live"_qs;
+            liveWork.city = u"Uji"_qs;
+        } else {
+            liveWork.title = u"Bangumi #7"_qs;
+        }
+        if (reported > 0)
+            liveWork.reportedPointCount = reported;
+        AnitabiWork packagedWork = work(packaged, 2);
         packagedWork.source = AnitabiWork::Source::Bundled;
+        packagedWork.title = u"吹响吧！上低音号"_qs;
+        packagedWork.originalTitle = u"響け！ユーフォニアム"_qs;
+        packagedWork.city = u"宇治市"_qs;
+        // The packaged summary counts as much as the snapshot had.
+        packagedWork.reportedPointCount = packaged.split(u' ').size();
+
         const AnitabiWork joined = withPackaged(liveWork, packagedWork);
-        QStringList names;
-        for (const AnitabiPoint &p : joined.points)
+        const auto from = [](bool present, bool isLive) { return QChar(!present ? u'-' : isLive ? u'L' : u'P'); };
+        QStringList names, sources;
+        for (const AnitabiPoint &p : joined.points) {
             names << p.name;
+            const bool liveStill = p.imageURL == QUrl(u"https://image.anitabi.cn/1.jpg"_qs);
+            // A still comes with its credit.
+            QCOMPARE(p.origin == u"1"_qs, liveStill);
+            QCOMPARE(p.originURL == QUrl(u"https://example.org/1"_qs), liveStill);
+            QString source;
+            source += from(p.latitude.has_value(), p.latitude == 1.0);
+            source += from(p.imageURL.has_value(), liveStill);
+            source += from(p.episode.has_value(), p.episode == u"1"_qs);
+            source += from(p.seconds.has_value(), p.seconds == 1);
+            sources << source;
+        }
         QCOMPARE(names.join(u' '), expected);
+        QCOMPARE(sources.join(u' '), fields);
+        QCOMPARE(QStringList({joined.title, joined.originalTitle.value_or(u"-"_qs), joined.city.value_or(u"-"_qs)})
+                     .join(u" | "_qs), title);
         QCOMPARE(joined.isPartial, partial);
         QCOMPARE(joined.source, AnitabiWork::Source::Live);
     }
@@ -355,7 +418,8 @@ private slots:
         QTest::newRow("3725") << S(3725) << E() << u"1:02:05"_qs << u"1:02:05"_qs;
         QTest::newRow("36000") << S(36000) << E() << u"10:00:00"_qs << u"10:00:00"_qs;
         QTest::newRow("episode and time") << S(754) << E(u"3"_qs) << u"12:34"_qs << u"第 3 集 · 12:34"_qs;
-        QTest::newRow("episode only") << S() << E(u"SP"_qs) << u"<absent>"_qs << u"第 SP 集"_qs;
+        QTest::newRow("episode only") << S() << E(u"3"_qs) << u"<absent>"_qs << u"第 3 集"_qs;
+        QTest::newRow("named episode and time") << S(754) << E(u"SP"_qs) << u"12:34"_qs << u"SP · 12:34"_qs;
     }
     void timecode()
     {
@@ -368,6 +432,32 @@ private slots:
         p.episode = episode;
         QCOMPARE(shown(p.timecode()), timecode);
         QCOMPARE(shown(p.sceneLabel()), label);
+    }
+
+    // An episode from the landmark list to the scene label.
+    void episodes_data()
+    {
+        QTest::addColumn<QByteArray>("ep");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("integer") << QByteArray("3") << u"第 3 集"_qs;
+        QTest::newRow("integral number") << QByteArray("3.0") << u"第 3 集"_qs;
+        QTest::newRow("text of digits") << QByteArray(R"(" 01 ")") << u"第 01 集"_qs;
+        QTest::newRow("fraction") << QByteArray("12.5") << u"第 12.5 集"_qs;
+        QTest::newRow("fraction as text") << QByteArray(R"("5.1")") << u"第 5.1 集"_qs;
+        QTest::newRow("name") << QByteArray(R"("エガクミライ")") << u"エガクミライ"_qs;
+        QTest::newRow("name with a number") << QByteArray(R"("第4季第13集")") << u"第4季第13集"_qs;
+        QTest::newRow("numbers joined") << QByteArray(R"("5-1")") << u"5-1"_qs;
+        QTest::newRow("a dot alone") << QByteArray(R"("12.")") << u"12."_qs;
+        QTest::newRow("not a number or text") << QByteArray("[12]") << u"<absent>"_qs;
+    }
+    void episodes()
+    {
+        QFETCH(QByteArray, ep);
+        QFETCH(QString, label);
+        const auto work = assemble(7, std::nullopt, list(R"([{"id":"a","name":"A","ep":)" + ep + "}]"),
+                                   AnitabiWork::Source::Live, std::nullopt);
+        QVERIFY(work);
+        QCOMPARE(shown(work->points[0].sceneLabel()), label);
     }
 
     void links()

@@ -87,6 +87,9 @@ private slots:
         QCOMPARE(child.originURL, std::nullopt);
         QCOMPARE(work->points[2].name, u"宇治橋 西詰"_qs);
         QCOMPARE(work->points[2].seconds, 7);
+        // Episodes as the map writes them: a name, a fraction.
+        QCOMPARE(work->points[2].sceneLabel(), u"OP · 00:07"_qs);
+        QCOMPARE(work->points[3].sceneLabel(), u"第 12.5 集"_qs);
 
         // Coordinates point at the work's own landmarks.
         const auto landmarks = pack->landmarks(115908);

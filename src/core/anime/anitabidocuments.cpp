@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSet>
 #include <QUrlQuery>
 
@@ -74,6 +75,17 @@ std::optional<qint64> seconds(const QJsonValue &value)
     return qint64(whole);
 }
 
+// An episode as Anitabi writes it: a number, fractional ones too (12.5), or a
+// text ("OP").
+std::optional<QString> episode(const QJsonValue &value)
+{
+    if (auto t = text(value))
+        return t;
+    if (value.isDouble() && std::isfinite(value.toDouble()))
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return std::nullopt;
+}
+
 // A name or title: one line for display and search.
 std::optional<QString> name(const QJsonValue &value)
 {
@@ -96,6 +108,28 @@ std::optional<QUrl> thumbnail(const std::optional<QString> &text, const QString 
         url.setQuery(query.isEmpty() ? u"plan=h160"_qs : query + u"&plan=h160"_qs);
     }
     return url;
+}
+
+// The fields a live landmark lacks, from its packaged self.
+void fillMissing(AnitabiPoint &live, const AnitabiPoint &packaged)
+{
+    const auto fill = [](auto &field, const auto &other) {
+        if (!field)
+            field = other;
+    };
+    if (live.name == AnitabiPoint::unnamed && !live.originalName) {
+        live.name = packaged.name;
+        live.originalName = packaged.originalName;
+    }
+    if (!live.latitude) {
+        live.latitude = packaged.latitude;
+        live.longitude = packaged.longitude;
+    }
+    fill(live.episode, packaged.episode);
+    fill(live.seconds, packaged.seconds);
+    fill(live.imageURL, packaged.imageURL);
+    fill(live.origin, packaged.origin);
+    fill(live.originURL, packaged.originURL);
 }
 
 std::optional<QUrl> webLink(const std::optional<QString> &text)
@@ -156,7 +190,7 @@ RawPoint readPoint(const QJsonObject &o, const QString &imageHost)
     p.name = name(o.value(u"name"));
     p.chinese = name(o.value(u"cn"));
     p.coordinate = coordinate(o.value(u"geo"));
-    p.episode = text(o.value(u"ep"));
+    p.episode = episode(o.value(u"ep"));
     p.seconds = seconds(o.value(u"s"));
     p.image = thumbnail(text(o.value(u"image")), imageHost);
     p.origin = text(o.value(u"origin"));
@@ -251,7 +285,7 @@ std::optional<AnitabiWork> assemble(qint64 subjectID, const std::optional<Lite> 
             if (name && *name != *display)
                 point.originalName = name;
         } else if (coordinate) {
-            point.name = u"未命名地标"_qs;
+            point.name = AnitabiPoint::unnamed.toString();
         } else {
             continue; // nothing to name or place: its ID stays free
         }
@@ -276,7 +310,7 @@ std::optional<AnitabiWork> assemble(qint64 subjectID, const std::optional<Lite> 
     else if (lite && lite->title)
         work.title = *lite->title;
     else
-        work.title = u"Bangumi #"_qs + QString::number(subjectID);
+        work.title = AnitabiWork::fallbackTitle(subjectID);
     if (lite && lite->title && *lite->title != work.title)
         work.originalTitle = lite->title;
     if (lite) {
@@ -293,13 +327,26 @@ std::optional<AnitabiWork> assemble(qint64 subjectID, const std::optional<Lite> 
 
 AnitabiWork withPackaged(AnitabiWork live, const AnitabiWork &packaged)
 {
+    QHash<QString, const AnitabiPoint *> packagedPoints;
+    for (const AnitabiPoint &p : packaged.points)
+        packagedPoints.insert(p.id, &p);
     QSet<QString> ids;
-    for (const AnitabiPoint &p : std::as_const(live.points))
+    for (AnitabiPoint &p : live.points) {
         ids.insert(p.id);
+        if (const AnitabiPoint *own = packagedPoints.value(p.id))
+            fillMissing(p, *own);
+    }
     for (const AnitabiPoint &p : packaged.points) {
         if (!ids.contains(p.id))
             live.points.append(p);
     }
+    // Without the live summary the work is named by its ID alone.
+    if (live.title == AnitabiWork::fallbackTitle(live.id)) {
+        live.title = packaged.title;
+        live.originalTitle = packaged.originalTitle;
+    }
+    if (!live.city)
+        live.city = packaged.city;
     if (!live.reportedPointCount)
         live.reportedPointCount = packaged.reportedPointCount;
     if (live.isPartial && live.reportedPointCount && live.points.size() >= *live.reportedPointCount)

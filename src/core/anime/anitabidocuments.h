@@ -60,7 +60,10 @@ std::optional<AnitabiWork> assemble(qint64 subjectID, const std::optional<Lite> 
                                     const std::optional<QDateTime> &fetchedAt);
 
 // A live work joined with the packaged one: the union by landmark ID, live
-// fields winning, the live order first, then the landmarks only the package has.
+// fields winning field by field (a live landmark without a name, a coordinate,
+// a still, an episode or a time takes the packaged one; a work without its
+// summary, the packaged title and city), the live order first, then the
+// landmarks only the package has.
 AnitabiWork withPackaged(AnitabiWork live, const AnitabiWork &packaged);
 
 } // namespace AnitabiDocuments

@@ -3,6 +3,24 @@
 #include "text/displaytext.h"
 #include "text/searchtext.h"
 
+#include <algorithm>
+
+namespace {
+
+bool isDigits(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// "3", "01" or "12.5"; anything else names an episode ("OP", "第4季第13集").
+bool isNumbered(QStringView episode)
+{
+    const qsizetype dot = episode.indexOf(u'.');
+    return dot < 0 ? isDigits(episode) : isDigits(episode.first(dot)) && isDigits(episode.sliced(dot + 1));
+}
+
+} // namespace
+
 std::optional<QString> AnitabiPoint::timecode() const
 {
     if (!seconds)
@@ -18,7 +36,7 @@ std::optional<QString> AnitabiPoint::sceneLabel() const
 {
     QStringList parts;
     if (episode)
-        parts << u"第 "_qs + *episode + u" 集"_qs;
+        parts << (isNumbered(*episode) ? u"第 "_qs + *episode + u" 集"_qs : *episode);
     if (const auto time = timecode())
         parts << *time;
     if (parts.isEmpty())

@@ -19,6 +19,11 @@ QString queryItem(const QString &name, const QString &value)
 }
 } // namespace
 
+QString AnitabiWork::fallbackTitle(qint64 subjectID)
+{
+    return u"Bangumi #"_qs + QString::number(subjectID);
+}
+
 QUrl AnitabiWork::mapURL(qint64 subjectID, const std::optional<QString> &pointID, const QUrl &web)
 {
     QUrl url = siteUrl(web, u"/map"_qs);

@@ -10,7 +10,7 @@ struct AnitabiWork {
     enum class Source { Live, Bundled };
 
     qint64 id = 0; // the Bangumi subject ID that was asked for
-    QString title;
+    QString title; // `fallbackTitle` without a summary naming the work
     std::optional<QString> originalTitle; // only when it differs from title
     std::optional<QString> city;
     QList<AnitabiPoint> points; // never empty
@@ -20,6 +20,8 @@ struct AnitabiWork {
     std::optional<QDateTime> fetchedAt;
     bool isPartial = true; // the list is not known to be complete
 
+    // "Bangumi #1424".
+    static QString fallbackTitle(qint64 subjectID);
     // The work, or one landmark of it, on the Anitabi web map.
     static QUrl mapURL(qint64 subjectID, const std::optional<QString> &pointID = std::nullopt,
                        const QUrl &web = Endpoints::defaults().anitabiWeb);
