@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <functional>
+
 namespace {
 constexpr qint64 workId = 1424;
 using State = PlanLegEstimates::State;
@@ -50,14 +52,16 @@ QList<PilgrimageStop> stopsAt(const QList<int> &places)
     return stops;
 }
 
-// The OSRM table of those stops: 120 s of walking per unit between two places.
-QByteArray tableOf(const QList<int> &places)
+// The OSRM table of those stops: 120 s of walking per unit between two places,
+// null between two that `missing` names.
+QByteArray tableOf(const QList<int> &places, const std::function<bool(int, int)> &missing = {})
 {
     QByteArray rows;
     for (int from : places) {
         QByteArray row;
         for (int to : places)
-            row += (row.isEmpty() ? "" : ",") + QByteArray::number(std::abs(from - to) * 120);
+            row += (row.isEmpty() ? "" : ",")
+                + (missing && missing(from, to) ? "null" : QByteArray::number(std::abs(from - to) * 120));
         rows += (rows.isEmpty() ? "[" : ",[") + row + ']';
     }
     return R"({"code":"Ok","durations":[)" + rows + "]}";
@@ -395,6 +399,14 @@ private slots:
                                  << QList<int>{0, 1, 2, 3, 4} << straight;
         QTest::newRow("rows missing") << zigzag << false << R::json(R"({"code":"Ok","durations":[[0]]})")
                                       << QList<int>{0, 1, 2, 3, 4} << straight;
+        // Between 0 and 2 no walk is known: neither walk goes that way, so the saving stands.
+        const auto zeroAndTwo = [](int a, int b) { return (a == 0 && b == 2) || (a == 2 && b == 0); };
+        QTest::newRow("some pairs without a time")
+            << zigzag << false << R::json(tableOf(zigzag, zeroAndTwo)) << QList<int>{0, 1, 2, 3, 4}
+            << u"已按 OpenStreetMap 步行时间排序，部分路段按直线距离估算 · 全程约缩短 12 分钟"_qs;
+        QTest::newRow("no pair with a time")
+            << zigzag << false << R::json(tableOf(zigzag, [](int a, int b) { return a != b; }))
+            << QList<int>{0, 1, 2, 3, 4} << straight;
         QTest::newRow("the end kept") << QList<int>{0, 3, 1, 2} << true << R::json(tableOf({0, 3, 1, 2}))
                                       << QList<int>{0, 1, 3, 2}
                                       << u"已按 OpenStreetMap 步行时间排序 · 全程约缩短 4 分钟"_qs;

@@ -145,8 +145,9 @@ private slots:
         QCOMPARE(WalkOrder::shortest(costs, keepLast), order);
     }
 
-    // The table's times where it has them; great-circle distance at 4.5 km/h
-    // for a pair it leaves null, and throughout without a table.
+    // The table's times where it has them; for a pair it leaves null, and
+    // throughout without a table, great-circle distance with a 1.4 detour at
+    // 4.5 km/h, counted as a guess.
     void costsFromTheTable()
     {
         const QList<Geo::Coordinate> places{{35.0, 135.0}, {35.01, 135.0}, {35.02, 135.0}};
@@ -155,9 +156,12 @@ private slots:
         QCOMPARE(costs.at(0, 1), 100.0);
         QCOMPARE(costs.at(2, 1), 100.0);
         const double meters = Geo::distanceMeters(35.01, 135.0, 35.02, 135.0);
-        QCOMPARE(costs.at(1, 2), meters / 1.25);
-        QCOMPARE(WalkCosts::between(places).at(1, 2), meters / 1.25);
-        QCOMPARE(WalkCosts::between(places).at(1, 1), 0.0);
+        QCOMPARE(costs.at(1, 2), meters * 1.4 / 1.25);
+        QCOMPARE(costs.guessedPairs, 1);
+        const WalkCosts guessed = WalkCosts::between(places);
+        QCOMPARE(guessed.at(1, 2), meters * 1.4 / 1.25);
+        QCOMPARE(guessed.at(1, 1), 0.0);
+        QCOMPARE(guessed.guessedPairs, 6);
     }
 };
 

@@ -6,21 +6,20 @@ import Kelvo
 // The card of another work's landmark found along the walk: its still (the
 // placeholder while it cannot be loaded), its name and work, a way to that
 // work's page and one to put the landmark in that work's plan. Escape or a
-// press outside closes it.
+// press outside closes it, and so does the landmark leaving the found ones.
 Popup {
     id: card
     required property PlanAlongTheWay alongTheWay
-    // The pin's index in the found landmarks and its entry.
-    property int index: -1
+    // The found landmark's entry; the landmark is held by its work and ID, as
+    // the found list is found anew while the card is open.
     property var entry: ({})
     property bool added: false
     signal openWorkRequested(double workId)
 
-    // Opens the card for the found landmark at `pinIndex`, its tip at `point` of `parent`.
-    function show(pinIndex, point) {
-        index = pinIndex
-        entry = alongTheWay.pins[pinIndex] ?? {}
-        added = alongTheWay.inWorkPlan(pinIndex)
+    // Opens the card for the found landmark `pin`, its tip at `point` of `parent`.
+    function show(pin, point) {
+        entry = pin
+        added = alongTheWay.inWorkPlan(pin.workId, pin.pointId)
         // Above the pin or below it when the card fits on the map there, else
         // beside it, so that the pins around stay in sight.
         const above = point.y - height - 14, below = point.y + 14
@@ -50,6 +49,13 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 8
+        Connections {
+            target: card.alongTheWay
+            function onFoundChanged() {
+                if (card.opened && !card.alongTheWay.isFound(card.entry.workId, card.entry.pointId))
+                    card.close()
+            }
+        }
         Item {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.round(width * 9 / 16)
@@ -101,7 +107,7 @@ Popup {
                 visible: !card.added
                 text: "加入这部作品的路线"
                 highlighted: true
-                onClicked: card.added = card.alongTheWay.addToWorkPlan(card.index)
+                onClicked: card.added = card.alongTheWay.addToWorkPlan(card.entry.workId, card.entry.pointId)
             }
         }
         RowLayout {

@@ -171,7 +171,7 @@ Item {
             onPinClicked: index => view.showStop(index)
             onOtherPinClicked: index => {
                 const pin = view.alongTheWay.pins[index]
-                alongTheWayCard.show(index, pointOf(pin.latitude, pin.longitude))
+                alongTheWayCard.show(pin, pointOf(pin.latitude, pin.longitude))
             }
             AlongTheWayCard {
                 id: alongTheWayCard

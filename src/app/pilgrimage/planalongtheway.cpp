@@ -8,12 +8,13 @@
 #include "platform/workerthread.h"
 #include "services/appservices.h"
 
+#include <algorithm>
 
 namespace {
 
 struct Found {
     QVariantList pins;
-    QList<std::pair<qint64, std::optional<PilgrimageStop>>> stops;
+    QList<PlanAlongTheWay::Landmark> landmarks;
     QString text;
 };
 
@@ -31,15 +32,17 @@ Found search(qint64 workId, QList<Geo::Coordinate> stops, QList<QList<Geo::Coord
                                         ? &work->points[landmark.pointIndex] : nullptr;
         const QString title = work ? work->title : QString();
         const QString landmarkName = point ? point->name : QString();
+        const QString pointId = point ? point->id : QString();
         found.pins.append(QVariantMap{
             {u"latitude"_qs, landmark.coordinate.latitude},
             {u"longitude"_qs, landmark.coordinate.longitude},
             {u"name"_qs, point ? landmarkName + u" · "_qs + title : QString()},
             {u"landmarkName"_qs, landmarkName},
             {u"workId"_qs, double(landmark.workId)},
+            {u"pointId"_qs, pointId},
             {u"workTitle"_qs, title},
             {u"still"_qs, point && point->imageURL ? point->imageURL->toString() : QString()}});
-        found.stops.append({landmark.workId, point ? itineraryStop(*point) : std::nullopt});
+        found.landmarks.append({landmark.workId, pointId, point ? itineraryStop(*point) : std::nullopt});
     }
     return found;
 }
@@ -52,19 +55,31 @@ PlanAlongTheWay::PlanAlongTheWay(QObject *parent)
 {
 }
 
-bool PlanAlongTheWay::inWorkPlan(int index) const
+const PlanAlongTheWay::Landmark *PlanAlongTheWay::found(double workId, const QString &pointId) const
 {
-    if (index < 0 || index >= m_stops.size() || !m_stops[index].second)
-        return false;
-    return m_plans.contains(m_stops[index].second->id, m_stops[index].first);
+    const auto at = std::find_if(m_landmarks.cbegin(), m_landmarks.cend(), [&](const Landmark &landmark) {
+        return landmark.workId == qint64(workId) && landmark.pointId == pointId;
+    });
+    return at == m_landmarks.cend() ? nullptr : &*at;
 }
 
-bool PlanAlongTheWay::addToWorkPlan(int index)
+bool PlanAlongTheWay::isFound(double workId, const QString &pointId) const
 {
-    if (index < 0 || index >= m_stops.size() || !m_stops[index].second)
+    return found(workId, pointId) != nullptr;
+}
+
+bool PlanAlongTheWay::inWorkPlan(double workId, const QString &pointId) const
+{
+    return m_plans.contains(pointId, qint64(workId));
+}
+
+bool PlanAlongTheWay::addToWorkPlan(double workId, const QString &pointId)
+{
+    const Landmark *landmark = found(workId, pointId);
+    if (!landmark || !landmark->stop)
         return false;
-    m_plans.add(*m_stops[index].second, m_stops[index].first);
-    return inWorkPlan(index);
+    m_plans.add(*landmark->stop, landmark->workId);
+    return inWorkPlan(workId, pointId);
 }
 
 void PlanAlongTheWay::setPlan(PilgrimageItineraryModel *plan)
@@ -99,7 +114,7 @@ void PlanAlongTheWay::refresh()
         m_task.cancel();
         if (!m_pins.isEmpty() || !m_text.isEmpty()) {
             m_pins.clear();
-            m_stops.clear();
+            m_landmarks.clear();
             m_text.clear();
             emit foundChanged();
         }
@@ -131,7 +146,7 @@ QCoro::Task<> PlanAlongTheWay::find(CancelToken token)
     if (token.isCancelled())
         co_return;
     m_pins = found.pins;
-    m_stops = found.stops;
+    m_landmarks = found.landmarks;
     m_text = found.text;
     emit foundChanged();
 }

@@ -20,15 +20,23 @@ class PlanAlongTheWay : public QObject {
     QML_ELEMENT
     Q_PROPERTY(PilgrimageItineraryModel *plan READ plan WRITE setPlan NOTIFY planChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
-    // {latitude, longitude, name, landmarkName, workId, workTitle, still}: `name`
-    // is the landmark's name and its work's title, `still` the scene's thumbnail
-    // (empty when the landmark has none).
+    // {latitude, longitude, name, landmarkName, workId, pointId, workTitle, still}:
+    // `name` is the landmark's name and its work's title, `pointId` the
+    // landmark's ID within its work, `still` the scene's thumbnail (empty when
+    // the landmark has none). The list is found anew as the walk changes.
     Q_PROPERTY(QVariantList pins READ pins NOTIFY foundChanged)
     // "沿途还有 4 部作品的 12 个取景地"; empty when none or while the switch is off.
     Q_PROPERTY(QString text READ text NOTIFY foundChanged)
 
 public:
     static constexpr QLatin1StringView shownKey{"kelvo.plan.along-the-way"};
+
+    // Of each pin: its landmark's work and ID, and the stop it becomes, if it can be one.
+    struct Landmark {
+        qint64 workId = 0;
+        QString pointId;
+        std::optional<PilgrimageStop> stop;
+    };
 
     explicit PlanAlongTheWay(QObject *parent = nullptr);
 
@@ -39,10 +47,14 @@ public:
     QVariantList pins() const { return m_pins; }
     QString text() const { return m_text; }
 
-    // Whether the plan of the found landmark's work holds it.
-    Q_INVOKABLE bool inWorkPlan(int index) const;
-    // Adds the found landmark to its work's plan; true when that plan holds it then.
-    Q_INVOKABLE bool addToWorkPlan(int index);
+    // A landmark is named by its work and its ID, never by its place in `pins`.
+    // Whether it is among the found ones now.
+    Q_INVOKABLE bool isFound(double workId, const QString &pointId) const;
+    // Whether its work's plan holds it.
+    Q_INVOKABLE bool inWorkPlan(double workId, const QString &pointId) const;
+    // Adds the found landmark to its work's plan; true when that plan holds it
+    // then. One no longer found is not added.
+    Q_INVOKABLE bool addToWorkPlan(double workId, const QString &pointId);
 
 signals:
     void planChanged();
@@ -52,14 +64,15 @@ signals:
 private:
     void refresh();
     QCoro::Task<> find(CancelToken token);
+    // That landmark among the found ones; null when it is not found now.
+    const Landmark *found(double workId, const QString &pointId) const;
 
     KeyValueStore &m_store;
     PilgrimageItineraries &m_plans;
     QPointer<PilgrimageItineraryModel> m_plan;
     bool m_shown = false;
     QVariantList m_pins;
-    // Of each pin: its work and the stop it becomes, if it can be one.
-    QList<std::pair<qint64, std::optional<PilgrimageStop>>> m_stops;
+    QList<Landmark> m_landmarks; // one for each pin
     QString m_text;
     ViewTask m_task;
     int m_round = 0;

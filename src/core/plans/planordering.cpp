@@ -26,6 +26,19 @@ std::optional<double> knownLength(const QList<PilgrimageStop> &stops, const QLis
     return sum;
 }
 
+QString basisText(PlanOrdering::Basis basis)
+{
+    switch (basis) {
+    case PlanOrdering::Basis::WalkingTimes:
+        return QStringLiteral("已按 OpenStreetMap 步行时间排序");
+    case PlanOrdering::Basis::PartlyStraightLines:
+        return QStringLiteral("已按 OpenStreetMap 步行时间排序，部分路段按直线距离估算");
+    case PlanOrdering::Basis::StraightLines:
+        break;
+    }
+    return QStringLiteral("未取得步行时间，已按直线距离排序");
+}
+
 } // namespace
 
 QString PlanOrdering::note() const
@@ -33,8 +46,7 @@ QString PlanOrdering::note() const
     if (!changed)
         return QStringLiteral("当前顺序已是最短");
     const double minutes = savedSeconds ? std::round(*savedSeconds / 60) : 0;
-    return DisplayText::joinParts({walkingTimes ? QStringLiteral("已按 OpenStreetMap 步行时间排序")
-                                                : QStringLiteral("未取得步行时间，已按直线距离排序"),
+    return DisplayText::joinParts({basisText(basis),
                                    minutes >= 1 ? QStringLiteral("全程约缩短 %1 分钟").arg(minutes) : QString()});
 }
 
@@ -50,7 +62,11 @@ PlanOrdering PlanOrdering::of(const QList<PilgrimageStop> &stops, const WalkTabl
         current.append(i);
     const QList<qsizetype> best = WalkOrder::shortest(costs, keepLast);
 
-    PlanOrdering result{stops, false, table.has_value(), std::nullopt};
+    const qsizetype pairs = costs.size * (costs.size - 1);
+    const Basis basis = table && costs.guessedPairs == 0 ? Basis::WalkingTimes
+                        : costs.guessedPairs < pairs     ? Basis::PartlyStraightLines
+                                                         : Basis::StraightLines;
+    PlanOrdering result{stops, false, basis, std::nullopt};
     // Only a walk that is really shorter changes the plan.
     const double before = WalkOrder::length(costs, current), after = WalkOrder::length(costs, best);
     if (best == current || after >= before - 1e-6 * std::max(1.0, before))

@@ -7,11 +7,15 @@
 
 // A plan put in the order of its shortest walk: the first stop stays first
 // (and the last last when asked), the costs are the routing service's walking
-// times where its table has them, else great-circle distance at 4.5 km/h.
+// times where its table has them, else straight-line guesses (WalkCosts).
 struct PlanOrdering {
+    // What the order stands on: walking times for every pair of stops, for
+    // some of them (straight lines for the others), or for none.
+    enum class Basis { WalkingTimes, PartlyStraightLines, StraightLines };
+
     QList<PilgrimageStop> stops; // the new order; the old one when it is not shorter
     bool changed = false;
-    bool walkingTimes = false; // the table answered
+    Basis basis = Basis::StraightLines;
     // What the walk saves, when every leg before and after has a known time.
     std::optional<double> savedSeconds;
 

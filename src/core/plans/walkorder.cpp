@@ -250,11 +250,13 @@ WalkCosts WalkCosts::between(const QList<Geo::Coordinate> &places, const WalkTab
             if (from == to)
                 continue;
             const std::optional<double> known = tableFits ? table->at(from, to) : std::nullopt;
+            if (!known)
+                ++costs.guessedPairs;
             costs.seconds[from * costs.size + to] =
                 known ? *known
                       : Geo::distanceMeters(places[from].latitude, places[from].longitude, places[to].latitude,
                                             places[to].longitude)
-                            / fallbackMetersPerSecond;
+                            * fallbackDetour / fallbackMetersPerSecond;
         }
     }
     return costs;

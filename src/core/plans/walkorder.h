@@ -10,12 +10,16 @@ struct WalkTable;
 struct WalkCosts {
     qsizetype size = 0;
     QList<double> seconds; // size * size, finite, at least 0
+    // Pairs of different places whose cost is a straight-line guess.
+    qsizetype guessedPairs = 0;
     double at(qsizetype from, qsizetype to) const { return seconds[from * size + to]; }
 
-    // Walking speed where no walking time is known: 4.5 km/h.
+    // Where no walking time is known: great-circle distance with a typical
+    // walking detour (a guess that beats a real walk would be favoured), at 4.5 km/h.
+    static constexpr double fallbackDetour = 1.4;
     static constexpr double fallbackMetersPerSecond = 4500.0 / 3600.0;
-    // The table's times where it has them, else great-circle distance at the
-    // fallback speed; no table: great-circle distance throughout.
+    // The table's times where it has them, else the straight-line guess; no
+    // table: the guess throughout.
     static WalkCosts between(const QList<Geo::Coordinate> &places, const WalkTable *table = nullptr);
 };
 

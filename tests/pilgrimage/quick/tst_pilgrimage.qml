@@ -313,6 +313,78 @@ Item {
             }
         }
     
+        function allItems(item, found) {
+            found.push(item)
+            const children = item.children !== undefined ? item.children : []
+            for (let i = 0; i < children.length; ++i)
+                allItems(children[i], found)
+            return found
+        }
+        function sameLandmark(a, b) { return a !== undefined && a.workId === b.workId && a.pointId === b.pointId }
+
+        // The card of another work's landmark holds that landmark, not its place
+        // in the list: "估算全程" finds the landmarks along the way anew as each
+        // leg's path arrives, which moves the card's landmark down the list, and
+        // "加入这部作品的路线" still adds the card's landmark. A card whose
+        // landmark is no longer found closes.
+        function test_8b_alongTheWayCardHoldsItsLandmark() {
+            // A plan in Uji, among the packaged landmarks of other works: three
+            // of the packaged 吹响吧！上低音号 2, which Anitabi does not serve here.
+            const page = browser(uji)
+            tryVerify(() => named(page, "workRow-115908") !== null, 3000)
+            page.model.select(152091)
+            const work = named(page, "workView").model
+            tryVerify(() => work.workId === 152091 && work.hasWork, 5000)
+            let rows = []
+            tryVerify(() => (rows = allItems(page, []).filter(i => String(i.objectName).startsWith("landmarkRow-")))
+                      .length >= 3, 5000)
+            rows.sort((a, b) => a.y - b.y)
+            for (const row of rows.slice(0, 3))
+                work.addToPlan(row.objectName.substring("landmarkRow-".length))
+            mouseClick(named(page, "sectionPlan"))
+            let map = null
+            tryVerify(() => (map = named(page, "planMap")) !== null && map.visible)
+            let view = map
+            while (view.alongTheWay === undefined)
+                view = view.parent
+            const along = view.alongTheWay
+            if (!along.shown)
+                mouseClick(named(page, "showAlongTheWay"))
+            tryVerify(() => along.pins.length > 0, 5000)
+
+            // While the walk is estimated, a landmark of a work no other case
+            // plans is opened from its grey pin.
+            mouseClick(named(page, "estimateAll"))
+            const at = along.pins.findIndex(pin => pin.workId !== 115908)
+            const landmark = along.pins[at]
+            map.otherPinClicked(at)
+            const overlay = top.Overlay.overlay
+            let name = null
+            tryVerify(() => (name = named(overlay, "alongTheWayName")) !== null && name.visible)
+            compare(name.text, landmark.landmarkName)
+            const add = named(overlay, "addToAlongTheWayPlan")
+            verify(add.visible)
+
+            // The first path brings landmarks that go before it in the list.
+            tryVerify(() => !sameLandmark(along.pins[at], landmark), 5000)
+            verify(along.isFound(landmark.workId, landmark.pointId))
+            verify(name.visible)
+            const nowAt = along.pins[at]
+            mouseClick(add)
+            verify(along.inWorkPlan(landmark.workId, landmark.pointId))
+            verify(!along.inWorkPlan(nowAt.workId, nowAt.pointId))
+            verify(named(overlay, "alongTheWayAdded").visible)
+            compare(name.text, landmark.landmarkName)
+
+            // The plan emptied without a press beside the card (as from another
+            // window): its landmark is found no more, and the card goes.
+            while (view.model.stopCount > 0)
+                view.model.remove(0)
+            tryVerify(() => !name.visible)
+            compare(along.pins.length, 0)
+            along.shown = false // remembered: the other cases start without it
+        }
+
         // Picking a work far down keeps the list where it is; back on the first
         // work, the plan's segment counts its stops again.
         function test_9_worksListKeepsItsPlaceAndThePlanItsCount() {
