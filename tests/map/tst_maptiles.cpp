@@ -24,11 +24,9 @@ class TestMapTiles : public QObject {
     std::unique_ptr<QTemporaryDir> m_cache;
 
     std::unique_ptr<MapTiles> make(int memoryTiles = MapTiles::defaultMemoryTiles,
-                                   int timeoutMs = MapTiles::defaultTimeoutMs,
                                    RequestLimits limits = MapTiles::defaultLimits)
     {
-        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles, timeoutMs,
-                                          limits);
+        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles, limits);
     }
 
 private slots:
@@ -127,7 +125,9 @@ private slots:
         QVERIFY(awaitTask(make()->fetch({7, 9, 0}, {}))); // seen on an earlier day
         m_web.clear();
         m_web.onPrefix(u"/tiles/"_qs, [](const FakeWeb::Request &) { return FakeWeb::Reply::silent(); });
-        auto tiles = make(MapTiles::defaultMemoryTiles, 300);
+        RequestLimits quick = MapTiles::defaultLimits;
+        quick.stall = std::chrono::milliseconds(300);
+        auto tiles = make(MapTiles::defaultMemoryTiles, quick);
         QList<std::optional<TileResult>> results(7);
         QList<std::function<QCoro::Task<>()>> runs;
         for (int i = 0; i < 7; ++i) {
@@ -152,7 +152,9 @@ private slots:
     void trickleEndsAtTheCeiling()
     {
         m_web.on(u"/tiles/4/2/1.png"_qs, FakeWeb::Reply::trickled(TileBodies::png(4, 2, 1), 500));
-        auto tiles = make(MapTiles::defaultMemoryTiles, MapTiles::defaultTimeoutMs, {std::chrono::milliseconds(1000), 1024 * 1024});
+        RequestLimits quick = MapTiles::defaultLimits;
+        quick.ceiling = std::chrono::milliseconds(1000);
+        auto tiles = make(MapTiles::defaultMemoryTiles, quick);
         const TileResult tile = awaitTask(tiles->fetch({4, 2, 1}, {}));
         QVERIFY(!tile);
         QCOMPARE(tile.error().kind, WebErrorKind::Transport);

@@ -396,8 +396,9 @@ private slots:
         QFETCH(WalkFailure, failure);
         FakeWeb web;
         web.on(legPath, reply);
-        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms,
-                             {1000ms, WalkingRoutes::defaultLimits.maxBytes});
+        RequestLimits quick = WalkingRoutes::defaultLimits;
+        quick.ceiling = 1000ms;
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms, quick);
         const auto result = awaitTask(routes.request(leg, CancelToken()));
         if (pathPoints < 0) {
             QVERIFY(!result);

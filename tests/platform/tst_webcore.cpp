@@ -58,7 +58,7 @@ class WebCoreTest : public QObject {
         request.path = u"/v1/probe"_qs;
         request.query = {{u"name"_qs, u"東京 & +|"_qs}, {u"count"_qs, u"15"_qs}};
         request.userAgent = "kelvo-test/1.0";
-        request.timeoutMs = 1000;
+        request.limits.stall = std::chrono::milliseconds(1000);
         const HttpResult reply = awaitTask(Http::json(request, token));
         if (!reply)
             return std::unexpected(reply.error());

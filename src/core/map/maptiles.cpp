@@ -79,13 +79,11 @@ void MapTiles::startNextWaiting()
         m_waiting.takeFirst().resume();
 }
 
-MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles, int timeoutMs,
-                   RequestLimits limits)
+MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles, RequestLimits limits)
     : m_template(endpoints.tileServer),
       m_userAgent(endpoints.userAgent(Endpoints::Client::Kelvo)),
       m_limits(limits),
-      m_memory(memoryTiles * 256), // cost in KiB; a decoded tile is 256 KiB
-      m_timeoutMs(timeoutMs)
+      m_memory(memoryTiles * 256) // cost in KiB; a decoded tile is 256 KiB
 {
     auto *cache = new TileDiskCache(&m_manager);
     cache->setCacheDirectory(cacheFolder);
@@ -183,10 +181,8 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
     request.url = url;
     request.headers = {{"User-Agent", m_userAgent}};
     request.manager = &m_manager;
-    request.timeoutMs = m_timeoutMs;
+    request.limits = m_limits;
     request.cacheOnly = !networkWorthTrying();
-    request.totalLimitMs = int(m_limits.ceiling.count());
-    request.maxBytes = m_limits.maxBytes;
     ++m_inFlight;
     auto sending = Http::send(request, token); // named before it is awaited (GCC 12)
     const HttpResult response = co_await sending;

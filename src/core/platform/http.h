@@ -39,11 +39,14 @@ inline constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 inline constexpr qint64 workerReadBytes = 256 * 1024;
 }
 
-// What one kind of request may take: the whole exchange at most `ceiling`,
-// however steadily it trickles in (then a transport failure), and a body of
-// `maxBytes` at most (else a bad server response).
+// What one kind of request may take: `stall` without any progress, and the
+// whole exchange `ceiling` however steadily it trickles in (either ends it as
+// a transport failure and frees its connection), and a body of `maxBytes` at
+// most (else a bad server response). Each service states its own; the
+// defaults are the outer bounds.
 struct RequestLimits {
-    std::chrono::milliseconds ceiling;
+    std::chrono::milliseconds stall = std::chrono::seconds(30);
+    std::chrono::milliseconds ceiling = std::chrono::seconds(60);
     qint64 maxBytes = Http::maxBodyBytes;
 };
 
@@ -52,9 +55,7 @@ struct HttpRequest {
     QByteArray method = "GET";
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int timeoutMs = 30'000;       // without any progress
-    int totalLimitMs = 0;         // whole exchange; 0 = none
-    qint64 maxBytes = Http::maxBodyBytes;
+    RequestLimits limits;
     bool bypassCache = false;     // never answer from a local cache
     bool cacheOnly = false;       // answer from the local cache or fail, without the network
     QNetworkAccessManager *manager = nullptr; // null: the shared one; GETs use its cache
@@ -81,9 +82,7 @@ struct JsonRequest {
     // Statuses besides 200-299 that the caller reads itself; any other is a
     // bad server response.
     QList<int> alsoAccepted;
-    int timeoutMs = 30'000; // without any progress
-    int totalLimitMs = 0;   // whole exchange, only where a service sets one
-    qint64 maxBytes = Http::maxBodyBytes;
+    RequestLimits limits;
     bool bypassCache = false;
     QNetworkAccessManager *manager = nullptr; // null: the shared one
 };
@@ -107,7 +106,8 @@ inline Finished finished(QNetworkReply *reply)
 }
 
 // The one way requests are sent. Any HTTP status is a response; the caller
-// judges it. Cancelling the token aborts the request.
+// judges it. Cancelling the token aborts the request and closes its connection,
+// as its limits do.
 QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token);
 
 // While held, requests wait to be sent until released (or cancelled). The app holds
