@@ -1,8 +1,7 @@
 #include "map/maptiles.h"
+#include "map/wholepicture.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QImageReader>
 #include <QNetworkDiskCache>
 
 namespace {
@@ -36,21 +35,6 @@ private:
         return metaData;
     }
 };
-
-std::expected<QImage, WebError> decode(const QByteArray &body, int largestSide)
-{
-    QBuffer buffer;
-    buffer.setData(body);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
-        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("not a tile picture")});
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::unexpected(WebError{WebErrorKind::Decoding, reader.errorString()});
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
 
 } // namespace
 
@@ -194,9 +178,9 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
         image = std::unexpected(WebError{WebErrorKind::BadServerResponse,
                                          QStringLiteral("status %1").arg(response->status)});
     else if (response)
-        image = decode(response->body, largestSide);
+        image = WholePicture::decode(response->body, largestSide);
     // Kept, an error page, a broken picture or a body cut short would stand
-    // for the picture all week.
+    // for the picture all week, and be shown without a request.
     if (!image)
         m_manager.cache()->remove(request.url);
     co_return image;

@@ -44,8 +44,8 @@ public:
     // The decoded tile when it is in memory, else a null image.
     QImage cached(TileId tile) const;
     // The tile from memory, the disk cache or the server. A status other than
-    // 200 is a bad server response, bytes that are no picture a decoding error;
-    // neither stays in the disk cache, so the tile is asked for again next time.
+    // 200 is a bad server response, bytes that are no whole picture a decoding
+    // error; neither stays in the disk cache, so the tile is asked for again next time.
     QCoro::Task<std::expected<QImage, WebError>> fetch(TileId tile, CancelToken token);
     // A picture of any host, through the same cache and turns, not kept in memory.
     QCoro::Task<std::expected<QImage, WebError>> fetchPicture(QUrl url, CancelToken token);
