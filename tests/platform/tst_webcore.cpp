@@ -109,6 +109,41 @@ private slots:
         }
     }
 
+    // Ten redirects are followed; one more is taken for a loop.
+    void redirectsEndAfterTen_data()
+    {
+        QTest::addColumn<int>("hops"); // -1: to itself, forever
+        QTest::addColumn<std::optional<WebErrorKind>>("error");
+        QTest::newRow("ten") << 10 << std::optional<WebErrorKind>();
+        QTest::newRow("eleven") << 11 << std::optional(WebErrorKind::TooManyRedirects);
+        QTest::newRow("a loop") << -1 << std::optional(WebErrorKind::TooManyRedirects);
+    }
+    void redirectsEndAfterTen()
+    {
+        QFETCH(int, hops);
+        QFETCH(std::optional<WebErrorKind>, error);
+        FakeWeb web;
+        // /hop/<n> sends on to /hop/<n - 1>, /hop/0 answers; /hop/-1 to itself.
+        web.onPrefix(u"/hop/"_qs, [](const FakeWeb::Request &r) {
+            const int left = r.path.mid(5).toInt();
+            if (left == 0)
+                return FakeWeb::Reply::json(R"({"name":"x","count":1})");
+            return FakeWeb::Reply::redirect(QUrl(u"/hop/"_qs + QString::number(left < 0 ? left : left - 1)));
+        });
+        HttpRequest request;
+        request.url = web.base().resolved(QUrl(u"/hop/"_qs + QString::number(hops)));
+        const HttpResult reply = awaitTask(Http::send(request, CancelToken()));
+        QCOMPARE(web.requests().size(), 1 + Http::maxRedirects);
+        if (error) {
+            QVERIFY(!reply);
+            QCOMPARE(reply.error().kind, *error);
+        } else {
+            QVERIFY(reply);
+            QCOMPARE(reply->status, 200);
+            QCOMPARE(reply->finalUrl.path(), u"/hop/0"_qs);
+        }
+    }
+
     void requestCarriesHeadersAndOrderedQuery()
     {
         FakeWeb web;

@@ -178,9 +178,16 @@ WalkingRoutes::send(QString path, QList<QPair<QString, QString>> query, CancelTo
     HttpResult response = co_await Http::json(std::move(request), token);
     if (token.isCancelled())
         co_return std::unexpected(WalkFailure::Cancelled);
-    if (!response)
-        co_return std::unexpected(response.error().kind == WebErrorKind::Transport ? WalkFailure::Offline
-                                                                                   : WalkFailure::Unrecognised);
+    if (!response) {
+        switch (response.error().kind) {
+        case WebErrorKind::Transport:
+            co_return std::unexpected(WalkFailure::Offline);
+        case WebErrorKind::TooManyRedirects:
+            co_return std::unexpected(WalkFailure::Redirected);
+        default:
+            co_return std::unexpected(WalkFailure::Unrecognised);
+        }
+    }
     co_return std::move(*response);
 }
 

@@ -107,6 +107,7 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     for (const auto &[name, value] : request.headers)
         r.setRawHeader(name, value);
     r.setTransferTimeout(int(request.limits.stall.count()));
+    r.setMaximumRedirectsAllowed(maxRedirects);
     r.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                    request.bypassCache ? QNetworkRequest::AlwaysNetwork
                    : request.cacheOnly ? QNetworkRequest::AlwaysCache
@@ -155,10 +156,12 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
         co_return std::unexpected(WebError{WebErrorKind::BadServerResponse, overSize});
     if (overTime)
         co_return std::unexpected(WebError{WebErrorKind::Transport, QStringLiteral("timed out")});
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::TooManyRedirectsError)
+        co_return std::unexpected(WebError{WebErrorKind::TooManyRedirects, reply->url().toString()});
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A connection lost or silent after the head is as much a transport
     // failure as one lost before it: the body is not all there.
-    const QNetworkReply::NetworkError error = reply->error();
     const bool connectionFailed = error != QNetworkReply::NoError
                                   && error <= QNetworkReply::UnknownProxyError;
     if (!status.isValid() || connectionFailed)

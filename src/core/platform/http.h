@@ -21,6 +21,7 @@ class QNetworkReply;
 enum class WebErrorKind {
     BadUrl,            // no URL could be formed
     Transport,         // no connection, time-out or ceiling, TLS failure
+    TooManyRedirects,  // redirected more than Http::maxRedirects times
     BadServerResponse, // not HTTP, a status outside what the caller accepts, or over its size cap
     Decoding,          // the body is not the expected document
     Cancelled,         // the calling task was cancelled
@@ -37,6 +38,8 @@ namespace Http {
 inline constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 // Larger bodies are read on a worker thread, so the GUI keeps drawing.
 inline constexpr qint64 workerReadBytes = 256 * 1024;
+// A request redirected more often than this is in a loop.
+inline constexpr int maxRedirects = 10;
 }
 
 // What one kind of request may take: `stall` without any progress, and the
