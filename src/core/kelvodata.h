@@ -24,11 +24,26 @@ public:
     // is not waited for before then.
     using DirectorySource = std::function<const CityDirectory &()>;
 
+    // What each request may take. The caps are several times the largest
+    // honest reply: 15 geocoding results with their postcodes (under 50 KB), 8
+    // geosearch articles (about 2 KB), ten years of three daily values with
+    // their dates (about 110 KB).
+    static constexpr RequestLimits geocodingLimits{.stall = std::chrono::seconds(6),
+                                                   .ceiling = std::chrono::seconds(15),
+                                                   .maxBytes = 1024 * 1024};
+    static constexpr RequestLimits geosearchLimits{.stall = std::chrono::seconds(6),
+                                                   .ceiling = std::chrono::seconds(15),
+                                                   .maxBytes = 256 * 1024};
+    static constexpr RequestLimits archiveLimits{.stall = std::chrono::seconds(10),
+                                                 .ceiling = std::chrono::seconds(30),
+                                                 .maxBytes = 1024 * 1024};
+
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
-        // Time-outs without progress; tests shorten them.
-        int lookupTimeoutMs = 6'000;
-        int archiveTimeoutMs = 10'000;
+        // Tests shorten them.
+        RequestLimits geocoding = geocodingLimits;
+        RequestLimits geosearch = geosearchLimits;
+        RequestLimits archive = archiveLimits;
         const Clock *clock = &Clock::system();
         const KelvoCatalog *catalog = &KelvoCatalog::shared();
         DirectorySource directory;              // required
@@ -45,13 +60,6 @@ public:
     static constexpr qint64 placesLifetime = 1800;
     static constexpr qint64 climateLifetime = 21600;
     static constexpr qint64 failedClimateLifetime = 120;
-
-    // Caps on a reply, several times the largest honest one: 15 geocoding
-    // results with their postcodes (under 50 KB), 8 geosearch articles (about
-    // 2 KB), ten years of three daily values with their dates (about 110 KB).
-    static constexpr qint64 citySearchMaxBytes = 1024 * 1024;
-    static constexpr qint64 placesMaxBytes = 256 * 1024;
-    static constexpr qint64 climateMaxBytes = 1024 * 1024;
 
     // --- city search ---
     using CitiesResult = std::expected<QList<KelvoCity>, WebError>;

@@ -44,7 +44,8 @@ class AnitabiDataTest : public QObject {
         d.endpoints = Endpoints::allAt(web.base());
         d.clock = &m_clock;
         d.packaged = AnitabiData::fromPack(m_pack);
-        d.requestTimeoutMs = 300;
+        d.lite.stall = std::chrono::milliseconds(300);
+        d.detail.stall = std::chrono::milliseconds(300);
         return d;
     }
 
@@ -240,6 +241,26 @@ private slots:
         QCOMPARE(describe(**cancelled), u"cancelled"_qs);
         QCOMPARE(describe(load(data, workID)), u"live 2"_qs);
         QCOMPARE(web.count(detailPath(workID)), 1);
+    }
+
+    // A refresh does not join a fetch hanging on a slow server: it ends that
+    // one, freeing its connections, and asks again; what it brings is cached.
+    void refreshStartsAnew()
+    {
+        FakeWeb web;
+        serve(web, workID, FakeWeb::Reply::silent(), FakeWeb::Reply::silent());
+        AnitabiData::Dependencies d = deps(web);
+        d.lite = AnitabiData::liteLimits;
+        d.detail = AnitabiData::detailLimits;
+        AnitabiData data(d);
+        const auto stuck = start(data, workID);
+        QTRY_COMPARE(web.count(detailPath(workID)), 1);
+        serve(web, workID, FakeWeb::Reply::json(lite(workID, 2, 2)), FakeWeb::Reply::json(detail(workID, 2)));
+        QCOMPARE(describe(load(data, workID, true)), u"live 2"_qs);
+        QCOMPARE(web.count(litePath(workID)), 2);
+        QTRY_VERIFY(stuck->has_value());
+        QCOMPARE(describe(load(data, workID)), u"live 2"_qs);
+        QCOMPARE(web.count(litePath(workID)), 2);
     }
 
     // Stale works are pruned after a successful fetch of any work.

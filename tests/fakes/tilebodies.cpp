@@ -11,15 +11,27 @@ QColor colour(int z, int x, int y)
     return QColor::fromRgb((z * 40) % 256, (x * 7) % 256, (y * 11) % 256);
 }
 
-QByteArray png(int z, int x, int y)
+namespace {
+QByteArray tile(int z, int x, int y, const char *format)
 {
     QImage image(256, 256, QImage::Format_RGB32);
     image.fill(colour(z, x, y));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+}
+
+QByteArray png(int z, int x, int y)
+{
+    return tile(z, x, y, "PNG");
+}
+
+QByteArray jpeg(int z, int x, int y)
+{
+    return tile(z, x, y, "JPEG");
 }
 
 FakeWeb::Handler server(int delayMs)

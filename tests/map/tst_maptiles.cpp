@@ -24,11 +24,9 @@ class TestMapTiles : public QObject {
     std::unique_ptr<QTemporaryDir> m_cache;
 
     std::unique_ptr<MapTiles> make(int memoryTiles = MapTiles::defaultMemoryTiles,
-                                   int timeoutMs = MapTiles::defaultTimeoutMs,
                                    RequestLimits limits = MapTiles::defaultLimits)
     {
-        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles, timeoutMs,
-                                          limits);
+        return std::make_unique<MapTiles>(Endpoints::allAt(m_web.base()), m_cache->path(), memoryTiles, limits);
     }
 
 private slots:
@@ -80,6 +78,19 @@ private slots:
         FakeWeb::Reply broken{200, TileBodies::png(0, 0, 0).left(60) + QByteArray(200, 'x'),
                               {{"Content-Type", "image/png"}}};
         QTest::newRow("a PNG that does not decode") << broken << WebErrorKind::Decoding << MapTiles::Outage::None;
+        // Cut short with the length of what came: the JPEG decoder fills the rest with grey.
+        const QByteArray jpeg = TileBodies::jpeg(4, 1, 1);
+        const QByteArray png = TileBodies::png(4, 1, 1);
+        QTest::newRow("a JPEG cut short") << FakeWeb::Reply{200, jpeg.left(jpeg.size() / 2), {{"Content-Type", "image/jpeg"}}}
+                                          << WebErrorKind::Decoding << MapTiles::Outage::None;
+        QTest::newRow("a JPEG cut short before its end marker")
+            << FakeWeb::Reply{200, jpeg.left(jpeg.size() / 2) + "\xFF\xD9", {{"Content-Type", "image/jpeg"}}}
+            << WebErrorKind::Decoding << MapTiles::Outage::None;
+        QTest::newRow("a JPEG without its end marker")
+            << FakeWeb::Reply{200, jpeg.chopped(2), {{"Content-Type", "image/jpeg"}}} << WebErrorKind::Decoding
+            << MapTiles::Outage::None;
+        QTest::newRow("a PNG without its end chunk") << FakeWeb::Reply{200, png.chopped(12), {{"Content-Type", "image/png"}}}
+                                                     << WebErrorKind::Decoding << MapTiles::Outage::None;
         QImage huge(2048, 2048, QImage::Format_RGB32);
         huge.fill(Qt::white);
         QByteArray hugePng;
@@ -127,7 +138,9 @@ private slots:
         QVERIFY(awaitTask(make()->fetch({7, 9, 0}, {}))); // seen on an earlier day
         m_web.clear();
         m_web.onPrefix(u"/tiles/"_qs, [](const FakeWeb::Request &) { return FakeWeb::Reply::silent(); });
-        auto tiles = make(MapTiles::defaultMemoryTiles, 300);
+        RequestLimits quick = MapTiles::defaultLimits;
+        quick.stall = std::chrono::milliseconds(300);
+        auto tiles = make(MapTiles::defaultMemoryTiles, quick);
         QList<std::optional<TileResult>> results(7);
         QList<std::function<QCoro::Task<>()>> runs;
         for (int i = 0; i < 7; ++i) {
@@ -152,7 +165,9 @@ private slots:
     void trickleEndsAtTheCeiling()
     {
         m_web.on(u"/tiles/4/2/1.png"_qs, FakeWeb::Reply::trickled(TileBodies::png(4, 2, 1), 500));
-        auto tiles = make(MapTiles::defaultMemoryTiles, MapTiles::defaultTimeoutMs, {std::chrono::milliseconds(1000), 1024 * 1024});
+        RequestLimits quick = MapTiles::defaultLimits;
+        quick.ceiling = std::chrono::milliseconds(1000);
+        auto tiles = make(MapTiles::defaultMemoryTiles, quick);
         const TileResult tile = awaitTask(tiles->fetch({4, 2, 1}, {}));
         QVERIFY(!tile);
         QCOMPARE(tile.error().kind, WebErrorKind::Transport);
@@ -245,6 +260,17 @@ private slots:
         const TileResult tile = awaitTask(again->fetch({7, 1, 2}, {}));
         QVERIFY(tile);
         QCOMPARE(tile->pixelColor(0, 0), TileBodies::colour(7, 1, 2));
+        QCOMPARE(m_web.requests().size(), 1);
+    }
+
+    // A whole JPEG is kept like any tile: the next launch asks for nothing.
+    void wholeJpegTileIsKept()
+    {
+        m_web.on(u"/tiles/7/3/2.png"_qs, FakeWeb::Reply{200, TileBodies::jpeg(7, 3, 2), {{"Content-Type", "image/jpeg"}}});
+        QVERIFY(awaitTask(make()->fetch({7, 3, 2}, {})));
+        const TileResult tile = awaitTask(make()->fetch({7, 3, 2}, {}));
+        QVERIFY(tile);
+        QCOMPARE(tile->size(), QSize(256, 256));
         QCOMPARE(m_web.requests().size(), 1);
     }
 

@@ -360,7 +360,7 @@ private slots:
         FakeWeb web;
         web.on(archivePath, FakeWeb::Reply::trickled(sampleReply(u"archive/tokyo-2015-2024.json"), 150));
         KelvoData::Dependencies d = deps(web);
-        d.archiveTimeoutMs = 1000;
+        d.archive.stall = std::chrono::milliseconds(1000);
         KelvoData data(d);
         QCOMPARE(packing(data, testCity(u"tokyo"_qs), 4), archiveAdvice(data, expectedMonths()[4]));
     }

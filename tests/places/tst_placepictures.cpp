@@ -256,8 +256,9 @@ private slots:
         FakeWeb web;
         web.on(u"/en/w/api.php"_qs, reply);
         ManualClock clock;
-        PlacePictures pictures(Endpoints::allAt(web.base()), clock,
-                               {std::chrono::milliseconds(1000), PlacePictures::defaultLimits.maxBytes});
+        RequestLimits quick = PlacePictures::defaultLimits;
+        quick.ceiling = std::chrono::milliseconds(1000);
+        PlacePictures pictures(Endpoints::allAt(web.base()), clock, quick);
         const QList<WikiArticle> kyoto{*pictures.article(spotOf(u"https://en.wikipedia.org/wiki/Kyoto"_qs))};
         QCOMPARE(awaitTask(pictures.pictures(kyoto, {})).size(), read ? 1 : 0);
         // A failure is asked again in two minutes.

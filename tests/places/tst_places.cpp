@@ -213,7 +213,9 @@ private slots:
         QFETCH(QStringList, names);
         FakeWeb web;
         web.on(overpassPath, reply);
-        OverpassMapService maps(Endpoints::allAt(web.base()), 1000);
+        RequestLimits quick = OverpassMapService::defaultLimits;
+        quick.stall = std::chrono::milliseconds(1000);
+        OverpassMapService maps(Endpoints::allAt(web.base()), quick);
         const MapItemsResult result =
             awaitTask(maps.pointsOfInterest({35.7148, 139.7734, 7000, {PoiCategory::Park}}, {}));
         if (error) {
@@ -235,7 +237,7 @@ private slots:
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<bool>("read");
         QTest::newRow("over 256 KiB") << qint64(3 * 1024 * 1024) << true;
-        QTest::newRow("over the cap") << OverpassMapService::maxReplyBytes + 1024 << false;
+        QTest::newRow("over the cap") << OverpassMapService::defaultLimits.maxBytes + 1024 << false;
     }
     void largeOverpassAnswers()
     {

@@ -311,6 +311,17 @@ private slots:
         QCOMPARE(walkFailureText(result.error()), u"未联网"_qs);
     }
 
+    // A redirect loop is said to be one, not taken for a missing network.
+    void redirectLoopIsSaidSo()
+    {
+        FakeWeb web;
+        web.on(legPath, FakeWeb::Reply::redirect(QUrl(legPath)));
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms);
+        const auto result = awaitTask(routes.request(leg, CancelToken()));
+        QVERIFY(!result);
+        QCOMPARE(walkFailureText(result.error()), u"服务地址重定向过多"_qs);
+    }
+
     // The table of walking times: one request with every coordinate,
     // longitude first; null where no walk is known; anything else a failure.
     void table_data()
@@ -396,8 +407,9 @@ private slots:
         QFETCH(WalkFailure, failure);
         FakeWeb web;
         web.on(legPath, reply);
-        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms,
-                             {1000ms, WalkingRoutes::defaultLimits.maxBytes});
+        RequestLimits quick = WalkingRoutes::defaultLimits;
+        quick.ceiling = 1000ms;
+        WalkingRoutes routes(Endpoints::allAt(web.base()), Clock::system(), 0ms, quick);
         const auto result = awaitTask(routes.request(leg, CancelToken()));
         if (pathPoints < 0) {
             QVERIFY(!result);

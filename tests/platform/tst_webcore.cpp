@@ -58,7 +58,7 @@ class WebCoreTest : public QObject {
         request.path = u"/v1/probe"_qs;
         request.query = {{u"name"_qs, u"東京 & +|"_qs}, {u"count"_qs, u"15"_qs}};
         request.userAgent = "kelvo-test/1.0";
-        request.timeoutMs = 1000;
+        request.limits.stall = std::chrono::milliseconds(1000);
         const HttpResult reply = awaitTask(Http::json(request, token));
         if (!reply)
             return std::unexpected(reply.error());
@@ -106,6 +106,41 @@ private slots:
         } else {
             QVERIFY2(result, qPrintable(result ? QString() : result.error().detail));
             QCOMPARE(result->name, u"x"_qs);
+        }
+    }
+
+    // Ten redirects are followed; one more is taken for a loop.
+    void redirectsEndAfterTen_data()
+    {
+        QTest::addColumn<int>("hops"); // -1: to itself, forever
+        QTest::addColumn<std::optional<WebErrorKind>>("error");
+        QTest::newRow("ten") << 10 << std::optional<WebErrorKind>();
+        QTest::newRow("eleven") << 11 << std::optional(WebErrorKind::TooManyRedirects);
+        QTest::newRow("a loop") << -1 << std::optional(WebErrorKind::TooManyRedirects);
+    }
+    void redirectsEndAfterTen()
+    {
+        QFETCH(int, hops);
+        QFETCH(std::optional<WebErrorKind>, error);
+        FakeWeb web;
+        // /hop/<n> sends on to /hop/<n - 1>, /hop/0 answers; /hop/-1 to itself.
+        web.onPrefix(u"/hop/"_qs, [](const FakeWeb::Request &r) {
+            const int left = r.path.mid(5).toInt();
+            if (left == 0)
+                return FakeWeb::Reply::json(R"({"name":"x","count":1})");
+            return FakeWeb::Reply::redirect(QUrl(u"/hop/"_qs + QString::number(left < 0 ? left : left - 1)));
+        });
+        HttpRequest request;
+        request.url = web.base().resolved(QUrl(u"/hop/"_qs + QString::number(hops)));
+        const HttpResult reply = awaitTask(Http::send(request, CancelToken()));
+        QCOMPARE(web.requests().size(), 1 + Http::maxRedirects);
+        if (error) {
+            QVERIFY(!reply);
+            QCOMPARE(reply.error().kind, *error);
+        } else {
+            QVERIFY(reply);
+            QCOMPARE(reply->status, 200);
+            QCOMPARE(reply->finalUrl.path(), u"/hop/0"_qs);
         }
     }
 

@@ -155,12 +155,8 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::remote(QString keyword, CancelTok
     request.contentType = "application/json";
     request.userAgent = m_deps.endpoints.userAgent(Endpoints::Client::Bangumi);
     request.alsoAccepted = {429};
-    // The session's limits: four seconds without progress, five in all.
-    request.timeoutMs = 4000;
-    request.totalLimitMs = 5000;
+    request.limits = m_deps.limits;
     request.manager = m_session;
-    // 18 subjects with summary, tags and infobox: rarely over 200 KB.
-    request.maxBytes = 2 * 1024 * 1024;
     const HttpResult reply = co_await Http::json(request, token);
     if (!reply) {
         if (token.isCancelled() || reply.error().isCancelled())

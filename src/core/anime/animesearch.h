@@ -35,11 +35,18 @@ public:
     };
     using Outcome = std::expected<QList<Result>, Failure>;
 
+    // The session's limits: four seconds without progress, five in all; 18
+    // subjects with summary, tags and infobox are rarely over 200 KB.
+    static constexpr RequestLimits defaultLimits{.stall = std::chrono::seconds(4),
+                                                 .ceiling = std::chrono::seconds(5),
+                                                 .maxBytes = 2 * 1024 * 1024};
+
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
         const Clock *clock = &Clock::system();
         // Asked at the first search, so that making the service reads nothing; may give null.
         std::function<const AnimeTitleCatalog *()> catalog = &AnimeTitleCatalog::shared;
+        RequestLimits limits = defaultLimits;
     };
 
     static constexpr int queryLimit = 120;     // characters kept of a query

@@ -27,14 +27,23 @@ QCoro::Task<AnitabiData::Result> AnitabiData::load(qint64 id, bool refresh, Canc
         if (cached != m_cache.constEnd() && isFresh(*cached, m_deps.clock->now()))
             co_return *cached;
     }
-    SharedTask<Outcome> task = m_pending.value(id);
-    if (!task.isValid()) {
-        task = SharedTask<Outcome>::start(
-            [self = QPointer<AnitabiData>(this), deps = m_deps, id] { return fetchWork(self, deps, id); });
-        if (!task.isFinished())
-            m_pending.insert(id, task);
+    Fetch running = m_pending.value(id);
+    // The running fetch may hang on a slow server: a refresh ends it, which
+    // frees its connections, and asks again.
+    if (refresh && running.task.isValid()) {
+        m_pending.remove(id);
+        running.stop.cancel();
+        running = {};
     }
-    const Outcome outcome = co_await task.result();
+    if (!running.task.isValid()) {
+        running.task = SharedTask<Outcome>::start(
+            [self = QPointer<AnitabiData>(this), deps = m_deps, id, stop = running.stop] {
+                return fetchWork(self, deps, id, stop);
+            });
+        if (!running.task.isFinished())
+            m_pending.insert(id, running);
+    }
+    const Outcome outcome = co_await running.task.result();
     if (!outcome)
         co_return std::unexpected(Failure{outcome.error()});
     if (token.isCancelled())
@@ -43,16 +52,17 @@ QCoro::Task<AnitabiData::Result> AnitabiData::load(qint64 id, bool refresh, Canc
 }
 
 // The shared fetch: runs to its end whoever waits, and keeps the books itself
-// so that a live result is cached even when every caller has gone.
+// so that a live result is cached even when every caller has gone. Ended by a
+// refresh, it leaves the books to the fetch that took its place.
 QCoro::Task<AnitabiData::Outcome> AnitabiData::fetchWork(QPointer<AnitabiData> self,
-                                                         Dependencies deps, qint64 id)
+                                                         Dependencies deps, qint64 id, CancelToken stop)
 {
-    Outcome outcome = co_await online(deps, id);
+    Outcome outcome = co_await online(deps, id, stop);
     if (!outcome) {
         if (auto packaged = packagedWork(deps, id))
             outcome = std::move(*packaged);
     }
-    if (self)
+    if (self && !stop.isCancelled())
         self->finish(id, outcome);
     co_return outcome;
 }
@@ -68,16 +78,12 @@ void AnitabiData::finish(qint64 id, const Outcome &outcome)
         m_cache.insert(id, *outcome);
 }
 
-QCoro::Task<AnitabiData::Outcome> AnitabiData::online(Dependencies deps, qint64 id)
+QCoro::Task<AnitabiData::Outcome> AnitabiData::online(Dependencies deps, qint64 id, CancelToken stop)
 {
     using namespace AnitabiDocuments;
     // Both requests are under way before either is awaited.
-    // Caps a few times the largest honest reply. The lite document holds ten
-    // landmarks (about 3 KB). A landmark of the detail list is about 350 bytes
-    // with its origin link: 577 landmarks are 200 KB, a work of 1,000 about
-    // 350 KB; 4 MiB holds more than ten thousand.
-    auto liteRequest = fetch(deps, id, u"lite"_qs, 256 * 1024);
-    auto detailRequest = fetch(deps, id, u"points/detail"_qs, 4 * 1024 * 1024);
+    auto liteRequest = fetch(deps, id, u"lite"_qs, deps.lite, stop);
+    auto detailRequest = fetch(deps, id, u"points/detail"_qs, deps.detail, stop);
     const EndpointResult<QJsonValue> liteReply = co_await liteRequest;
     const EndpointResult<QJsonValue> detailReply = co_await detailRequest;
 
@@ -109,7 +115,8 @@ QCoro::Task<AnitabiData::Outcome> AnitabiData::online(Dependencies deps, qint64 
 }
 
 QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependencies deps, qint64 id,
-                                                                        QString path, qint64 maxBytes)
+                                                                        QString path, RequestLimits limits,
+                                                                        CancelToken stop)
 {
     using Reply = EndpointResult<QJsonValue>;
     const QUrl base = deps.endpoints.anitabiApi;
@@ -118,10 +125,9 @@ QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependen
     request.path = u"/bangumi/"_qs + QString::number(id) + u'/' + path;
     request.userAgent = deps.endpoints.userAgent(Endpoints::Client::Anitabi);
     request.alsoAccepted = {404, 410}; // no such work
-    request.timeoutMs = deps.requestTimeoutMs;
+    request.limits = limits;
     request.bypassCache = true;
-    request.maxBytes = maxBytes;
-    const HttpResult result = co_await Http::json(request, CancelToken());
+    const HttpResult result = co_await Http::json(request, stop);
     if (!result)
         co_return Reply{Reply::Failed, std::nullopt};
     // A reply from anywhere else is not Anitabi's.

@@ -22,6 +22,17 @@ class AnitabiData : public QObject {
 public:
     using Packaged = std::function<std::optional<AnitabiWork>(qint64 id, const QString &imageHost)>;
 
+    // Eight seconds without progress, thirty in all. Caps a few times the
+    // largest honest reply: the summary holds ten landmarks (about 3 KB); a
+    // landmark of the list is about 350 bytes with its origin link, so 577
+    // landmarks are 200 KB, and 4 MiB hold more than ten thousand.
+    static constexpr RequestLimits liteLimits{.stall = std::chrono::seconds(8),
+                                              .ceiling = std::chrono::seconds(30),
+                                              .maxBytes = 256 * 1024};
+    static constexpr RequestLimits detailLimits{.stall = std::chrono::seconds(8),
+                                                .ceiling = std::chrono::seconds(30),
+                                                .maxBytes = 4 * 1024 * 1024};
+
     struct Dependencies {
         Endpoints endpoints = Endpoints::defaults();
         const Clock *clock = &Clock::system();
@@ -30,7 +41,8 @@ public:
         Packaged packaged = [](qint64 id, const QString &imageHost) {
             return AnitabiLandmarkPack::shared().work(id, imageHost);
         };
-        int requestTimeoutMs = 8000;
+        RequestLimits lite = liteLimits;
+        RequestLimits detail = detailLimits;
     };
 
     // Absent error: the caller was cancelled (never shown to the user).
@@ -52,7 +64,8 @@ public:
 
     explicit AnitabiData(Dependencies dependencies, QObject *parent = nullptr);
 
-    // The work, from the cache unless `refresh`, else from the service.
+    // The work, from the cache unless `refresh`, else from the service. A
+    // refresh never joins the work's running fetch: it ends that one and starts anew.
     QCoro::Task<Result> load(qint64 id, bool refresh, CancelToken token);
 
     // The packaged work, at once.
@@ -62,15 +75,20 @@ public:
 
 private:
     using Outcome = std::expected<AnitabiWork, AnitabiError>;
+    struct Fetch {
+        SharedTask<Outcome> task;
+        CancelToken stop; // a refresh ends its requests
+    };
 
-    static QCoro::Task<Outcome> fetchWork(QPointer<AnitabiData> self, Dependencies deps, qint64 id);
-    static QCoro::Task<Outcome> online(Dependencies deps, qint64 id);
+    static QCoro::Task<Outcome> fetchWork(QPointer<AnitabiData> self, Dependencies deps, qint64 id,
+                                          CancelToken stop);
+    static QCoro::Task<Outcome> online(Dependencies deps, qint64 id, CancelToken stop);
     static QCoro::Task<EndpointResult<QJsonValue>> fetch(Dependencies deps, qint64 id, QString path,
-                                                         qint64 maxBytes);
+                                                         RequestLimits limits, CancelToken stop);
     static std::optional<AnitabiWork> packagedWork(const Dependencies &deps, qint64 id);
     void finish(qint64 id, const Outcome &outcome);
 
     Dependencies m_deps;
     QHash<qint64, AnitabiWork> m_cache;
-    QHash<qint64, SharedTask<Outcome>> m_pending;
+    QHash<qint64, Fetch> m_pending;
 };

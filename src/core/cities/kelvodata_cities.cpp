@@ -51,8 +51,7 @@ QCoro::Task<KelvoData::CitiesResult> KelvoData::searchCities(QString query, QLis
     request.path = u"/v1/search"_qs;
     request.query = {{u"name"_qs, q}, {u"count"_qs, u"15"_qs}, {u"language"_qs, u"zh"_qs}, {u"format"_qs, u"json"_qs}};
     request.userAgent = m_deps.endpoints.userAgent();
-    request.timeoutMs = m_deps.lookupTimeoutMs;
-    request.maxBytes = citySearchMaxBytes;
+    request.limits = m_deps.geocoding;
     const HttpResult reply = co_await Http::json(request, token);
     if (!reply)
         co_return std::unexpected(reply.error());

@@ -1,8 +1,7 @@
 #include "map/maptiles.h"
+#include "map/wholepicture.h"
 
-#include <QBuffer>
 #include <QDateTime>
-#include <QImageReader>
 #include <QNetworkDiskCache>
 
 namespace {
@@ -37,21 +36,6 @@ private:
     }
 };
 
-std::expected<QImage, WebError> decode(const QByteArray &body, int largestSide)
-{
-    QBuffer buffer;
-    buffer.setData(body);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
-        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("not a tile picture")});
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::unexpected(WebError{WebErrorKind::Decoding, reader.errorString()});
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
 } // namespace
 
 struct MapTiles::Turn {
@@ -79,13 +63,11 @@ void MapTiles::startNextWaiting()
         m_waiting.takeFirst().resume();
 }
 
-MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles, int timeoutMs,
-                   RequestLimits limits)
+MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int memoryTiles, RequestLimits limits)
     : m_template(endpoints.tileServer),
       m_userAgent(endpoints.userAgent(Endpoints::Client::Kelvo)),
       m_limits(limits),
-      m_memory(memoryTiles * 256), // cost in KiB; a decoded tile is 256 KiB
-      m_timeoutMs(timeoutMs)
+      m_memory(memoryTiles * 256) // cost in KiB; a decoded tile is 256 KiB
 {
     auto *cache = new TileDiskCache(&m_manager);
     cache->setCacheDirectory(cacheFolder);
@@ -183,10 +165,8 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
     request.url = url;
     request.headers = {{"User-Agent", m_userAgent}};
     request.manager = &m_manager;
-    request.timeoutMs = m_timeoutMs;
+    request.limits = m_limits;
     request.cacheOnly = !networkWorthTrying();
-    request.totalLimitMs = int(m_limits.ceiling.count());
-    request.maxBytes = m_limits.maxBytes;
     ++m_inFlight;
     auto sending = Http::send(request, token); // named before it is awaited (GCC 12)
     const HttpResult response = co_await sending;
@@ -198,9 +178,9 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
         image = std::unexpected(WebError{WebErrorKind::BadServerResponse,
                                          QStringLiteral("status %1").arg(response->status)});
     else if (response)
-        image = decode(response->body, largestSide);
+        image = WholePicture::decode(response->body, largestSide);
     // Kept, an error page, a broken picture or a body cut short would stand
-    // for the picture all week.
+    // for the picture all week, and be shown without a request.
     if (!image)
         m_manager.cache()->remove(request.url);
     co_return image;

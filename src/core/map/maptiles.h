@@ -25,27 +25,27 @@ public:
     enum class Outage { None, Offline, Unavailable };
 
     static constexpr int maxInFlight = 4;
-    // A tile request without progress for this long has failed.
-    static constexpr int defaultTimeoutMs = 10'000;
     // Offline, the network is tried again after this long.
     static constexpr qint64 offlineRetryMs = 20'000;
     static constexpr qint64 diskCacheBytes = 200LL * 1024 * 1024;
     // 256 KB each: 6 MB, three times what a map on a page shows at once.
     static constexpr int defaultMemoryTiles = 24;
-    // A tile is tens of kilobytes; a slow but honest one comes well within 45 s.
-    static constexpr RequestLimits defaultLimits{std::chrono::seconds(45), 1024 * 1024};
+    // A tile is tens of kilobytes; a slow but honest one comes well within 45 s,
+    // and one without progress for 10 s has failed.
+    static constexpr RequestLimits defaultLimits{.stall = std::chrono::seconds(10),
+                                                 .ceiling = std::chrono::seconds(45),
+                                                 .maxBytes = 1024 * 1024};
 
     MapTiles(const Endpoints &endpoints, const QString &cacheFolder,
-             int memoryTiles = defaultMemoryTiles, int timeoutMs = defaultTimeoutMs,
-             RequestLimits limits = defaultLimits);
+             int memoryTiles = defaultMemoryTiles, RequestLimits limits = defaultLimits);
 
     // The URL of a tile: the template's {z}, {x} and {y} filled in.
     QUrl url(TileId tile) const;
     // The decoded tile when it is in memory, else a null image.
     QImage cached(TileId tile) const;
     // The tile from memory, the disk cache or the server. A status other than
-    // 200 is a bad server response, bytes that are no picture a decoding error;
-    // neither stays in the disk cache, so the tile is asked for again next time.
+    // 200 is a bad server response, bytes that are no whole picture a decoding
+    // error; neither stays in the disk cache, so the tile is asked for again next time.
     QCoro::Task<std::expected<QImage, WebError>> fetch(TileId tile, CancelToken token);
     // A picture of any host, through the same cache and turns, not kept in memory.
     QCoro::Task<std::expected<QImage, WebError>> fetchPicture(QUrl url, CancelToken token);
@@ -72,7 +72,6 @@ private:
     RequestLimits m_limits;
     QNetworkAccessManager m_manager;
     QCache<TileId, QImage> m_memory;
-    int m_timeoutMs;
     int m_inFlight = 0;
     QList<std::coroutine_handle<>> m_waiting;
     Outage m_outage = Outage::None;

@@ -75,8 +75,7 @@ QCoro::Task<KelvoData::ClimateResult> KelvoData::getHistoricalClimate(KelvoCity 
         {u"models"_qs, u"era5"_qs},
     };
     request.userAgent = m_deps.endpoints.userAgent();
-    request.timeoutMs = m_deps.archiveTimeoutMs;
-    request.maxBytes = climateMaxBytes;
+    request.limits = m_deps.archive;
     // Its own token: the fetch is shared and never cancelled by a caller.
     const HttpResult reply = co_await Http::json(request, CancelToken());
     if (!reply)

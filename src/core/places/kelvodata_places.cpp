@@ -61,8 +61,7 @@ QCoro::Task<KelvoData::SpotsResult> KelvoData::wikiPlaces(KelvoCity city, Cancel
         {QStringLiteral("format"), QStringLiteral("json")},
     };
     request.userAgent = m_deps.endpoints.userAgent();
-    request.timeoutMs = m_deps.lookupTimeoutMs;
-    request.maxBytes = placesMaxBytes;
+    request.limits = m_deps.geosearch;
     const HttpResult reply = co_await Http::json(request, token);
     if (!reply)
         co_return std::unexpected(reply.error());

@@ -18,8 +18,8 @@ QString osmFilter(PoiCategory category)
 
 } // namespace
 
-OverpassMapService::OverpassMapService(Endpoints endpoints, int timeoutMs)
-    : m_endpoints(std::move(endpoints)), m_timeoutMs(timeoutMs)
+OverpassMapService::OverpassMapService(Endpoints endpoints, RequestLimits limits)
+    : m_endpoints(std::move(endpoints)), m_limits(limits)
 {
 }
 
@@ -63,8 +63,7 @@ QCoro::Task<MapItemsResult> OverpassMapService::pointsOfInterest(PointsOfInteres
     http.body = "data=" + QUrl::toPercentEncoding(query(request));
     http.contentType = "application/x-www-form-urlencoded";
     http.userAgent = m_endpoints.userAgent();
-    http.timeoutMs = m_timeoutMs;
-    http.maxBytes = maxReplyBytes;
+    http.limits = m_limits;
     const HttpResult result = co_await Http::json(http, token);
     if (!result)
         co_return std::unexpected(result.error());

@@ -32,16 +32,18 @@ public:
 class OverpassMapService : public MapService {
 public:
     // The time the server may spend on a query (its time-outs arrive as status
-    // 200 with a remark), and ours to wait for progress.
+    // 200 with a remark).
     static constexpr int serverTimeoutSeconds = 20;
-    static constexpr int defaultTimeoutMs = (serverTimeoutSeconds + 5) * 1000;
-    // Every named place within a few kilometres of a city centre, with all its
-    // tags, is tens of thousands of elements of about 400 bytes: a real answer
-    // can be megabytes, so the largest cap of any service.
-    static constexpr qint64 maxReplyBytes = Http::maxBodyBytes;
+    // Ours to wait for progress, a little longer, and a minute in all. Every
+    // named place within a few kilometres of a city centre, with all its tags,
+    // is tens of thousands of elements of about 400 bytes: a real answer can be
+    // megabytes, so the largest cap of any service.
+    static constexpr RequestLimits defaultLimits{.stall = std::chrono::seconds(serverTimeoutSeconds + 5),
+                                                 .ceiling = std::chrono::seconds(60),
+                                                 .maxBytes = Http::maxBodyBytes};
 
     explicit OverpassMapService(Endpoints endpoints = Endpoints::defaults(),
-                                int timeoutMs = defaultTimeoutMs);
+                                RequestLimits limits = defaultLimits);
 
     QCoro::Task<MapItemsResult> pointsOfInterest(PointsOfInterestRequest request,
                                                  CancelToken token) override;
@@ -53,5 +55,5 @@ public:
 
 private:
     Endpoints m_endpoints;
-    int m_timeoutMs;
+    RequestLimits m_limits;
 };

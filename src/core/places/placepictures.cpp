@@ -170,8 +170,7 @@ QCoro::Task<> PlacePictures::fetch(QUrl site, QStringList titles, CancelToken to
         {QStringLiteral("titles"), titles.join(u'|')},
     };
     request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
-    request.totalLimitMs = int(m_limits.ceiling.count());
-    request.maxBytes = m_limits.maxBytes;
+    request.limits = m_limits;
     const HttpResult reply = co_await Http::json(request, token);
     if (token.isCancelled())
         co_return;

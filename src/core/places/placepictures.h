@@ -45,7 +45,7 @@ public:
 
     // Fifty titles' pictures are well under 1 MiB; a slow but honest answer
     // comes well within 30 s.
-    static constexpr RequestLimits defaultLimits{std::chrono::seconds(30), 1024 * 1024};
+    static constexpr RequestLimits defaultLimits{.ceiling = std::chrono::seconds(30), .maxBytes = 1024 * 1024};
 
     PlacePictures(Endpoints endpoints, const Clock &clock, RequestLimits limits = defaultLimits);
 

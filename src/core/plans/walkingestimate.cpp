@@ -26,6 +26,8 @@ QString walkFailureText(WalkFailure failure)
     switch (failure) {
     case WalkFailure::Offline:
         return QStringLiteral("未联网");
+    case WalkFailure::Redirected:
+        return QStringLiteral("服务地址重定向过多");
     case WalkFailure::Busy:
         return QStringLiteral("路线服务繁忙，请稍后再试");
     case WalkFailure::NoRoute:

@@ -19,6 +19,7 @@ QString walkEstimateText(const PilgrimageWalkEstimate &estimate);
 // Why no estimate came.
 enum class WalkFailure {
     Offline,      // no connection to the routing service
+    Redirected,   // its address redirects in a loop
     Busy,         // it refused for now (429) or failed (5xx)
     NoRoute,      // it knows no walk between the points (NoRoute, NoSegment)
     Unrecognised, // anything else it answered

@@ -174,14 +174,20 @@ WalkingRoutes::send(QString path, QList<QPair<QString, QString>> query, CancelTo
     request.query = std::move(query);
     request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
     request.alsoAccepted = failureStatuses();
-    request.totalLimitMs = int(m_limits.ceiling.count());
-    request.maxBytes = m_limits.maxBytes;
+    request.limits = m_limits;
     HttpResult response = co_await Http::json(std::move(request), token);
     if (token.isCancelled())
         co_return std::unexpected(WalkFailure::Cancelled);
-    if (!response)
-        co_return std::unexpected(response.error().kind == WebErrorKind::Transport ? WalkFailure::Offline
-                                                                                   : WalkFailure::Unrecognised);
+    if (!response) {
+        switch (response.error().kind) {
+        case WebErrorKind::Transport:
+            co_return std::unexpected(WalkFailure::Offline);
+        case WebErrorKind::TooManyRedirects:
+            co_return std::unexpected(WalkFailure::Redirected);
+        default:
+            co_return std::unexpected(WalkFailure::Unrecognised);
+        }
+    }
     co_return std::move(*response);
 }
 

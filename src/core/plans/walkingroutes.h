@@ -34,7 +34,7 @@ class WalkingRoutes : public QObject {
 public:
     // A route with its full walking line is well under 4 MiB; a slow but honest
     // server answers well within 30 s.
-    static constexpr RequestLimits defaultLimits{std::chrono::seconds(30), 4 * 1024 * 1024};
+    static constexpr RequestLimits defaultLimits{.ceiling = std::chrono::seconds(30), .maxBytes = 4 * 1024 * 1024};
 
     explicit WalkingRoutes(Endpoints endpoints = Endpoints::defaults(), const Clock &clock = Clock::system(),
                            std::chrono::milliseconds minInterval = std::chrono::seconds(1),

@@ -106,7 +106,8 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     QNetworkRequest r(request.url);
     for (const auto &[name, value] : request.headers)
         r.setRawHeader(name, value);
-    r.setTransferTimeout(request.timeoutMs);
+    r.setTransferTimeout(int(request.limits.stall.count()));
+    r.setMaximumRedirectsAllowed(maxRedirects);
     r.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                    request.bypassCache ? QNetworkRequest::AlwaysNetwork
                    : request.cacheOnly ? QNetworkRequest::AlwaysCache
@@ -131,17 +132,15 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
                          }),
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                          [&](qint64 received, qint64 total) {
-                             if (received > request.maxBytes || total > request.maxBytes) {
+                             if (received > request.limits.maxBytes || total > request.limits.maxBytes) {
                                  tooLarge = true;
                                  reply->abort();
                              }
                          }),
         QObject::connect(&limit, &QTimer::timeout, reply, [&] { overTime = true; reply->abort(); }),
     };
-    if (request.totalLimitMs > 0) {
-        limit.setSingleShot(true);
-        limit.start(request.totalLimitMs);
-    }
+    limit.setSingleShot(true);
+    limit.start(request.limits.ceiling);
 
     co_await finished(reply);
 
@@ -152,15 +151,17 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
 
     if (cancelled)
         co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
-    const QString overSize = QStringLiteral("body over %1 bytes").arg(request.maxBytes);
+    const QString overSize = QStringLiteral("body over %1 bytes").arg(request.limits.maxBytes);
     if (tooLarge)
         co_return std::unexpected(WebError{WebErrorKind::BadServerResponse, overSize});
     if (overTime)
         co_return std::unexpected(WebError{WebErrorKind::Transport, QStringLiteral("timed out")});
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::TooManyRedirectsError)
+        co_return std::unexpected(WebError{WebErrorKind::TooManyRedirects, reply->url().toString()});
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A connection lost or silent after the head is as much a transport
     // failure as one lost before it: the body is not all there.
-    const QNetworkReply::NetworkError error = reply->error();
     const bool connectionFailed = error != QNetworkReply::NoError
                                   && error <= QNetworkReply::UnknownProxyError;
     if (!status.isValid() || connectionFailed)
@@ -170,7 +171,7 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     response.finalUrl = reply->url();
     response.fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
     response.body = reply->readAll(); // HTTP-level errors keep their body
-    if (response.body.size() > request.maxBytes)
+    if (response.body.size() > request.limits.maxBytes)
         co_return std::unexpected(WebError{WebErrorKind::BadServerResponse, overSize});
     co_return response;
 }
@@ -186,9 +187,7 @@ QCoro::Task<HttpResult> json(JsonRequest request, CancelToken token)
     if (!request.contentType.isEmpty())
         http.headers.append({"Content-Type", request.contentType});
     http.body = request.body;
-    http.timeoutMs = request.timeoutMs;
-    http.totalLimitMs = request.totalLimitMs;
-    http.maxBytes = request.maxBytes;
+    http.limits = request.limits;
     http.bypassCache = request.bypassCache;
     http.manager = request.manager;
     HttpResult result = co_await send(http, token);

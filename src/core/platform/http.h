@@ -21,6 +21,7 @@ class QNetworkReply;
 enum class WebErrorKind {
     BadUrl,            // no URL could be formed
     Transport,         // no connection, time-out or ceiling, TLS failure
+    TooManyRedirects,  // redirected more than Http::maxRedirects times
     BadServerResponse, // not HTTP, a status outside what the caller accepts, or over its size cap
     Decoding,          // the body is not the expected document
     Cancelled,         // the calling task was cancelled
@@ -37,13 +38,18 @@ namespace Http {
 inline constexpr qint64 maxBodyBytes = 16 * 1024 * 1024;
 // Larger bodies are read on a worker thread, so the GUI keeps drawing.
 inline constexpr qint64 workerReadBytes = 256 * 1024;
+// A request redirected more often than this is in a loop.
+inline constexpr int maxRedirects = 10;
 }
 
-// What one kind of request may take: the whole exchange at most `ceiling`,
-// however steadily it trickles in (then a transport failure), and a body of
-// `maxBytes` at most (else a bad server response).
+// What one kind of request may take: `stall` without any progress, and the
+// whole exchange `ceiling` however steadily it trickles in (either ends it as
+// a transport failure and frees its connection), and a body of `maxBytes` at
+// most (else a bad server response). Each service states its own; the
+// defaults are the outer bounds.
 struct RequestLimits {
-    std::chrono::milliseconds ceiling;
+    std::chrono::milliseconds stall = std::chrono::seconds(30);
+    std::chrono::milliseconds ceiling = std::chrono::seconds(60);
     qint64 maxBytes = Http::maxBodyBytes;
 };
 
@@ -52,9 +58,7 @@ struct HttpRequest {
     QByteArray method = "GET";
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int timeoutMs = 30'000;       // without any progress
-    int totalLimitMs = 0;         // whole exchange; 0 = none
-    qint64 maxBytes = Http::maxBodyBytes;
+    RequestLimits limits;
     bool bypassCache = false;     // never answer from a local cache
     bool cacheOnly = false;       // answer from the local cache or fail, without the network
     QNetworkAccessManager *manager = nullptr; // null: the shared one; GETs use its cache
@@ -81,9 +85,7 @@ struct JsonRequest {
     // Statuses besides 200-299 that the caller reads itself; any other is a
     // bad server response.
     QList<int> alsoAccepted;
-    int timeoutMs = 30'000; // without any progress
-    int totalLimitMs = 0;   // whole exchange, only where a service sets one
-    qint64 maxBytes = Http::maxBodyBytes;
+    RequestLimits limits;
     bool bypassCache = false;
     QNetworkAccessManager *manager = nullptr; // null: the shared one
 };
@@ -107,7 +109,8 @@ inline Finished finished(QNetworkReply *reply)
 }
 
 // The one way requests are sent. Any HTTP status is a response; the caller
-// judges it. Cancelling the token aborts the request.
+// judges it. Cancelling the token aborts the request and closes its connection,
+// as its limits do.
 QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token);
 
 // While held, requests wait to be sent until released (or cancelled). The app holds
