@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
-#include <QCoroSignal>
 
 #include <cmath>
 
@@ -221,7 +220,7 @@ QCoro::Task<bool> WalkingRoutes::awaitTurn(CancelToken token)
             }
             m_clock.startTimer(wake, std::chrono::milliseconds(wait));
         }
-        co_await qCoro(&wake, &QTimer::timeout);
+        co_await timerFired(wake);
         if (!self)
             co_return false;
     }

@@ -1,7 +1,6 @@
 #include "platform/canceltoken.h"
 
 #include <QTimer>
-#include <QCoroSignal>
 
 void CancelToken::cancel() const
 {
@@ -20,8 +19,13 @@ QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, CancelToken token
     QObject::connect(token.notifier(), &CancelState::cancelRequested, &timer,
                      [&timer] { timer.start(0); });
     timer.start(duration);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await timerFired(timer);
     co_return !token.isCancelled();
+}
+
+void TimerFired::await_suspend(std::coroutine_handle<> waiting) const
+{
+    QObject::connect(timer, &QTimer::timeout, timer, [waiting] { waiting.resume(); }, Qt::SingleShotConnection);
 }
 
 void ViewTask::cancel()

@@ -4,7 +4,10 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <coroutine>
 #include <memory>
+
+class QTimer;
 
 class CancelState : public QObject {
     Q_OBJECT
@@ -27,6 +30,20 @@ public:
 private:
     std::shared_ptr<CancelState> m_state;
 };
+
+// Resumes at the timer's next timeout, once: the one way a coroutine waits on a
+// timer. QCoro's signal awaiter binds QTimer::timeout's private argument
+// through a null pointer, which UndefinedBehaviorSanitizer stops at.
+struct TimerFired {
+    QTimer *timer;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const;
+    void await_resume() const noexcept {}
+};
+inline TimerFired timerFired(QTimer &timer)
+{
+    return {&timer};
+}
 
 // Waits, ending early on cancellation; true when the full time passed.
 QCoro::Task<bool> sleepFor(std::chrono::milliseconds duration, CancelToken token);

@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
-#include <QCoroSignal>
 
 #include <utility>
 
@@ -38,7 +37,7 @@ QCoro::Task<> released(const CancelToken &token)
     wake.setSingleShot(true);
     gate().waiting.append(&wake);
     QObject::connect(token.notifier(), &CancelState::cancelRequested, &wake, [&wake] { wake.start(0); });
-    co_await qCoro(&wake, &QTimer::timeout);
+    co_await timerFired(wake);
 }
 
 } // namespace
