@@ -8,12 +8,11 @@ class CountingStore final : public KeyValueStore {
 public:
     explicit CountingStore(const QString &file) : m_settings(file) {}
     QJsonValue value(const QString &key) const override { return m_settings.value(key); }
-    bool setValue(const QString &key, const QJsonValue &value) override
+    bool update(const QString &key, const Update &change) override
     {
         writes.append(key);
-        return m_settings.setValue(key, value);
+        return m_settings.update(key, change);
     }
-    bool remove(const QString &key) override { return m_settings.remove(key); }
     bool setAside(const QString &key, const QJsonValue &value) override
     {
         writes.append(key + QStringLiteral(".unreadable"));

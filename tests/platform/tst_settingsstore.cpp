@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -357,6 +358,61 @@ private slots:
         QCOMPARE(saved.keys(), (QStringList{u"k"_qs, u"plans.unreadable-20261216T184500"_qs, u"theirs"_qs}));
         QCOMPARE(store.value(u"theirs"_qs), QJsonValue(3));
         QVERIFY(!store.saveOverdue());
+    }
+
+    // At quit the user decides about changes still waiting: they are told
+    // waiting while the lock is held, and either written once it is free or
+    // dropped.
+    void waitingChangesWrittenOrDropped_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::newRow("written") << false;
+        QTest::newRow("dropped") << true;
+    }
+    void waitingChangesWrittenOrDropped()
+    {
+        QFETCH(bool, drop);
+        const QString file = newFolder() + u"/kelvo.json"_qs;
+        SettingsStore store(file);
+        QVERIFY(store.setValue(u"k"_qs, 1));
+        QSignalSpy pending(&store, &KeyValueStore::pendingChanged);
+        QLockFile other(file + u".lock"_qs);
+        QVERIFY(other.tryLock(0));
+        QVERIFY(store.setValue(u"k"_qs, 2));
+        QVERIFY(store.setValue(u"j"_qs, 3));
+        QVERIFY(store.hasPending());
+        QCOMPARE(pending.count(), 1);
+        if (drop) {
+            store.discardPending();
+            QCOMPARE(store.value(u"k"_qs), QJsonValue(1));
+        }
+        QCOMPARE(store.hasPending(), !drop);
+        QCOMPARE(pending.count(), drop ? 2 : 1);
+        other.unlock();
+        if (!drop)
+            QTRY_VERIFY(!store.hasPending());
+        QTest::qWait(300);
+        QCOMPARE(pending.count(), 2);
+        const QJsonObject expected = drop ? QJsonObject{{"k", 1}} : QJsonObject{{"k", 2}, {"j", 3}};
+        QCOMPARE(fileObject(file), expected);
+    }
+
+    // A lock no writer holds that cannot be removed (here a folder in its
+    // place) is no writer at work: a change is refused at once instead of
+    // waiting for ever.
+    void stuckLockRefusesTheChange()
+    {
+        const QString file = newFolder() + u"/kelvo.json"_qs;
+        SettingsStore store(file);
+        QVERIFY(store.setValue(u"k"_qs, 1));
+        const QString lock = file + u".lock"_qs;
+        QVERIFY(QDir().mkpath(lock + u"/inside"_qs));
+        const timeval tenSecondsAgo{::time(nullptr) - 10, 0};
+        const timeval times[2]{tenSecondsAgo, tenSecondsAgo};
+        QCOMPARE(::utimes(QFile::encodeName(lock).constData(), times), 0);
+        QVERIFY(!store.setValue(u"k"_qs, 2));
+        QVERIFY(!store.hasPending());
+        QCOMPARE(store.value(u"k"_qs), QJsonValue(1));
     }
 
     // A change that still cannot be written after a few seconds shows as not

@@ -43,15 +43,42 @@ QStringList sorted(const QSet<QString> &set)
 
 } // namespace
 
-PackingChecklistStore::PackingChecklistStore(KeyValueStore &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults)
+std::optional<PackingChecklistStore::Checkmarks> PackingChecklistStore::decodeStored(const QJsonValue &stored)
 {
-    const QJsonObject entries = m_defaults.value(QString(storageKey)).toObject();
+    // Entries of any other shape are left out.
+    Checkmarks checkmarks;
+    const QJsonObject entries = stored.toObject();
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         auto items = textSet(it.value());
         if (items && !items->isEmpty())
-            m_checkmarks.insert(it.key(), std::move(*items));
+            checkmarks.insert(it.key(), std::move(*items));
     }
+    return checkmarks;
+}
+
+QJsonValue PackingChecklistStore::encodeStored(const Checkmarks &checkmarks)
+{
+    QJsonObject document;
+    for (auto it = checkmarks.cbegin(); it != checkmarks.cend(); ++it)
+        if (!it->isEmpty())
+            document.insert(it.key(), QJsonArray::fromStringList(sorted(it.value())));
+    return document;
+}
+
+PackingChecklistStore::PackingChecklistStore(KeyValueStore &defaults, QObject *parent)
+    : QObject(parent), m_stored(defaults, QString(storageKey), &decodeStored, &encodeStored)
+{
+    m_checkmarks = m_stored.read();
+    connect(&defaults, &KeyValueStore::changedElsewhere, this, &PackingChecklistStore::reload);
+}
+
+void PackingChecklistStore::reload()
+{
+    Checkmarks checkmarks = m_stored.read();
+    if (checkmarks == m_checkmarks)
+        return;
+    m_checkmarks = std::move(checkmarks);
+    emit changed();
 }
 
 QString PackingChecklistStore::itemKey(const QString &name, PackingChecklistCategory category)
@@ -70,21 +97,18 @@ bool PackingChecklistStore::setComplete(bool ticked, const QString &name,
                                         PackingChecklistCategory category,
                                         const PackingChecklistScope &scope)
 {
-    const QString scopeKey = scope.key();
-    QSet<QString> items = m_checkmarks.value(scopeKey);
     const QString key = itemKey(name, category);
-    if (ticked == items.contains(key))
+    if (ticked == isComplete(name, category, scope))
         return true; // nothing changes, nothing is written
-    if (ticked)
-        items.insert(key);
-    else
-        items.remove(key);
-    QHash<QString, QSet<QString>> checkmarks = m_checkmarks;
-    if (items.isEmpty())
-        checkmarks.remove(scopeKey);
-    else
-        checkmarks.insert(scopeKey, items);
-    return save(std::move(checkmarks));
+    return save([scopeKey = scope.key(), key, ticked](Checkmarks &checkmarks) {
+        QSet<QString> &items = checkmarks[scopeKey];
+        if (ticked)
+            items.insert(key);
+        else
+            items.remove(key);
+        if (items.isEmpty())
+            checkmarks.remove(scopeKey);
+    });
 }
 
 bool PackingChecklistStore::hasProgress(const PackingChecklistScope &scope) const
@@ -96,21 +120,16 @@ bool PackingChecklistStore::resetProgress(const PackingChecklistScope &scope)
 {
     if (!hasProgress(scope))
         return true;
-    QHash<QString, QSet<QString>> checkmarks = m_checkmarks;
-    checkmarks.remove(scope.key());
-    return save(std::move(checkmarks));
+    return save([scopeKey = scope.key()](Checkmarks &checkmarks) { checkmarks.remove(scopeKey); });
 }
 
-bool PackingChecklistStore::save(QHash<QString, QSet<QString>> checkmarks)
+bool PackingChecklistStore::save(StoredDocument<Checkmarks>::Change change)
 {
-    QJsonObject document;
-    for (auto it = checkmarks.cbegin(); it != checkmarks.cend(); ++it)
-        document.insert(it.key(), QJsonArray::fromStringList(sorted(it.value())));
-    const bool saved = m_defaults.setValue(QString(storageKey), document);
+    const bool saved = m_stored.apply(std::move(change));
     setWriteFailed(!saved);
     if (!saved)
         return false;
-    m_checkmarks = std::move(checkmarks);
+    m_checkmarks = m_stored.read();
     emit changed();
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
+#include "platform/storeddocument.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
-
-class KeyValueStore;
 
 // The city and month a checklist belongs to.
 struct PackingChecklistScope {
@@ -20,8 +20,10 @@ size_t qHash(const PackingChecklistScope &scope, size_t seed = 0);
 enum class PackingChecklistCategory { Clothing, Items };
 
 // The user's ticks per city and month, kept in the key-value store as one
-// document written at every change. A change that cannot be written does not
-// take effect. GUI thread only.
+// document written at every change. A change (this tick, this reset) is
+// applied to the ticks as the file holds them, so another kelvo's ticks are
+// kept, and are read when it saves them. A change that cannot be written does
+// not take effect. GUI thread only.
 class PackingChecklistStore : public QObject {
     Q_OBJECT
     // The last change could not be saved (KeyValueStore::writeFailedMessage());
@@ -51,11 +53,15 @@ signals:
     void writeFailedChanged();
 
 private:
-    // Writes `checkmarks` and takes them on when saved.
-    bool save(QHash<QString, QSet<QString>> checkmarks);
+    using Checkmarks = QHash<QString, QSet<QString>>; // scope key -> item keys; no empty sets
+    static std::optional<Checkmarks> decodeStored(const QJsonValue &stored);
+    static QJsonValue encodeStored(const Checkmarks &checkmarks);
+    // Applies `change` to the stored ticks and takes them on when saved.
+    bool save(StoredDocument<Checkmarks>::Change change);
+    void reload();
     void setWriteFailed(bool failed);
 
-    KeyValueStore &m_defaults;
-    QHash<QString, QSet<QString>> m_checkmarks; // scope key -> item keys; no empty sets
+    StoredDocument<Checkmarks> m_stored;
+    Checkmarks m_checkmarks;
     bool m_writeFailed = false;
 };

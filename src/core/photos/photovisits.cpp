@@ -38,34 +38,52 @@ QByteArray PhotoVisits::encode(const QList<PhotoVisit> &visits)
     return QJsonDocument(QJsonObject{{u"photos"_qs, photos}}).toJson(QJsonDocument::Compact);
 }
 
-PhotoVisits::PhotoVisits(KeyValueStore &store, QObject *parent) : QObject(parent), m_store(store)
+std::optional<QList<PhotoVisit>> PhotoVisits::decodeStored(const QJsonValue &stored)
 {
-    const QJsonValue radius = m_store.value(QString(radiusKey));
-    if (radius.isDouble() && radiusChoices().contains(radius.toDouble()))
-        m_radius = int(radius.toDouble());
-
-    const QJsonValue stored = m_store.value(QString(storageKey));
-    if (stored.isUndefined())
-        return;
     // A JSON string of the compact UTF-8 text, as the walking plans are kept.
-    const auto visits = stored.isString() ? decode(stored.toString().toUtf8()) : std::nullopt;
-    if (visits)
-        m_visits = *visits;
-    else
-        m_unreadable = stored;
+    return stored.isString() ? decode(stored.toString().toUtf8()) : std::nullopt;
 }
 
-qsizetype PhotoVisits::indexOf(const QString &path) const
+QJsonValue PhotoVisits::encodeStored(const QList<PhotoVisit> &visits)
 {
-    for (qsizetype i = 0; i < m_visits.size(); ++i)
-        if (m_visits[i].path == path)
+    return QString::fromUtf8(encode(visits));
+}
+
+PhotoVisits::PhotoVisits(KeyValueStore &store, QObject *parent)
+    : QObject(parent), m_stored(store, QString(storageKey), &decodeStored, &encodeStored)
+{
+    const QJsonValue radius = store.value(QString(radiusKey));
+    if (radius.isDouble() && radiusChoices().contains(radius.toDouble()))
+        m_radius = int(radius.toDouble());
+    m_visits = m_stored.read();
+    connect(&store, &KeyValueStore::changedElsewhere, this, &PhotoVisits::reload);
+}
+
+void PhotoVisits::reload()
+{
+    const QJsonValue radius = m_stored.store().value(QString(radiusKey));
+    if (radius.isDouble() && radiusChoices().contains(radius.toDouble()) && int(radius.toDouble()) != m_radius) {
+        m_radius = int(radius.toDouble());
+        emit matchRadiusChanged();
+    }
+    QList<PhotoVisit> visits = m_stored.read();
+    if (visits == m_visits)
+        return;
+    m_visits = std::move(visits);
+    emit changed();
+}
+
+qsizetype PhotoVisits::indexOf(const QList<PhotoVisit> &visits, const QString &path)
+{
+    for (qsizetype i = 0; i < visits.size(); ++i)
+        if (visits[i].path == path)
             return i;
     return -1;
 }
 
 std::optional<PhotoVisit> PhotoVisits::visit(const QString &path) const
 {
-    const qsizetype i = indexOf(path);
+    const qsizetype i = indexOf(m_visits, path);
     return i < 0 ? std::nullopt : std::optional(m_visits[i]);
 }
 
@@ -80,42 +98,51 @@ QList<PhotoVisit> PhotoVisits::unmatched() const
 
 bool PhotoVisits::store(const QList<PhotoVisit> &visits)
 {
-    QList<PhotoVisit> next = m_visits;
-    QHash<QString, qsizetype> index;
-    for (qsizetype i = 0; i < next.size(); ++i)
-        index.insert(next[i].path, i);
+    QList<PhotoVisit> valid;
+    bool changes = false;
     for (const PhotoVisit &visit : visits) {
         if (!visit.isValid())
             continue;
-        if (const auto it = index.constFind(visit.path); it != index.cend()) {
-            next[*it] = visit;
-        } else {
-            index.insert(visit.path, next.size());
-            next.append(visit);
-        }
+        valid.append(visit);
+        changes = changes || this->visit(visit.path) != visit;
     }
-    return next == m_visits || save(std::move(next));
+    if (!changes)
+        return true;
+    return save([valid](QList<PhotoVisit> &stored) {
+        QHash<QString, qsizetype> index;
+        for (qsizetype i = 0; i < stored.size(); ++i)
+            index.insert(stored[i].path, i);
+        for (const PhotoVisit &visit : valid) {
+            if (const auto it = index.constFind(visit.path); it != index.cend()) {
+                stored[*it] = visit;
+            } else {
+                index.insert(visit.path, stored.size());
+                stored.append(visit);
+            }
+        }
+    });
 }
 
 bool PhotoVisits::assign(const QString &path, const std::optional<LandmarkKey> &landmark)
 {
-    const qsizetype i = indexOf(path);
-    if (i < 0 || (landmark && (landmark->workID < 1 || landmark->pointID.isEmpty())))
+    if (indexOf(m_visits, path) < 0 || (landmark && (landmark->workID < 1 || landmark->pointID.isEmpty())))
         return false;
-    QList<PhotoVisit> next = m_visits;
-    next[i].landmark = landmark;
-    next[i].byHand = true;
-    return save(std::move(next));
+    return save([path, landmark](QList<PhotoVisit> &stored) {
+        if (const qsizetype i = indexOf(stored, path); i >= 0) {
+            stored[i].landmark = landmark;
+            stored[i].byHand = true;
+        }
+    });
 }
 
 bool PhotoVisits::remove(const QString &path)
 {
-    const qsizetype i = indexOf(path);
-    if (i < 0)
+    if (indexOf(m_visits, path) < 0)
         return false;
-    QList<PhotoVisit> next = m_visits;
-    next.removeAt(i);
-    return save(std::move(next));
+    return save([path](QList<PhotoVisit> &stored) {
+        if (const qsizetype i = indexOf(stored, path); i >= 0)
+            stored.removeAt(i);
+    });
 }
 
 bool PhotoVisits::setMatchRadius(int meters)
@@ -124,7 +151,7 @@ bool PhotoVisits::setMatchRadius(int meters)
         return false;
     if (meters == m_radius)
         return true;
-    const bool saved = m_store.setValue(QString(radiusKey), meters);
+    const bool saved = m_stored.store().setValue(QString(radiusKey), meters);
     setSaveFailed(!saved);
     if (!saved)
         return false;
@@ -133,17 +160,13 @@ bool PhotoVisits::setMatchRadius(int meters)
     return true;
 }
 
-bool PhotoVisits::save(QList<PhotoVisit> visits)
+bool PhotoVisits::save(StoredDocument<QList<PhotoVisit>>::Change change)
 {
-    // An unreadable value may be someone's photos in a form we cannot read:
-    // keep it aside, once, before it is replaced.
-    if (m_unreadable && m_store.setAside(QString(storageKey), *m_unreadable))
-        m_unreadable.reset();
-    const bool saved = !m_unreadable && m_store.setValue(QString(storageKey), QString::fromUtf8(encode(visits)));
+    const bool saved = m_stored.apply(std::move(change));
     setSaveFailed(!saved);
     if (!saved)
         return false;
-    m_visits = std::move(visits);
+    m_visits = m_stored.read();
     emit changed();
     return true;
 }

@@ -1,15 +1,16 @@
 #pragma once
 #include "photos/photovisit.h"
+#include "platform/storeddocument.h"
 
 #include <QList>
 #include <QObject>
 
-class KeyValueStore;
-
 // The user's imported photos and the landmarks they show, kept in the
 // key-value store as one document written at every change, and the distance
-// within which a photo matches a landmark. A change that cannot be written does
-// not take effect. GUI thread only.
+// within which a photo matches a landmark. A change (these visits, this
+// assignment, this removal) is applied to the visits as the file holds them,
+// so another kelvo's are kept, and are read when it saves them. A change that
+// cannot be written does not take effect. GUI thread only.
 //
 // Always: every visit valid, no path twice.
 class PhotoVisits : public QObject {
@@ -23,7 +24,7 @@ public:
     static constexpr int defaultRadius = 50;
     static const QList<int> &radiusChoices(); // metres
 
-    // Reads what is stored once; writes nothing.
+    // Reads what is stored; writes nothing.
     explicit PhotoVisits(KeyValueStore &store, QObject *parent = nullptr);
 
     const QList<PhotoVisit> &visits() const { return m_visits; }
@@ -54,13 +55,15 @@ signals:
     void saveFailedChanged();
 
 private:
-    bool save(QList<PhotoVisit> visits);
+    static std::optional<QList<PhotoVisit>> decodeStored(const QJsonValue &stored);
+    static QJsonValue encodeStored(const QList<PhotoVisit> &visits);
+    bool save(StoredDocument<QList<PhotoVisit>>::Change change);
+    void reload();
     void setSaveFailed(bool failed);
-    qsizetype indexOf(const QString &path) const;
+    static qsizetype indexOf(const QList<PhotoVisit> &visits, const QString &path);
 
-    KeyValueStore &m_store;
+    StoredDocument<QList<PhotoVisit>> m_stored;
     QList<PhotoVisit> m_visits;
-    std::optional<QJsonValue> m_unreadable;
     int m_radius = defaultRadius;
     bool m_saveFailed = false;
 };

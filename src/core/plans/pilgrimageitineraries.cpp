@@ -78,22 +78,47 @@ QByteArray PilgrimageItineraries::encode(const QHash<qint64, QList<PilgrimageSto
     return QJsonDocument(document).toJson(QJsonDocument::Compact);
 }
 
-PilgrimageItineraries::PilgrimageItineraries(KeyValueStore &defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults)
+std::optional<PilgrimageItineraries::Plans> PilgrimageItineraries::decodeStored(const QJsonValue &stored)
 {
-    const QJsonValue stored = m_defaults.value(QString(storageKey));
-    if (stored.isUndefined())
-        return;
     // A JSON string of the compact UTF-8 text: the settings hold no bytes, and this keeps them exact.
     const auto plans = stored.isString() ? decode(stored.toString().toUtf8()) : std::nullopt;
-    if (!plans) {
-        m_unreadable = stored;
-        return;
-    }
+    if (!plans)
+        return std::nullopt;
     // A plan left empty reads as none and is gone from the next write.
+    Plans kept;
     for (auto it = plans->cbegin(); it != plans->cend(); ++it)
-        if (const auto kept = cleaned(*it); it.key() > 0 && !kept.isEmpty())
-            m_plans.insert(it.key(), kept);
+        if (auto stops = cleaned(*it); it.key() > 0 && !stops.isEmpty())
+            kept.insert(it.key(), std::move(stops));
+    return kept;
+}
+
+QJsonValue PilgrimageItineraries::encodeStored(const Plans &plans)
+{
+    Plans kept = plans;
+    kept.removeIf([](const auto &plan) { return plan.value().isEmpty(); });
+    return QString::fromUtf8(encode(kept));
+}
+
+PilgrimageItineraries::PilgrimageItineraries(KeyValueStore &defaults, QObject *parent)
+    : QObject(parent), m_stored(defaults, QString(storageKey), &decodeStored, &encodeStored)
+{
+    m_plans = m_stored.read();
+    connect(&defaults, &KeyValueStore::changedElsewhere, this, [this] { reload(); });
+}
+
+void PilgrimageItineraries::reload(qint64 changedWork)
+{
+    Plans plans = m_stored.read();
+    QSet<qint64> works(plans.keyBegin(), plans.keyEnd());
+    for (auto it = m_plans.keyBegin(); it != m_plans.keyEnd(); ++it)
+        works.insert(*it);
+    QList<qint64> changed;
+    for (qint64 work : std::as_const(works))
+        if (work == changedWork || plans.value(work) != m_plans.value(work))
+            changed.append(work);
+    m_plans = std::move(plans);
+    for (qint64 work : std::as_const(changed))
+        emit this->changed(work);
 }
 
 QList<PilgrimageStop> PilgrimageItineraries::stops(qint64 workID) const
@@ -113,13 +138,12 @@ QList<PilgrimageLeg> PilgrimageItineraries::legs(qint64 workID) const
 
 void PilgrimageItineraries::add(const PilgrimageStop &stop, qint64 workID)
 {
-    if (workID < 1 || !stop.isValid())
+    if (workID < 1 || !stop.isValid() || contains(stop.id, workID))
         return;
-    QList<PilgrimageStop> plan = stops(workID);
-    if (indexOf(plan, stop.id) >= 0)
-        return;
-    plan.append(stop);
-    save(plan, workID);
+    save(workID, [stop](QList<PilgrimageStop> &plan) {
+        if (indexOf(plan, stop.id) < 0)
+            plan.append(stop);
+    });
 }
 
 qsizetype PilgrimageItineraries::indexOf(const QList<PilgrimageStop> &stops, const QString &stopID)
@@ -131,31 +155,36 @@ qsizetype PilgrimageItineraries::indexOf(const QList<PilgrimageStop> &stops, con
 
 std::optional<PilgrimageRemoval> PilgrimageItineraries::remove(const QString &stopID, qint64 workID)
 {
-    QList<PilgrimageStop> plan = stops(workID);
+    const QList<PilgrimageStop> plan = stops(workID);
     const qsizetype index = indexOf(plan, stopID);
     if (index < 0)
         return std::nullopt;
     PilgrimageRemoval removal{workID, plan[index], index,
                               index > 0 ? plan[index - 1].id : QString(),
                               index + 1 < plan.size() ? plan[index + 1].id : QString()};
-    plan.removeAt(index);
-    if (!save(plan, workID))
+    const bool saved = save(workID, [stopID](QList<PilgrimageStop> &plan) {
+        if (const qsizetype at = indexOf(plan, stopID); at >= 0)
+            plan.removeAt(at);
+    });
+    if (!saved)
         return std::nullopt;
     return removal;
 }
 
 bool PilgrimageItineraries::restore(const PilgrimageRemoval &removal)
 {
-    QList<PilgrimageStop> plan = stops(removal.workID);
-    if (removal.workID < 1 || !removal.stop.isValid() || indexOf(plan, removal.stop.id) >= 0)
+    if (removal.workID < 1 || !removal.stop.isValid() || contains(removal.stop.id, removal.workID))
         return false;
-    qsizetype at = std::min(removal.index, plan.size());
-    if (const qsizetype previous = indexOf(plan, removal.previousStopID); previous >= 0)
-        at = previous + 1;
-    else if (const qsizetype next = indexOf(plan, removal.nextStopID); next >= 0)
-        at = next;
-    plan.insert(at, removal.stop);
-    return save(plan, removal.workID);
+    return save(removal.workID, [removal](QList<PilgrimageStop> &plan) {
+        if (indexOf(plan, removal.stop.id) >= 0)
+            return;
+        qsizetype at = std::min(removal.index, plan.size());
+        if (const qsizetype previous = indexOf(plan, removal.previousStopID); previous >= 0)
+            at = previous + 1;
+        else if (const qsizetype next = indexOf(plan, removal.nextStopID); next >= 0)
+            at = next;
+        plan.insert(at, removal.stop);
+    });
 }
 
 void PilgrimageItineraries::move(const QString &stopID, qint64 workID, Movement movement)
@@ -167,50 +196,57 @@ void PilgrimageItineraries::move(const QString &stopID, qint64 workID, Movement 
 
 void PilgrimageItineraries::reorder(const QString &stopID, qint64 workID, qsizetype position)
 {
-    QList<PilgrimageStop> plan = stops(workID);
+    const QList<PilgrimageStop> plan = stops(workID);
     const qsizetype from = indexOf(plan, stopID);
-    if (from < 0)
+    if (from < 0 || std::clamp(position, qsizetype(0), plan.size() - 1) == from)
         return;
-    const qsizetype to = std::clamp(position, qsizetype(0), plan.size() - 1);
-    if (to == from)
-        return;
-    plan.move(from, to);
-    save(plan, workID);
+    save(workID, [stopID, position](QList<PilgrimageStop> &plan) {
+        if (const qsizetype from = indexOf(plan, stopID); from >= 0)
+            plan.move(from, std::clamp(position, qsizetype(0), plan.size() - 1));
+    });
 }
 
 bool PilgrimageItineraries::setOrder(qint64 workID, const QStringList &stopIDs)
 {
     const QList<PilgrimageStop> plan = stops(workID);
-    if (stopIDs.size() != plan.size())
+    if (stopIDs.size() != plan.size() || QSet<QString>(stopIDs.cbegin(), stopIDs.cend()).size() != plan.size())
         return false;
     QList<PilgrimageStop> ordered;
     for (const QString &id : stopIDs) {
         const qsizetype at = indexOf(plan, id);
-        if (at < 0 || indexOf(ordered, id) >= 0)
+        if (at < 0)
             return false;
         ordered.append(plan[at]);
     }
-    return ordered != plan && save(ordered, workID);
+    if (ordered == plan)
+        return false;
+    // Stops another window added meanwhile keep their places after the ordered ones.
+    return save(workID, [stopIDs](QList<PilgrimageStop> &plan) {
+        QList<PilgrimageStop> next;
+        for (const QString &id : stopIDs)
+            if (const qsizetype at = indexOf(plan, id); at >= 0)
+                next.append(plan[at]);
+        for (const PilgrimageStop &stop : std::as_const(plan))
+            if (!stopIDs.contains(stop.id))
+                next.append(stop);
+        plan = std::move(next);
+    });
 }
 
-bool PilgrimageItineraries::save(const QList<PilgrimageStop> &stops, qint64 workID)
+bool PilgrimageItineraries::save(qint64 workID, std::function<void(QList<PilgrimageStop> &)> edit)
 {
-    QHash<qint64, QList<PilgrimageStop>> plans = m_plans;
-    if (stops.isEmpty())
-        plans.remove(workID);
-    else
-        plans.insert(workID, stops);
-    // An unreadable value may be someone's plans in a form we cannot read:
-    // keep it aside, once, before it is replaced.
-    if (m_unreadable && m_defaults.setAside(QString(storageKey), *m_unreadable))
-        m_unreadable.reset();
-    const bool saved = !m_unreadable
-                       && m_defaults.setValue(QString(storageKey), QString::fromUtf8(encode(plans)));
+    const bool saved = m_stored.apply([workID, edit = std::move(edit)](Plans &plans) {
+        QList<PilgrimageStop> plan = plans.value(workID);
+        edit(plan);
+        if (plan.isEmpty())
+            plans.remove(workID);
+        else
+            plans.insert(workID, std::move(plan));
+    });
     setSaveFailed(!saved);
     if (!saved)
         return false;
-    m_plans = std::move(plans);
-    emit changed(workID);
+    reload(workID);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "plans/pilgrimagestop.h"
+#include "platform/storeddocument.h"
 
 #include <QHash>
 #include <QJsonValue>
@@ -22,8 +23,10 @@ struct PilgrimageRemoval {
 
 // The user's walking plans, one ordered list of stops per work, kept in the
 // key-value store as one document written at every change. One object per
-// process, so every window sees a change at once. A change that cannot be
-// written does not take effect. GUI thread only.
+// process, so every window sees a change at once; a change is applied to the
+// plans as the file holds them, so another kelvo's changes are kept, and are
+// read when it saves them. A change that cannot be written does not take
+// effect. GUI thread only.
 //
 // Always: work IDs above 0, every stop valid, no stop ID twice in one plan.
 class PilgrimageItineraries : public QObject {
@@ -39,7 +42,7 @@ public:
     enum class Movement { Up, Down };
     Q_ENUM(Movement)
 
-    // Reads the stored plans once; writes nothing.
+    // Reads the stored plans; writes nothing.
     explicit PilgrimageItineraries(KeyValueStore &defaults, QObject *parent = nullptr);
 
     QList<PilgrimageStop> stops(qint64 workID) const;
@@ -77,14 +80,17 @@ signals:
     void saveFailedChanged();
 
 private:
-    // Replaces the work's plan and writes every plan; takes effect only when written.
-    bool save(const QList<PilgrimageStop> &stops, qint64 workID);
+    using Plans = QHash<qint64, QList<PilgrimageStop>>;
+    static std::optional<Plans> decodeStored(const QJsonValue &stored);
+    static QJsonValue encodeStored(const Plans &plans);
+    // Applies `edit` to the work's plan as stored; takes effect only when written.
+    bool save(qint64 workID, std::function<void(QList<PilgrimageStop> &)> edit);
+    // Takes on what is stored, telling of each plan that changed.
+    void reload(qint64 changedWork = 0);
     void setSaveFailed(bool failed);
     static qsizetype indexOf(const QList<PilgrimageStop> &stops, const QString &stopID);
 
-    KeyValueStore &m_defaults;
-    QHash<qint64, QList<PilgrimageStop>> m_plans;
-    // The stored value as found when it could not be read, until it is set aside.
-    std::optional<QJsonValue> m_unreadable;
+    StoredDocument<Plans> m_stored;
+    Plans m_plans;
     bool m_saveFailed = false;
 };

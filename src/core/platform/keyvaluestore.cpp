@@ -11,7 +11,12 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <tuple>
 #include <utility>
@@ -83,6 +88,16 @@ bool KeyValueStore::writePending(std::chrono::milliseconds)
     return true;
 }
 
+bool KeyValueStore::setValue(const QString &key, const QJsonValue &value)
+{
+    return update(key, [value](const QJsonValue &) { return value; });
+}
+
+bool KeyValueStore::remove(const QString &key)
+{
+    return update(key, [](const QJsonValue &) { return QJsonValue(QJsonValue::Undefined); });
+}
+
 void KeyValueStore::setSaveOverdue(bool overdue)
 {
     if (std::exchange(m_saveOverdue, overdue) != overdue)
@@ -120,7 +135,11 @@ SettingsStore::SettingsStore(const QString &file, const Clock &clock) : m_file(f
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &SettingsStore::retryPending);
+    // A save replaces the file, which a watch of the file would not follow.
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &SettingsStore::folderChanged);
+    watchFolder();
     refresh();
+    m_changedElsewhere = false;
     if (m_found == Found::Whole && staleTemporaries().isEmpty())
         return;
     QLockFile lock(lockName(m_file));
@@ -150,15 +169,16 @@ QStringList SettingsStore::keys() const
     return m_document.keys();
 }
 
-bool SettingsStore::setValue(const QString &key, const QJsonValue &value)
+bool SettingsStore::update(const QString &key, const Update &change)
 {
     // Kept by value: a change may wait for the lock.
-    return change([key, value](QJsonObject &document) { document.insert(key, value); });
-}
-
-bool SettingsStore::remove(const QString &key)
-{
-    return change([key](QJsonObject &document) { document.remove(key); });
+    return this->change([key, change](QJsonObject &document) {
+        const QJsonValue next = change(document.value(key));
+        if (next.isUndefined())
+            document.remove(key);
+        else
+            document.insert(key, next);
+    });
 }
 
 bool SettingsStore::setAside(const QString &key, const QJsonValue &value)
@@ -201,12 +221,27 @@ SettingsStore::Stamp SettingsStore::stamp() const
             qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
+void SettingsStore::watchFolder()
+{
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (m_watcher.directories().isEmpty() && QFileInfo(folder).isDir())
+        m_watcher.addPath(folder);
+}
+
+void SettingsStore::folderChanged()
+{
+    refresh();
+    if (std::exchange(m_changedElsewhere, false))
+        emit changedElsewhere();
+}
+
 void SettingsStore::refresh() const
 {
     const Stamp now = stamp();
     if (m_read == now)
         return;
     m_read = now;
+    m_changedElsewhere = true;
     m_found = Found::Whole;
     // Damaged or emptied under us: what we hold stays and goes out with the next change.
     if (!now.exists) {
@@ -281,9 +316,10 @@ bool SettingsStore::writeDocument(const QJsonObject &document)
 SettingsStore::Outcome SettingsStore::write(const QList<Change> &changes, std::chrono::milliseconds wait)
 {
     QDir().mkpath(QFileInfo(m_file).absolutePath());
+    watchFolder();
     QLockFile lock(lockName(m_file));
     if (!takeLock(lock, wait))
-        return lock.error() == QLockFile::LockFailedError ? Outcome::LockHeld : Outcome::Failed;
+        return lock.error() == QLockFile::LockFailedError && !lockStuck() ? Outcome::LockHeld : Outcome::Failed;
     // What the other writer saved meanwhile is read here and kept.
     refresh();
     QJsonObject next = m_saved;
@@ -307,12 +343,15 @@ bool SettingsStore::change(const Change &apply)
         apply(next);
         if (!SettingsFormat::write(next))
             return false;
-        if (m_pending.isEmpty()) {
+        const bool first = m_pending.isEmpty();
+        if (first) {
             m_pendingSince.start();
             m_retry.start(firstRetry);
         }
         m_pending.append(apply);
         m_document = next;
+        if (first)
+            emit pendingChanged();
         return true;
     }
     case Outcome::Failed:
@@ -348,9 +387,36 @@ bool SettingsStore::writePending(std::chrono::milliseconds wait)
 
 void SettingsStore::pendingWritten()
 {
+    const bool had = !m_pending.isEmpty();
     m_pending.clear();
     m_retry.stop();
     setSaveOverdue(false);
+    if (had)
+        emit pendingChanged();
+}
+
+void SettingsStore::discardPending()
+{
+    m_document = m_saved;
+    pendingWritten();
+}
+
+bool SettingsStore::lockStuck() const
+{
+    // A writer takes the lock and its system lock at once and holds them for
+    // a save's few milliseconds.
+    constexpr qint64 longestHoldMs = 1000;
+    const QByteArray name = QFile::encodeName(lockName(m_file));
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno != ENOENT; // gone meanwhile: the next try takes it
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    struct stat info {};
+    if (held || ::stat(name.constData(), &info) != 0)
+        return false;
+    const qint64 modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1'000'000;
+    return QDateTime::currentMSecsSinceEpoch() - modifiedMs > longestHoldMs;
 }
 
 // The atomic save's temporary files, of the file and of its copies, left by a

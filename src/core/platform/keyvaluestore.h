@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -16,12 +17,21 @@
 class KeyValueStore : public QObject {
     Q_OBJECT
 public:
+    // What a change makes of the value stored under its key (undefined when
+    // there is none); an undefined result removes the key. It may be applied
+    // more than once, to what the file holds each time, so it depends on
+    // nothing but its argument.
+    using Update = std::function<QJsonValue(const QJsonValue &stored)>;
+
     // Undefined when nothing is stored under the key.
     virtual QJsonValue value(const QString &key) const = 0;
-    // False when the change could not be written out; then it has not taken
-    // effect. A change kept waiting for another writer's lock counts as made.
-    virtual bool setValue(const QString &key, const QJsonValue &value) = 0;
-    virtual bool remove(const QString &key) = 0;
+    // Applies `change` to the value as the file holds it when written, under
+    // the writers' lock, so that what another window saved under the same key
+    // is kept. False when the change could not be written out; then it has not
+    // taken effect. A change kept waiting for another writer's lock counts as made.
+    virtual bool update(const QString &key, const Update &change) = 0;
+    bool setValue(const QString &key, const QJsonValue &value);
+    bool remove(const QString &key);
     // Keeps a stored value that could not be read under a key of its own,
     // "<key>.unreadable-<time>", never one already taken; the newest few stay.
     virtual bool setAside(const QString &key, const QJsonValue &value) = 0;
@@ -29,6 +39,10 @@ public:
     // Writes the changes still waiting for the lock, waiting `wait` at most
     // (before quitting); false when some are still waiting.
     virtual bool writePending(std::chrono::milliseconds wait);
+    // Changes made that still wait for another writer's lock.
+    virtual bool hasPending() const { return false; }
+    // Drops the changes still waiting: the user quits without them.
+    virtual void discardPending() {}
 
     // Changes made have waited too long for the lock: shown as not saved
     // until they are written.
@@ -50,6 +64,10 @@ signals:
     // takeDamageNotice() has a notice to give.
     void damageNoticed();
     void saveOverdueChanged();
+    void pendingChanged();
+    // Another writer (another kelvo) changed the file: values read before may
+    // have changed.
+    void changedElsewhere();
 
 protected:
     void noticeDamage(const QString &message);
@@ -65,7 +83,9 @@ private:
 // is written at once with an atomic save under a lock that waits `lockWait` at
 // most. While another live writer holds the lock, changes take effect in memory
 // and wait: written on a timer, merged with what that writer saved, shown as
-// overdue after `overdueAfter`, and written before the store goes. A damaged file is copied beside itself ("kelvo.json.unreadable-<time>",
+// overdue after `overdueAfter`, and written before the store goes. The folder
+// is watched: what another writer saves is read and told of (changedElsewhere).
+// A damaged file is copied beside itself ("kelvo.json.unreadable-<time>",
 // the newest `keptCopies`, never overwritten) and replaced by the defaults:
 // when made, or by the next change when the damage is found later. An empty
 // file is replaced the same way, with nothing to copy. Every replacement is told.
@@ -85,10 +105,11 @@ public:
     ~SettingsStore() override;
 
     QJsonValue value(const QString &key) const override;
-    bool setValue(const QString &key, const QJsonValue &value) override;
-    bool remove(const QString &key) override;
+    bool update(const QString &key, const Update &change) override;
     bool setAside(const QString &key, const QJsonValue &value) override;
     bool writePending(std::chrono::milliseconds wait) override;
+    bool hasPending() const override { return !m_pending.isEmpty(); }
+    void discardPending() override;
     QStringList keys() const;
 
     // "<name>.unreadable-20261216T184500" in local time; "-2", "-3"... after
@@ -114,6 +135,9 @@ private:
     Stamp stamp() const;
     // Reads the file again when it changed since we last read or wrote it.
     void refresh() const;
+    // The folder changed: tells of what another writer saved.
+    void folderChanged();
+    void watchFolder();
     // Under the lock: copies a damaged file aside, unless its newest copy holds it already.
     bool setAsideDamaged();
     // Under the lock: `document` in place of the file, a damaged one set aside
@@ -125,6 +149,9 @@ private:
     bool change(const Change &apply);
     void retryPending();
     void pendingWritten();
+    // A lock no live writer holds that has stayed longer than any writer
+    // takes, which we could not remove: no change can be written.
+    bool lockStuck() const;
     // Removed only under the lock, when no live writer has one.
     QStringList staleTemporaries() const;
 
@@ -137,4 +164,7 @@ private:
     QElapsedTimer m_pendingSince;
     mutable std::optional<Stamp> m_read; // the file as last read or written
     mutable Found m_found = Found::Whole; // until our save replaces it
+    // Another writer's version was read and not yet told of.
+    mutable bool m_changedElsewhere = false;
+    QFileSystemWatcher m_watcher;
 };
