@@ -50,6 +50,17 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
+    // Changes still waiting for another kelvo's lock are not lost by closing.
+    onClosing: close => {
+        if (QuitGuard.mustAsk(window)) {
+            close.accepted = false
+            quitQuestion.open()
+        }
+    }
+    QuitQuestion {
+        id: quitQuestion
+    }
+
     FocusRing {
         parent: window.Overlay.overlay
     }
