@@ -1,5 +1,6 @@
 // The settings file under hard kills. A writer process saves changes in a loop
-// (100 KB of plans, about a thousand stops, and small ticks between) and is killed with SIGKILL
+// (100 KB of plans, about a thousand stops, small ticks and the trip's stops
+// between) and is killed with SIGKILL
 // at a random moment, every fifth round after damaging the file; then, as a
 // restarted app would, a store is opened over what it left and one change is
 // saved. After every round the file must be whole JSON, no temporary file may
@@ -11,6 +12,7 @@
 // Prints the slowest and the median save after a kill; exits 1 on any fault.
 #include "platform/keyvaluestore.h"
 #include "platform/settingsformat.h"
+#include "trips/pilgrimagetrips.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,10 +33,15 @@ namespace {
 int write(const QString &file)
 {
     SettingsStore store(file);
+    PilgrimageTrips trips(store);
+    const QString day = trips.trip().days.isEmpty() ? trips.addDay() : trips.trip().days.first().id;
     const QString plans = QString(100'000, u'p');
     for (qint64 n = 0;; ++n) {
         store.setValue(QStringLiteral("plans"), n % 2 ? plans : plans.left(99'000));
         store.setValue(QStringLiteral("tick"), n);
+        const TripStop stop{1 + n % 8, {QString::number(n % 60), u"地标"_qs, 34.9, 135.8}, u"作品"_qs};
+        if (!trips.add(day, {stop}))
+            trips.remove(day, stop.key());
     }
 }
 
@@ -116,6 +123,9 @@ int main(int argc, char **argv)
         // Written then, not left waiting as for a live writer's lock.
         else if (read(file).value_or(QJsonObject()).value(u"afterKill"_qs) != round)
             fault(round, u"the change after the kill is not in the file"_qs);
+        const QJsonValue trip = read(file).value_or(QJsonObject()).value(PilgrimageTrips::storageKey);
+        if (!trip.isUndefined() && !PilgrimageTrip::fromJson(trip.toString().toUtf8()))
+            fault(round, u"the trip cannot be read"_qs);
         if (const QStringList left = temporaries(folder); !left.isEmpty())
             fault(round, u"left: "_qs + left.join(u' '));
         if (QDir(folder).entryList({u"kelvo.json.unreadable-*"_qs}).size() > SettingsStore::keptCopies)

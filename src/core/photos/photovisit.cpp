@@ -4,11 +4,6 @@
 #include <QHash>
 #include <QJsonObject>
 
-size_t qHash(const LandmarkKey &key, size_t seed)
-{
-    return qHashMulti(seed, key.workID, key.pointID);
-}
-
 size_t qHash(const PhotoVisit &visit, size_t seed)
 {
     const size_t landmark = visit.landmark ? qHash(*visit.landmark) : 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "anime/landmarkkey.h"
 #include "platform/geo.h"
 
 #include <QDateTime>
@@ -6,14 +7,6 @@
 #include <QString>
 
 #include <optional>
-
-// One landmark of one work, by IDs that outlive a new landmark pack.
-struct LandmarkKey {
-    qint64 workID = 0;
-    QString pointID;
-    friend bool operator==(const LandmarkKey &, const LandmarkKey &) = default;
-};
-size_t qHash(const LandmarkKey &key, size_t seed = 0);
 
 // A photo the user imported: where it lies, how it looked when read (so a
 // changed file is read again), where and when it was taken, and the landmark

@@ -1,5 +1,6 @@
 #include "plans/pilgrimageitineraries.h"
 #include "platform/keyvaluestore.h"
+#include "platform/orderedby.h"
 #include "platform/settingsformat.h"
 
 #include <QJsonArray>
@@ -220,16 +221,8 @@ bool PilgrimageItineraries::setOrder(qint64 workID, const QStringList &stopIDs)
     }
     if (ordered == plan)
         return false;
-    // Stops another window added meanwhile keep their places after the ordered ones.
     return save(workID, [stopIDs](QList<PilgrimageStop> &plan) {
-        QList<PilgrimageStop> next;
-        for (const QString &id : stopIDs)
-            if (const qsizetype at = indexOf(plan, id); at >= 0)
-                next.append(plan[at]);
-        for (const PilgrimageStop &stop : std::as_const(plan))
-            if (!stopIDs.contains(stop.id))
-                next.append(stop);
-        plan = std::move(next);
+        plan = orderedBy(plan, stopIDs, [](const PilgrimageStop &stop) { return stop.id; });
     });
 }
 
