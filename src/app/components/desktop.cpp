@@ -33,6 +33,18 @@ bool Desktop::controlHeld() const
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
+void Desktop::paintPathBars(QQuickItem *item, const QColor &background) const
+{
+    if (!item)
+        return;
+    if (item->inherits("QQuickFolderBreadcrumbBar")) {
+        if (auto *shape = item->property("background").value<QQuickItem *>())
+            shape->setProperty("color", background);
+    }
+    for (QQuickItem *child : item->childItems())
+        paintPathBars(child, background);
+}
+
 bool Desktop::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {

@@ -31,6 +31,10 @@ public:
     Q_INVOKABLE bool openUrl(const QUrl &url) const;
     // Whether Control is held now; buttons report clicks without their modifiers.
     Q_INVOKABLE bool controlHeld() const;
+    // Qt's own file and folder dialogs (where the desktop offers none) draw
+    // their path bar on white whatever the palette: gives the path bars at or
+    // below `item` this background instead.
+    Q_INVOKABLE void paintPathBars(QQuickItem *item, const QColor &background) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -100,7 +100,7 @@ SplitView {
                 visible: parent.titleSearch
                 text: "搜索所有区域的作品"
                 color: Theme.secondaryText
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize.callout
                 font.weight: Font.Medium
             }
             Label {
@@ -172,7 +172,7 @@ SplitView {
             Layout.bottomMargin: 20
             text: "打开 Anitabi 完整地图"
             symbol: "globe"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             url: page.model.fullMapUrl
         }
     }
@@ -213,7 +213,7 @@ SplitView {
             }
             Label {
                 text: "选择一部作品查看取景地"
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontSize.title3
                 font.weight: Font.DemiBold
             }
         }

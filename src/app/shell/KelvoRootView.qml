@@ -29,7 +29,7 @@ Item {
         visible: !root.model.hasCity
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 17
+        font.pixelSize: Theme.fontSize.title3
         text: "无法读取城市资料，kelvo 没有可用的目的地。请重新安装应用后再试。"
     }
 
@@ -152,7 +152,7 @@ Item {
                     Label {
                         objectName: "detailTitle"
                         text: root.model.detailTitle
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontSize.headline
                         font.bold: true
                         Layout.fillWidth: true
                     }
