@@ -14,6 +14,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -184,7 +185,7 @@ const std::map<QString, Scene> &scenes()
 } // namespace
 
 // The app's window as a person meets it: texts that read in the light and the
-// dark appearance, the app's own text sizes under any desktop font.
+// dark appearance, the app's own text sizes under any desktop font, the Quit key.
 class AppWindowTest : public QObject {
     Q_OBJECT
 
@@ -274,6 +275,19 @@ private slots:
         }
         QGuiApplication::setFont(appFont);
         QVERIFY2(off.isEmpty(), qPrintable(off.join(u'\n')));
+    }
+
+    // Ctrl+Q ends the application from any section.
+    void quitKeyQuits()
+    {
+        AppWindow app;
+        QVERIFY(app.window);
+        app.window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(app.window));
+        QSignalSpy quit(&app.engine(), &QQmlEngine::quit);
+        app.model->setProperty("selection", 2);
+        QTest::keySequence(app.window, QKeySequence(u"Ctrl+Q"_qs));
+        QCOMPARE(quit.size(), 1);
     }
 };
 

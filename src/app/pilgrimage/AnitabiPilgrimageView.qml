@@ -149,6 +149,16 @@ SplitView {
             spacing: 5
             model: page.model.works
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // The current row is the selected work's, shown whenever it changes.
+            function showSelected() {
+                if (page.model.works.selectedRow >= 0)
+                    currentIndex = page.model.works.selectedRow
+            }
+            Component.onCompleted: showSelected()
+            Connections {
+                target: page.model.works
+                function onSelectedRowChanged() { workList.showSelected() }
+            }
             delegate: WorkRow {
                 width: workList.width
                 objectName: "workRow-" + workId

@@ -44,6 +44,12 @@ ApplicationWindow {
 
     // Each window keeps its own destination, month and section.
     property var otherWindows: []
+    // Quit as the desktops have it (Ctrl+Q; on macOS, ⌘Q). Qt names no Quit
+    // key on some platforms, so the key is written out.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: Qt.quit()
+    }
     Shortcut {
         sequence: StandardKey.New
         onActivated: {

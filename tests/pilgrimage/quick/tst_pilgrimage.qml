@@ -410,6 +410,52 @@ Item {
             compare(named(page, "sectionPlan").text, count)
         }
 
+        // Tab reaches the works at the selected one, scrolled into view; ↑ and
+        // ↓ move the focus along the rows, Return or Space opens the focused work.
+        function test_9a_worksListFromTheKeyboard() {
+            const page = browser(uji)
+            mouseClick(named(page, "regionAll"))
+            const list = named(page, "workList")
+            tryVerify(() => list.count > 46)
+            list.positionViewAtIndex(40, ListView.Beginning)
+            waitForItemPolished(list)
+            const picked = list.itemAtIndex(40)
+            mouseClick(picked)
+            tryVerify(() => picked.selected)
+            list.positionViewAtBeginning()
+            waitForItemPolished(list)
+            function isRow(item) { return item !== null && item.workId !== undefined }
+            function inView(item) {
+                const at = item.mapToItem(list, 0, 0)
+                return at.y >= 0 && at.y + item.height <= list.height
+            }
+            named(page, "pilgrimage-work-search").forceActiveFocus(Qt.TabFocusReason)
+            // Past the region's two options, the list's one stop.
+            for (let presses = 0; presses < 6 && !isRow(top.Window.activeFocusItem); ++presses)
+                keyClick(Qt.Key_Tab)
+            compare(top.Window.activeFocusItem, picked)
+            tryVerify(() => inView(picked))
+            keyClick(Qt.Key_Down)
+            const next = list.itemAtIndex(41)
+            compare(top.Window.activeFocusItem, next)
+            tryVerify(() => inView(next))
+            verify(picked.selected) // moving does not open
+            keyClick(Qt.Key_Return)
+            tryVerify(() => next.selected)
+            compare(page.model.selectedID, next.workId)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            const before = list.itemAtIndex(39)
+            compare(top.Window.activeFocusItem, before)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => before.selected)
+            // Tab leaves the list; Shift+Tab comes back to its current row.
+            keyClick(Qt.Key_Tab)
+            verify(!isRow(top.Window.activeFocusItem))
+            keyClick(Qt.Key_Backtab)
+            compare(top.Window.activeFocusItem, before)
+        }
+
         // Dragging the map in the list's header pans the map, not the list.
         function test_9b_landmarkMapPansInsideTheList() {
             const page = browser(uji)
