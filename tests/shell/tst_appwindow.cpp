@@ -140,6 +140,17 @@ const std::map<QString, Scene> &scenes()
                  QMetaObject::invokeMethod(add, "clicked");
              return page && app.press(u"sectionPlan"_qs) ? page : nullptr;
          }},
+        // A destination without works: the status line and "浏览所有区域".
+        {u"no works"_qs,
+         [](AppWindow &app) -> QQuickItem * {
+             app.model->setProperty("selection", 1);
+             QMetaObject::invokeMethod(app.model, "chooseCity",
+                                       Q_ARG(KelvoCity, testCity(u"geo-3413829"_qs, 64.146, -21.94, u"雷克雅未克"_qs)));
+             QQuickItem *browseAll = app.waitFor(u"browseAllRegions"_qs);
+             for (int wait = 0; wait < 100 && browseAll && !browseAll->isVisible(); ++wait)
+                 waitMs(50);
+             return browseAll && browseAll->isVisible() ? app.window->contentItem() : nullptr;
+         }},
         {u"curated walk"_qs, [](AppWindow &app) { return workPage(app, u"sectionWalk"_qs); }},
         {u"landmark sheet"_qs,
          [](AppWindow &app) -> QQuickItem * {

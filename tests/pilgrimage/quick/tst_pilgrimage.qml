@@ -23,6 +23,10 @@ Item {
         id: metricsComponent
         TextMetrics {}
     }
+    Component {
+        id: ringComponent
+        FocusRing {}
+    }
 
 
     TestCase {
@@ -429,12 +433,14 @@ Item {
                 const at = item.mapToItem(list, 0, 0)
                 return at.y >= 0 && at.y + item.height <= list.height
             }
+            const ring = createTemporaryObject(ringComponent, top.Window.window.Overlay.overlay)
             named(page, "pilgrimage-work-search").forceActiveFocus(Qt.TabFocusReason)
             // Past the region's two options, the list's one stop.
             for (let presses = 0; presses < 6 && !isRow(top.Window.activeFocusItem); ++presses)
                 keyClick(Qt.Key_Tab)
             compare(top.Window.activeFocusItem, picked)
             tryVerify(() => inView(picked))
+            tryVerify(() => ring.visible && ring.height > picked.height)
             keyClick(Qt.Key_Down)
             const next = list.itemAtIndex(41)
             compare(top.Window.activeFocusItem, next)
@@ -453,6 +459,11 @@ Item {
             keyClick(Qt.Key_Tab)
             verify(!isRow(top.Window.activeFocusItem))
             keyClick(Qt.Key_Backtab)
+            compare(top.Window.activeFocusItem, before)
+            // Scrolled out of the list's view, the row keeps the focus but shows no ring.
+            verify(ring.visible)
+            list.positionViewAtBeginning()
+            tryCompare(ring, "visible", false)
             compare(top.Window.activeFocusItem, before)
         }
 
