@@ -113,7 +113,7 @@ SheetLayout {
                     Label {
                         Layout.fillWidth: true
                         text: row.modelData.name
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontSize.headline
                         font.bold: true
                         elide: Text.ElideRight
                     }
@@ -121,7 +121,7 @@ SheetLayout {
                         Layout.fillWidth: true
                         visible: row.modelData.native !== row.modelData.name || row.modelData.country !== ""
                         text: row.modelData.region
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontSize.body
                         color: Theme.secondaryText
                         elide: Text.ElideRight
                     }

@@ -8,7 +8,7 @@ AbstractButton {
     id: link
     property url url
     property string symbol
-    property int pixelSize: 13
+    property int pixelSize: Theme.fontSize.body
     property color color: Theme.accent
 
     padding: 0

@@ -15,13 +15,13 @@ ColumnLayout {
         text: heading.kicker
         color: Theme.accent
         font.weight: Font.DemiBold
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontSize.headline
         Layout.fillWidth: true
         elide: Text.ElideRight
     }
     Label {
         text: heading.title
-        font.pixelSize: 32
+        font.pixelSize: Theme.fontSize.largeTitle
         font.bold: true
         Layout.fillWidth: true
         wrapMode: Text.Wrap
@@ -30,7 +30,7 @@ ColumnLayout {
     Label {
         text: heading.subtitle
         color: Theme.secondaryText
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize.callout
         Layout.fillWidth: true
         wrapMode: Text.Wrap
         visible: text.length > 0

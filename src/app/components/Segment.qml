@@ -23,8 +23,8 @@ AbstractButton {
     }
     contentItem: Label {
         text: segment.text
-        color: segment.current ? "white" : Theme.text
-        font.pixelSize: 14
+        color: segment.current ? Theme.textOnAccent : Theme.text
+        font.pixelSize: Theme.fontSize.callout
         font.weight: segment.current ? Font.DemiBold : Font.Normal
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

@@ -50,7 +50,7 @@ Popup {
             Layout.margins: 18
             Label {
                 text: sheet.title
-                font.pixelSize: 22
+                font.pixelSize: Theme.fontSize.title1
                 font.bold: true
                 Layout.fillWidth: true
                 elide: Text.ElideRight

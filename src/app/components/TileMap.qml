@@ -197,7 +197,7 @@ Item {
                 height: 28
                 padding: 0
                 text: modelData.label
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSize.title3
                 focusPolicy: Qt.NoFocus
                 Accessible.name: modelData.name
                 onClicked: map.zoomBy(modelData.levels)
@@ -220,7 +220,7 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 12
             text: tileLayer.outageText
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontSize.caption
             color: Theme.text
             elide: Text.ElideRight
         }
@@ -230,7 +230,8 @@ Item {
         anchors { right: parent.right; bottom: parent.bottom }
         width: attribution.implicitWidth + 8
         height: attribution.implicitHeight + 4
-        color: Qt.rgba(Theme.paper.r, Theme.paper.g, Theme.paper.b, 0.8)
+        // Nearly opaque: the links keep their contrast over the lightest and darkest tiles.
+        color: Qt.rgba(Theme.paper.r, Theme.paper.g, Theme.paper.b, 0.9)
 
         Row {
             id: attribution
@@ -240,12 +241,12 @@ Item {
                 objectName: "osmCopyright"
                 text: "© OpenStreetMap 贡献者"
                 url: "https://www.openstreetmap.org/copyright"
-                pixelSize: 10
+                pixelSize: Theme.fontSize.credit
             }
             LinkButton {
                 text: "纠正地图"
                 url: "https://www.openstreetmap.org/fixthemap"
-                pixelSize: 10
+                pixelSize: Theme.fontSize.credit
             }
         }
     }

@@ -63,7 +63,7 @@ Rectangle {
             objectName: "undoButton"
             text: bar.actionText
             symbol: "arrow.uturn.backward"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             color: Theme.invertedAccent
             focusPolicy: Qt.StrongFocus
             onClicked: bar.undo()

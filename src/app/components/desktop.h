@@ -8,7 +8,7 @@
 
 // What the views ask of the desktop: opening links, packaged pictures, modifier
 // keys, whether a screen reader or another assistive technology listens, and
-// which item has the focus the keyboard gave it.
+// which item has the focus the keyboard gave it (scrolled into view).
 class Desktop : public QObject, private QAccessible::ActivationObserver {
     Q_OBJECT
     QML_ELEMENT
@@ -17,6 +17,7 @@ class Desktop : public QObject, private QAccessible::ActivationObserver {
     Q_PROPERTY(bool assistiveTechnology READ assistiveTechnology NOTIFY assistiveTechnologyChanged)
     // The item with the active focus when Tab, Shift+Tab or a shortcut moved it
     // there; null after focus by a click, so that only the keyboard shows a ring.
+    // Every list or page it lies in scrolls just enough to show it whole.
     Q_PROPERTY(QQuickItem *keyboardFocusItem READ keyboardFocusItem NOTIFY keyboardFocusItemChanged)
 public:
     explicit Desktop(QObject *parent = nullptr);
@@ -31,6 +32,10 @@ public:
     Q_INVOKABLE bool openUrl(const QUrl &url) const;
     // Whether Control is held now; buttons report clicks without their modifiers.
     Q_INVOKABLE bool controlHeld() const;
+    // Qt's own file and folder dialogs (where the desktop offers none) draw
+    // their path bar on white whatever the palette: gives the path bars at or
+    // below `item` this background instead.
+    Q_INVOKABLE void paintPathBars(QQuickItem *item, const QColor &background) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

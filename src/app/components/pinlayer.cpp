@@ -17,6 +17,16 @@ constexpr int margin = 3;
 const QString visitedSymbol = QStringLiteral("checkmark.circle.fill");
 constexpr double shadowOpacity = 0.22;
 
+// A badge's number in black or white, whichever stands out more on `fill`
+// (WCAG's crossover of relative luminance): the dark appearance's pins are light.
+QColor numberColour(const QColor &fill)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const double luminance = 0.2126 * linear(fill.redF()) + 0.7152 * linear(fill.greenF())
+                             + 0.0722 * linear(fill.blueF());
+    return luminance > 0.179 ? Qt::black : Qt::white;
+}
+
 // Two box passes over the alpha of `image` (one colour, premultiplied), each
 // `radius` pixels wide each way: close to a Gaussian blur of twice the radius.
 QImage softened(QImage image, int radius)
@@ -255,7 +265,7 @@ const QImage &PinLayer::picture(qreal ratio, const QString &label, bool visited)
         font.setBold(true);
         font.setPixelSize(int(std::round((label.size() > 2 ? 9 : 12) * ratio)));
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(numberColour(m_color));
         painter.drawText(badge, Qt::AlignCenter, label);
     }
     if (visited) {

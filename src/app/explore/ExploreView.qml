@@ -75,7 +75,7 @@ ScrollView {
                     Label {
                         objectName: "placesTitle"
                         text: page.model.placesTitle
-                        font.pixelSize: 22
+                        font.pixelSize: Theme.fontSize.title1
                         font.bold: true
                         Layout.alignment: Qt.AlignBaseline
                         Accessible.role: Accessible.Heading
@@ -86,7 +86,7 @@ ScrollView {
                         visible: page.model.places.length > 0
                         text: page.model.countText
                         color: Theme.secondaryText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontSize.body
                         Layout.alignment: Qt.AlignBaseline
                     }
                 }

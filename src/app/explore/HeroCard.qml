@@ -48,7 +48,7 @@ Item {
         Label {
             text: hero.city.region
             color: "white"
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize.body
             font.weight: Font.Medium
             Layout.fillWidth: true
             elide: Text.ElideRight
@@ -57,12 +57,12 @@ Item {
             objectName: "heroName"
             text: hero.city.name
             color: "white"
-            font.pixelSize: 55
+            font.pixelSize: Theme.fontSize.display
             font.bold: true
             Layout.fillWidth: true
             // One line; shrinks to 0.65 of its size before it is cut.
             fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: Math.ceil(55 * 0.65)
+            minimumPixelSize: Math.ceil(Theme.fontSize.display * 0.65)
             maximumLineCount: 1
             elide: Text.ElideRight
             Accessible.role: Accessible.Heading
@@ -71,7 +71,7 @@ Item {
             text: hero.city.description
             visible: text.length > 0
             color: "white"
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize.callout
             wrapMode: Text.Wrap
             Layout.fillWidth: true
             Layout.maximumWidth: 480
@@ -97,7 +97,7 @@ Item {
                 Label {
                     text: sightsButton.text
                     color: "black"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontSize.body
                     font.weight: Font.DemiBold
                 }
             }

@@ -41,7 +41,7 @@ ScrollView {
                     Label {
                         text: page.route.duration
                         color: Theme.secondaryText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontSize.body
                         font.weight: Font.Medium
                     }
                 }
@@ -52,7 +52,7 @@ ScrollView {
                     Label {
                         text: page.route.distance
                         color: Theme.secondaryText
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontSize.body
                         font.weight: Font.Medium
                     }
                 }
@@ -82,7 +82,7 @@ ScrollView {
                             anchors.centerIn: parent
                             text: stopRow.modelData.number
                             color: Theme.accent
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontSize.body
                             font.bold: true
                         }
                     }
@@ -94,7 +94,7 @@ ScrollView {
                         Label {
                             width: parent.width
                             text: stopRow.modelData.name
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontSize.headline
                             font.bold: true
                             wrapMode: Text.Wrap
                         }
@@ -102,7 +102,7 @@ ScrollView {
                             width: parent.width
                             visible: text.length > 0
                             text: stopRow.modelData.subtitle
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontSize.body
                             font.weight: Font.Medium
                             wrapMode: Text.Wrap
                         }
@@ -110,7 +110,7 @@ ScrollView {
                             width: parent.width
                             text: stopRow.modelData.description
                             color: Theme.secondaryText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontSize.body
                             wrapMode: Text.Wrap
                         }
                         LinkButton {
@@ -127,7 +127,7 @@ ScrollView {
                 visible: page.route.note.length > 0
                 text: page.route.note
                 color: Theme.secondaryText
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize.body
                 wrapMode: Text.Wrap
                 padding: 12
                 horizontalAlignment: Text.AlignLeft

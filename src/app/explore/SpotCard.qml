@@ -41,7 +41,7 @@ Rectangle {
         Label {
             text: card.spot.subtitle
             color: Theme.accent
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontSize.caption
             font.weight: Font.DemiBold
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -49,7 +49,7 @@ Rectangle {
         }
         Label {
             text: card.spot.name
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize.headline
             font.bold: true
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -71,7 +71,7 @@ Rectangle {
                 width: parent.width
                 text: card.spot.description
                 color: Theme.secondaryText
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize.body
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight

@@ -40,20 +40,20 @@ SheetLayout {
             text: sheet.hasFound ? "图片 · 维基百科「" + sheet.picture.title + "」" : ""
             url: !sheet.hasFound ? "" : sheet.picture.file.toString().length > 0 ? sheet.picture.file
                                                                                : sheet.picture.article
-            pixelSize: 11
+            pixelSize: Theme.fontSize.caption
         }
         LinkButton {
             objectName: "pictureArticle"
             visible: sheet.hasFound && sheet.picture.file.toString().length > 0
             text: "维基百科条目"
             url: sheet.hasFound ? sheet.picture.article : ""
-            pixelSize: 11
+            pixelSize: Theme.fontSize.caption
         }
     }
     Label {
         text: sheet.spot.subtitle
         color: Theme.accent
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontSize.footnote
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
         Layout.fillWidth: true

@@ -28,7 +28,7 @@ Rectangle {
             Label {
                 text: card.title
                 color: Theme.accent
-                font.pixelSize: 19
+                font.pixelSize: Theme.fontSize.title2
                 font.bold: true
                 Accessible.role: Accessible.Heading
             }
@@ -54,7 +54,7 @@ Rectangle {
                     spacing: 3
                     Label {
                         text: row.model.name
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontSize.headline
                         font.bold: true
                         leftPadding: row.indicator.width + row.spacing
                         Layout.fillWidth: true

@@ -47,16 +47,16 @@ ScrollView {
                 contentItem: RowLayout {
                     spacing: 7
                     Symbol { name: "mappin.circle"; color: Theme.accent; size: 18 }
-                    Label { text: page.city.name; font.pixelSize: 15 }
+                    Label { text: page.city.name; font.pixelSize: Theme.fontSize.headline }
                 }
                 onClicked: page.chooseCity()
             }
             Item { Layout.fillWidth: true }
-            Label { text: "出发月份"; font.pixelSize: 15 }
+            Label { text: "出发月份"; font.pixelSize: Theme.fontSize.headline }
             ComboBox {
                 objectName: "monthPicker"
                 Accessible.name: "出发月份"
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize.headline
                 model: ["1 月", "2 月", "3 月", "4 月", "5 月", "6 月",
                         "7 月", "8 月", "9 月", "10 月", "11 月", "12 月"]
                 currentIndex: page.month - 1
@@ -85,7 +85,7 @@ ScrollView {
                     Label {
                         objectName: "climateHeadline"
                         text: page.model.headline
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontSize.headline
                         font.bold: true
                     }
                     Label {
@@ -100,7 +100,7 @@ ScrollView {
                         Label {
                             objectName: "temperatures"
                             text: page.model.temperatureText
-                            font.pixelSize: 29
+                            font.pixelSize: Theme.fontSize.figure
                             font.weight: Font.DemiBold
                         }
                         Label {
@@ -160,7 +160,7 @@ ScrollView {
                 spacing: 9
                 Label {
                     text: "装备清单"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontSize.headline
                     font.bold: true
                     Accessible.role: Accessible.Heading
                     Layout.alignment: Qt.AlignBaseline

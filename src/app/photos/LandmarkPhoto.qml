@@ -34,7 +34,7 @@ ColumnLayout {
         elide: Text.ElideMiddle
         text: panel.photos.photoLine
         color: Theme.secondaryText
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontSize.footnote
     }
     Flow {
         Layout.fillWidth: true

@@ -55,7 +55,7 @@ SheetLayout {
                         : !search.searching && searchField.text.trim().length > 0 && search.results.length === 0
                           ? "没有名称相符的取景地。" : ""
                     color: Theme.secondaryText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontSize.body
                 }
                 Repeater {
                     model: search.results
@@ -71,7 +71,7 @@ SheetLayout {
                                 Layout.fillWidth: true
                                 text: modelData.workTitle
                                 color: Theme.secondaryText
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontSize.footnote
                                 elide: Text.ElideRight
                             }
                         }

@@ -18,20 +18,20 @@ RowLayout {
         visible: line.photos.visitedLine.length > 0
         spacing: 5
         Symbol { name: "checkmark.circle.fill"; color: Theme.accent; size: 14 }
-        Label { objectName: "workVisited"; text: line.photos.visitedLine; font.pixelSize: 14 }
+        Label { objectName: "workVisited"; text: line.photos.visitedLine; font.pixelSize: Theme.fontSize.callout }
     }
     LinkButton {
         objectName: "compareAllVisited"
         visible: line.photos.visitedLine.length > 0
         text: "生成对比图"
-        pixelSize: 14
+        pixelSize: Theme.fontSize.callout
         onClicked: line.compareAll()
     }
     LinkButton {
         objectName: "showUnmatched"
         visible: line.photos.unmatched.length > 0
         text: "未匹配的照片（" + line.photos.unmatched.length + "）"
-        pixelSize: 14
+        pixelSize: Theme.fontSize.callout
         onClicked: line.showUnmatched()
     }
 }

@@ -75,7 +75,7 @@ Popup {
             objectName: "alongTheWayName"
             Layout.fillWidth: true
             text: card.entry.landmarkName ?? ""
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize.headline
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
             maximumLineCount: 2
@@ -86,7 +86,7 @@ Popup {
             Layout.fillWidth: true
             text: card.entry.workTitle ?? ""
             color: Theme.secondaryText
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize.body
             elide: Text.ElideRight
         }
         RowLayout {
@@ -119,7 +119,7 @@ Popup {
             Label {
                 Layout.fillWidth: true
                 text: "已加入《" + (card.entry.workTitle ?? "") + "》的路线"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize.body
                 wrapMode: Text.Wrap
             }
         }

@@ -100,7 +100,7 @@ SplitView {
                 visible: parent.titleSearch
                 text: "搜索所有区域的作品"
                 color: Theme.secondaryText
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize.callout
                 font.weight: Font.Medium
             }
             Label {
@@ -149,6 +149,16 @@ SplitView {
             spacing: 5
             model: page.model.works
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            // The current row is the selected work's, shown whenever it changes.
+            function showSelected() {
+                if (page.model.works.selectedRow >= 0)
+                    currentIndex = page.model.works.selectedRow
+            }
+            Component.onCompleted: showSelected()
+            Connections {
+                target: page.model.works
+                function onSelectedRowChanged() { workList.showSelected() }
+            }
             delegate: WorkRow {
                 width: workList.width
                 objectName: "workRow-" + workId
@@ -172,7 +182,7 @@ SplitView {
             Layout.bottomMargin: 20
             text: "打开 Anitabi 完整地图"
             symbol: "globe"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             url: page.model.fullMapUrl
         }
     }
@@ -213,7 +223,7 @@ SplitView {
             }
             Label {
                 text: "选择一部作品查看取景地"
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontSize.title3
                 font.weight: Font.DemiBold
             }
         }

@@ -50,7 +50,7 @@ Item {
                     objectName: "workTitle"
                     Layout.fillWidth: true
                     text: page.model.title
-                    font.pixelSize: 24
+                    font.pixelSize: Theme.fontSize.pageTitle
                     font.bold: true
                     wrapMode: Text.Wrap
                     Accessible.role: Accessible.Heading
@@ -60,7 +60,7 @@ Item {
                     Layout.fillWidth: true
                     text: page.model.subtitle
                     color: Theme.secondaryText
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize.callout
                     elide: Text.ElideRight
                 }
                 WorkVisitedLine { photos: page.photos; onCompareAll: compareAll.open(); onShowUnmatched: unmatched.open() }
@@ -72,7 +72,7 @@ Item {
                     visible: page.model.bangumiLinkShown
                     text: "关联动漫 · Bangumi"
                     symbol: "arrow.up.right.square"
-                    pixelSize: 14
+                    pixelSize: Theme.fontSize.callout
                     url: page.model.bangumiUrl
                     Accessible.name: "关联动漫 · 在 Bangumi 查看" + page.model.title
                 }
@@ -80,7 +80,7 @@ Item {
                     objectName: "workAnitabiLink"
                     text: "在 Anitabi 查看"
                     symbol: "safari"
-                    pixelSize: 14
+                    pixelSize: Theme.fontSize.callout
                     url: page.model.originalMapUrl
                 }
             }

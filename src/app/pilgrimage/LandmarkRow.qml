@@ -46,7 +46,7 @@ Rectangle {
                     Layout.fillWidth: true
                     color: Theme.text
                     text: row.name
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize.callout
                     font.weight: Font.Medium
                     elide: Text.ElideRight
                 }
@@ -54,13 +54,13 @@ Rectangle {
                     objectName: "visitedMark"
                     visible: row.visited
                     text: "已巡礼"
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSize.footnote
                     color: Theme.accent
                 }
                 Text {
                     visible: row.sceneLabel.length > 0
                     text: row.sceneLabel
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSize.footnote
                     color: Theme.secondaryText
                 }
                 Symbol { name: "chevron.right"; color: Theme.secondaryText; size: 12 }

@@ -106,13 +106,13 @@ SheetLayout {
                 visible: sheet.point.creditLinked
                 text: sheet.point.credit
                 url: sheet.point.creditUrl
-                pixelSize: 12
+                pixelSize: Theme.fontSize.footnote
             }
             Label {
                 objectName: "plainCredit"
                 visible: sheet.point.credit.length > 0 && !sheet.point.creditLinked
                 text: sheet.point.credit
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSize.footnote
             }
         }
         LandmarkPhoto {
@@ -143,7 +143,7 @@ SheetLayout {
         text: sheet.point.coordinate
         readOnly: true
         selectByMouse: true
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize.callout
         color: Theme.text
         selectionColor: Theme.accent
     }
@@ -168,7 +168,7 @@ SheetLayout {
     }
     LinkButton {
         text: "CC BY-NC-SA 4.0"
-        pixelSize: 12
+        pixelSize: Theme.fontSize.footnote
         url: sheet.model.licenseUrl
     }
 }

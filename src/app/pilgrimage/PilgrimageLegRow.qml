@@ -38,7 +38,7 @@ ColumnLayout {
             visible: leg.mapsUrl.toString().length > 0
             text: "用 Apple 地图导航"
             symbol: "figure.walk"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             url: leg.mapsUrl
             Accessible.name: leg.mapsLabel
         }
@@ -46,7 +46,7 @@ ColumnLayout {
             objectName: "legOsmLink"
             visible: leg.osmUrl.toString().length > 0
             text: "在 OpenStreetMap 查看步行路线"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             url: leg.osmUrl
             Accessible.name: leg.osmLabel
         }
@@ -54,7 +54,7 @@ ColumnLayout {
             objectName: "estimateButton"
             visible: leg.estimateState === PlanLegEstimates.Idle
             text: "估算步行时间"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             onClicked: leg.estimate()
         }
         BusyIndicator {
@@ -70,14 +70,14 @@ ColumnLayout {
             objectName: "cancelEstimate"
             visible: leg.estimateState === PlanLegEstimates.Loading
             text: "取消"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             onClicked: leg.cancel()
         }
         LinkButton {
             objectName: "retryEstimate"
             visible: leg.estimateState === PlanLegEstimates.Unavailable
             text: "重试估算"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             onClicked: leg.estimate()
         }
     }
@@ -87,7 +87,7 @@ ColumnLayout {
         visible: !leg.samePlace && leg.text.length > 0
         text: leg.text
         color: Theme.secondaryText
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize.callout
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
@@ -96,7 +96,7 @@ ColumnLayout {
         visible: !leg.samePlace && leg.reason.length > 0
         text: leg.reason
         color: Theme.secondaryText
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize.body
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }

@@ -93,7 +93,7 @@ FocusScope {
                         anchors.centerIn: parent
                         text: stop.number
                         color: Theme.accent
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontSize.callout
                         font.weight: Font.DemiBold
                     }
                 }
@@ -102,7 +102,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.minimumWidth: 5
                     text: stop.name
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontSize.callout
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                     Accessible.ignored: true

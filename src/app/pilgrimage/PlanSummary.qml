@@ -20,14 +20,14 @@ ColumnLayout {
             objectName: "planStopCount"
             text: summary.plan.stopCount + " 站"
             color: Theme.secondaryText
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize.callout
             font.weight: Font.Medium
         }
         Label {
             visible: summary.plan.stopCount === 1
             text: "再加一站即可规划步行。"
             color: Theme.secondaryText
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize.callout
         }
         Item { Layout.fillWidth: true }
         BusyIndicator {
@@ -43,7 +43,7 @@ ColumnLayout {
             visible: summary.estimates.estimatingAll
             text: summary.estimates.progressText
             color: Theme.secondaryText
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize.callout
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -51,7 +51,7 @@ ColumnLayout {
             objectName: "cancelEstimateAll"
             visible: summary.estimates.estimatingAll
             text: "取消"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             onClicked: summary.estimates.cancelAll()
         }
         Label {
@@ -59,7 +59,7 @@ ColumnLayout {
             visible: text.length > 0
             text: summary.estimates.failureText
             color: Theme.secondaryText
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontSize.callout
             elide: Text.ElideRight
             Layout.maximumWidth: 380
         }
@@ -68,7 +68,7 @@ ColumnLayout {
             visible: summary.plan.stopCount >= 2 && summary.estimates.estimateAllLabel.length > 0
             text: summary.estimates.estimateAllLabel
             symbol: "figure.walk"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             onClicked: summary.estimates.estimateAll()
         }
         LinkButton {
@@ -77,7 +77,7 @@ ColumnLayout {
             enabled: !summary.plan.sorting
             text: "按最短步行排序"
             symbol: "point.topleft.down.to.point.bottomright.curvepath"
-            pixelSize: 14
+            pixelSize: Theme.fontSize.callout
             onClicked: summary.plan.sortByWalk()
         }
     }
@@ -90,7 +90,7 @@ ColumnLayout {
         CheckBox {
             objectName: "keepLastStop"
             text: "终点也保持不变"
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontSize.body
             padding: 0
             checked: summary.plan.keepLastStop
             onToggled: summary.plan.keepLastStop = checked
@@ -103,7 +103,7 @@ ColumnLayout {
         visible: text.length > 0
         text: summary.plan.sortNote
         color: Theme.secondaryText
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize.body
         wrapMode: Text.Wrap
     }
     Label {
@@ -111,7 +111,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: text.length > 0
         text: summary.estimates.totalText
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontSize.callout
         font.weight: Font.Medium
         wrapMode: Text.Wrap
     }
@@ -121,7 +121,7 @@ ColumnLayout {
         visible: text.length > 0
         text: summary.estimates.missingText
         color: Theme.secondaryText
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize.body
         wrapMode: Text.Wrap
     }
 }

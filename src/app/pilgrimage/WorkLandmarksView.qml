@@ -96,7 +96,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: section.model.countLine
                 color: Theme.secondaryText
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize.headline
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }
@@ -160,12 +160,12 @@ ColumnLayout {
             LinkButton {
                 objectName: "landmarkSourceLink"
                 text: "数据来源 · Anitabi"
-                pixelSize: 12
+                pixelSize: Theme.fontSize.footnote
                 url: section.model.originalMapUrl
             }
             LinkButton {
                 text: "CC BY-NC-SA 4.0"
-                pixelSize: 12
+                pixelSize: Theme.fontSize.footnote
                 url: section.model.licenseUrl
             }
         }

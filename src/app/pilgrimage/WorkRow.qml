@@ -3,14 +3,31 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Kelvo
 
-// One work in the browser's list; the whole rounded card is the button.
+// One work in the browser's list; the whole rounded card is the button. Tab
+// reaches the list at its current row (the selected work's); ↑ and ↓ move the
+// focus along the rows, Space and Return open the focused one.
 AbstractButton {
     id: row
+    required property int index
     required property double workId
     required property string title
     required property string region
     required property bool selected
 
+    function focusRow(to) {
+        const list = row.ListView.view
+        if (to < 0 || to >= list.count)
+            return
+        list.currentIndex = to
+        list.currentItem.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // A row keeps its stop while it holds the focus, even once it is no longer current.
+    focusPolicy: ListView.isCurrentItem || activeFocus ? Qt.StrongFocus : Qt.ClickFocus
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    Keys.onUpPressed: row.focusRow(index - 1)
+    Keys.onDownPressed: row.focusRow(index + 1)
     padding: 9
     Accessible.name: title
     Accessible.selected: selected

@@ -29,6 +29,7 @@ void WorkListModel::setWorks(const QList<AnitabiIndexEntry> &works, std::optiona
         m_works = works;
         m_selected = selected;
         endResetModel();
+        emit selectedRowChanged();
         return;
     }
     insertNew(works);
@@ -47,6 +48,16 @@ void WorkListModel::setWorks(const QList<AnitabiIndexEntry> &works, std::optiona
         if (!roles.isEmpty())
             emit dataChanged(index(int(row)), index(int(row)), roles);
     }
+    emit selectedRowChanged();
+}
+
+int WorkListModel::selectedRow() const
+{
+    for (qsizetype row = 0; row < m_works.size(); ++row) {
+        if (isSelected(row))
+            return int(row);
+    }
+    return -1;
 }
 
 void WorkListModel::removeMissing(const QList<AnitabiIndexEntry> &works)

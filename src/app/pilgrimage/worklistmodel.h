@@ -10,6 +10,8 @@
 class WorkListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
+    // The selected work's row; -1 when none of the rows is selected.
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
 public:
     enum Role { WorkIdRole = Qt::UserRole + 1, TitleRole, RegionRole, SelectedRole };
 
@@ -17,10 +19,15 @@ public:
 
     void setWorks(const QList<AnitabiIndexEntry> &works, std::optional<qint64> selected);
     const QList<AnitabiIndexEntry> &works() const { return m_works; }
+    int selectedRow() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    // After every new list: the row may be the same number in another list.
+    void selectedRowChanged();
 
 private:
     bool isSelected(qsizetype row) const { return m_selected && m_works[row].id == *m_selected; }

@@ -39,7 +39,7 @@ SheetLayout {
         selectByMouse: true
         wrapMode: TextEdit.Wrap
         color: Theme.text
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontSize.body
         Layout.fillWidth: true
     }
 }

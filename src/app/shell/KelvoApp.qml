@@ -12,6 +12,9 @@ ApplicationWindow {
     minimumHeight: 620
     visible: true
     color: Theme.paper
+    // Every control and popup of the window takes the app's font and sizes,
+    // not the desktop's (a desktop theme gives each kind of control its own).
+    font: Theme.font
     // The Basic style's own palette is fixed and light: every control, popup and
     // text without a colour of its own takes the desktop's through these roles.
     palette.window: Theme.paper
@@ -21,9 +24,12 @@ ApplicationWindow {
     palette.text: Theme.palette.text
     palette.button: Theme.surface
     palette.buttonText: Theme.palette.buttonText
-    palette.placeholderText: Theme.palette.placeholderText
-    palette.highlight: Theme.accent
-    palette.highlightedText: Theme.dark ? "#000000" : "#ffffff"
+    // The desktop's own is often too faint on the fields' surface.
+    palette.placeholderText: Theme.secondaryText
+    // The toolkit draws highlighted text both on the highlight itself (a
+    // selection) and on a faint tint of it (its file dialog's current row).
+    palette.highlight: Theme.selection
+    palette.highlightedText: Theme.text
     palette.light: Theme.palette.light
     palette.midlight: Theme.palette.midlight
     // A dark desktop's own mid vanishes on its dark surfaces: checkbox frames
@@ -31,12 +37,19 @@ ApplicationWindow {
     palette.mid: Theme.dark ? Qt.rgba(Theme.text.r, Theme.text.g, Theme.text.b, 0.45) : Theme.palette.mid
     // Prominent buttons and the progress bar's fill, in the tint of the window.
     palette.dark: Theme.accent
+    palette.brightText: Theme.textOnAccent
     palette.shadow: Theme.palette.shadow
     palette.toolTipBase: Theme.palette.window
     palette.toolTipText: Theme.palette.windowText
 
     // Each window keeps its own destination, month and section.
     property var otherWindows: []
+    // Quit as the desktops have it (Ctrl+Q; on macOS, ⌘Q). Qt names no Quit
+    // key on some platforms, so the key is written out.
+    Shortcut {
+        sequence: "Ctrl+Q"
+        onActivated: Qt.quit()
+    }
     Shortcut {
         sequence: StandardKey.New
         onActivated: {
@@ -63,5 +76,10 @@ ApplicationWindow {
 
     FocusRing {
         parent: window.Overlay.overlay
+    }
+    // A dialog of Qt's own comes into the overlay as it opens.
+    Connections {
+        target: window.Overlay.overlay
+        function onChildrenChanged() { Desktop.paintPathBars(window.Overlay.overlay, Theme.surface) }
     }
 }

@@ -23,13 +23,56 @@ Item {
         onActivated: root.model.showCityPicker = true
     }
 
+    // Ctrl+1, Ctrl+2 and Ctrl+3 open the sections in the sidebar's order.
+    Shortcut {
+        id: exploreKey
+        sequence: "Ctrl+1"
+        enabled: root.model.hasCity
+        onActivated: root.openSection(0)
+    }
+    Shortcut {
+        id: pilgrimageKey
+        sequence: "Ctrl+2"
+        enabled: root.model.hasCity
+        onActivated: root.openSection(1)
+    }
+    Shortcut {
+        id: packingKey
+        sequence: "Ctrl+3"
+        enabled: root.model.hasCity
+        onActivated: root.openSection(2)
+    }
+    readonly property var sectionKeys: [exploreKey, pilgrimageKey, packingKey]
+
+    function contains(outer, item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === outer)
+                return true
+        }
+        return false
+    }
+    function openSection(index) {
+        const leaving = detail.item
+        root.model.selection = index
+        // Keys go on from the section's row, not from inside the page just hidden.
+        const focused = root.Window.activeFocusItem
+        if (focused && leaving && leaving !== detail.item && root.contains(leaving, focused))
+            sectionList.itemAtIndex(index).forceActiveFocus(Qt.ShortcutFocusReason)
+    }
+    // ↑ and ↓ step along the sidebar's entries as Shift+Tab and Tab do.
+    function stepSidebarFocus(from, forward) {
+        const next = from.nextItemInFocusChain(forward)
+        if (next && root.contains(sidebar, next))
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
     Label {
         anchors.centerIn: parent
         width: Math.min(parent.width - 80, 520)
         visible: !root.model.hasCity
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        font.pixelSize: 17
+        font.pixelSize: Theme.fontSize.title3
         text: "无法读取城市资料，kelvo 没有可用的目的地。请重新安装应用后再试。"
     }
 
@@ -55,27 +98,38 @@ Item {
                 anchors.fill: parent
                 spacing: 0
 
+                // Header, sections and destination one after the other, so that
+                // Tab meets them in the order they are read.
+                SidebarHeader {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 10
+                    text: "旅行指南"
+                }
                 ListView {
                     id: sectionList
                     objectName: "sectionList"
                     Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.topMargin: 10
-                    clip: true
+                    Layout.preferredHeight: contentHeight
+                    interactive: false
                     model: root.model.sections
                     currentIndex: root.model.selection
-                    header: SidebarHeader { text: "旅行指南" }
-                    delegate: ItemDelegate {
+                    // The sections are the sidebar's, not the list's: ↑ and ↓ move the focus.
+                    keyNavigationEnabled: false
+                    delegate: SidebarEntry {
                         id: row
                         required property var modelData
                         required property int index
                         readonly property bool selected: root.model.selection === index
+                        objectName: "sectionRow-" + index
                         width: ListView.view.width - 16
                         x: 8
                         height: 32
                         highlighted: selected
                         Accessible.name: modelData.title
                         Accessible.selected: selected
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 600
+                        ToolTip.text: modelData.title + "（" + root.sectionKeys[index].nativeText + "）"
                         background: Rectangle {
                             radius: 6
                             color: row.selected ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
@@ -90,30 +144,32 @@ Item {
                         onClicked: root.model.selection =
                                    (selected && Desktop.controlHeld()) ? -1 : index
                     }
-                    footer: Column {
-                        width: ListView.view.width
-                        SidebarHeader { text: "目的地" }
-                        ItemDelegate {
-                            objectName: "destinationButton"
-                            x: 8
-                            width: parent.width - 16
-                            height: 32
-                            Accessible.name: root.model.city.name
-                            background: Rectangle {
-                                radius: 6
-                                color: parent.hovered ? Theme.separator : "transparent"
-                            }
-                            contentItem: RowLayout {
-                                spacing: 8
-                                Symbol { name: "mappin.circle"; color: Theme.accent }
-                                Label { text: root.model.city.name; Layout.fillWidth: true; elide: Text.ElideRight }
-                            }
-                            onClicked: root.model.showCityPicker = true
-                        }
-                    }
                 }
+                SidebarHeader {
+                    Layout.fillWidth: true
+                    text: "目的地"
+                }
+                SidebarEntry {
+                    objectName: "destinationButton"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    Layout.preferredHeight: 32
+                    Accessible.name: root.model.city.name
+                    background: Rectangle {
+                        radius: 6
+                        color: parent.hovered ? Theme.separator : "transparent"
+                    }
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Symbol { name: "mappin.circle"; color: Theme.accent }
+                        Label { text: root.model.city.name; Layout.fillWidth: true; elide: Text.ElideRight }
+                    }
+                    onClicked: root.model.showCityPicker = true
+                }
+                Item { Layout.fillHeight: true }
 
-                ItemDelegate {
+                SidebarEntry {
                     objectName: "aboutButton"
                     Layout.fillWidth: true
                     Layout.margins: 14
@@ -152,7 +208,7 @@ Item {
                     Label {
                         objectName: "detailTitle"
                         text: root.model.detailTitle
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontSize.headline
                         font.bold: true
                         Layout.fillWidth: true
                     }
@@ -215,6 +271,16 @@ Item {
                 }
             }
         }
+    }
+
+    // An entry of the sidebar: reached with Tab, pressed with Space or Return.
+    component SidebarEntry: ItemDelegate {
+        id: entry
+        focusPolicy: Qt.StrongFocus
+        Keys.onReturnPressed: entry.clicked()
+        Keys.onEnterPressed: entry.clicked()
+        Keys.onUpPressed: root.stepSidebarFocus(entry, false)
+        Keys.onDownPressed: root.stepSidebarFocus(entry, true)
     }
 
     component PageLoader: Loader {

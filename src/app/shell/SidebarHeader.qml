@@ -7,7 +7,7 @@ Label {
     leftPadding: 16
     topPadding: 14
     bottomPadding: 4
-    font.pixelSize: 11
+    font.pixelSize: Theme.fontSize.caption
     font.weight: Font.DemiBold
     color: Theme.secondaryText
 }

@@ -28,7 +28,11 @@ void setUpApplication()
     // The desktop matches windows to the installed .desktop file by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(KELVO_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvo/desktop/" KELVO_APP_ID ".svg")));
-    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    // The UI face. In the app's windows every text takes its size from Theme;
+    // this one, Theme's body size, serves windows without the app's font (a test's).
+    QFont face(QStringLiteral("Noto Sans CJK SC"));
+    face.setPixelSize(13);
+    QGuiApplication::setFont(face);
     // Dates and sizes that Qt writes itself (its file dialog) in Chinese, with its texts.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     static DialogTexts dialogTexts;

@@ -23,6 +23,10 @@ Item {
         id: metricsComponent
         TextMetrics {}
     }
+    Component {
+        id: ringComponent
+        FocusRing {}
+    }
 
 
     TestCase {
@@ -408,6 +412,59 @@ Item {
             page.model.select(115908)
             tryCompare(named(page, "workView"), "workId", 115908)
             compare(named(page, "sectionPlan").text, count)
+        }
+
+        // Tab reaches the works at the selected one, scrolled into view; ↑ and
+        // ↓ move the focus along the rows, Return or Space opens the focused work.
+        function test_9a_worksListFromTheKeyboard() {
+            const page = browser(uji)
+            mouseClick(named(page, "regionAll"))
+            const list = named(page, "workList")
+            tryVerify(() => list.count > 46)
+            list.positionViewAtIndex(40, ListView.Beginning)
+            waitForItemPolished(list)
+            const picked = list.itemAtIndex(40)
+            mouseClick(picked)
+            tryVerify(() => picked.selected)
+            list.positionViewAtBeginning()
+            waitForItemPolished(list)
+            function isRow(item) { return item !== null && item.workId !== undefined }
+            function inView(item) {
+                const at = item.mapToItem(list, 0, 0)
+                return at.y >= 0 && at.y + item.height <= list.height
+            }
+            const ring = createTemporaryObject(ringComponent, top.Window.window.Overlay.overlay)
+            named(page, "pilgrimage-work-search").forceActiveFocus(Qt.TabFocusReason)
+            // Past the region's two options, the list's one stop.
+            for (let presses = 0; presses < 6 && !isRow(top.Window.activeFocusItem); ++presses)
+                keyClick(Qt.Key_Tab)
+            compare(top.Window.activeFocusItem, picked)
+            tryVerify(() => inView(picked))
+            tryVerify(() => ring.visible && ring.height > picked.height)
+            keyClick(Qt.Key_Down)
+            const next = list.itemAtIndex(41)
+            compare(top.Window.activeFocusItem, next)
+            tryVerify(() => inView(next))
+            verify(picked.selected) // moving does not open
+            keyClick(Qt.Key_Return)
+            tryVerify(() => next.selected)
+            compare(page.model.selectedID, next.workId)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            const before = list.itemAtIndex(39)
+            compare(top.Window.activeFocusItem, before)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => before.selected)
+            // Tab leaves the list; Shift+Tab comes back to its current row.
+            keyClick(Qt.Key_Tab)
+            verify(!isRow(top.Window.activeFocusItem))
+            keyClick(Qt.Key_Backtab)
+            compare(top.Window.activeFocusItem, before)
+            // Scrolled out of the list's view, the row keeps the focus but shows no ring.
+            verify(ring.visible)
+            list.positionViewAtBeginning()
+            tryCompare(ring, "visible", false)
+            compare(top.Window.activeFocusItem, before)
         }
 
         // Dragging the map in the list's header pans the map, not the list.

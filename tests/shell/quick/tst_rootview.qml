@@ -94,6 +94,126 @@ Item {
             compare(title.text, "圣地巡礼")
         }
 
+        function contains(outer, item) {
+            for (let up = item; up; up = up.parent) {
+                if (up === outer)
+                    return true
+            }
+            return false
+        }
+        // Every list or page the item lies in shows it whole.
+        function shownWhole(item) {
+            for (let up = item.parent; up; up = up.parent) {
+                if (up.contentY === undefined || up.contentItem === undefined)
+                    continue
+                const at = item.mapToItem(up, 0, 0)
+                if (at.y < 0 || at.y + item.height > up.height)
+                    return false
+            }
+            return true
+        }
+
+        function sectionRows(root) {
+            const list = findNamed(root, "sectionList")
+            tryVerify(() => list.itemAtIndex(2) !== null)
+            return [0, 1, 2].map(i => list.itemAtIndex(i))
+        }
+
+        function test_tabGoesSidebarHeaderPage() {
+            const root = createTemporaryObject(rootComponent, top)
+            const detail = findNamed(root, "detail")
+            tryVerify(() => detail.item !== null && findNamed(detail.item, "spotButton") !== null)
+            const sidebar = sectionRows(root).concat(["destinationButton", "aboutButton"].map(name => findNamed(root, name)))
+            sidebar.forEach(entry => verify(entry))
+            const header = findNamed(root, "switchCityButton")
+            // From the header through the page, each focused item scrolled into
+            // view, until Tab comes round to the sidebar.
+            header.forceActiveFocus(Qt.TabFocusReason)
+            let pageStops = 0
+            for (let presses = 0; presses < 100 && top.Window.activeFocusItem !== sidebar[0]; ++presses) {
+                keyClick(Qt.Key_Tab)
+                const focused = top.Window.activeFocusItem
+                if (focused === sidebar[0])
+                    break
+                verify(contains(detail.item, focused), "Tab left the page for " + focused)
+                verify(shownWhole(focused), focused + " is out of view")
+                ++pageStops
+            }
+            compare(top.Window.activeFocusItem, sidebar[0])
+            verify(pageStops > 3, pageStops)
+            // The sidebar's entries in order, then the header, then the page.
+            for (let i = 1; i < sidebar.length; ++i) {
+                keyClick(Qt.Key_Tab)
+                compare(top.Window.activeFocusItem, sidebar[i])
+            }
+            keyClick(Qt.Key_Tab)
+            compare(top.Window.activeFocusItem, header)
+            keyClick(Qt.Key_Tab)
+            verify(contains(detail.item, top.Window.activeFocusItem))
+            // Shift+Tab goes back the same way.
+            keyClick(Qt.Key_Backtab)
+            compare(top.Window.activeFocusItem, header)
+            keyClick(Qt.Key_Backtab)
+            compare(top.Window.activeFocusItem, sidebar[sidebar.length - 1])
+        }
+
+        function test_sidebarEntriesFromTheKeyboard() {
+            const root = createTemporaryObject(rootComponent, top)
+            const rows = sectionRows(root)
+            rows[0].forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(top.Window.activeFocusItem, rows[2])
+            keyClick(Qt.Key_Return)
+            compare(root.model.selection, 2)
+            keyClick(Qt.Key_Up)
+            compare(top.Window.activeFocusItem, rows[1])
+            keyClick(Qt.Key_Space)
+            compare(root.model.selection, 1)
+            // ↑ stays in the sidebar at its first entry.
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(top.Window.activeFocusItem, rows[0])
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            const destination = findNamed(root, "destinationButton")
+            compare(top.Window.activeFocusItem, destination)
+            keyClick(Qt.Key_Return)
+            tryCompare(findNamed(root, "cityPicker"), "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(root.model, "showCityPicker", false)
+        }
+
+        function test_sectionKeys_data() {
+            return [
+                { tag: "explore", key: "Ctrl+1", section: 0, title: "城市探索" },
+                { tag: "pilgrimage", key: "Ctrl+2", section: 1, title: "圣地巡礼" },
+                { tag: "packing", key: "Ctrl+3", section: 2, title: "行前装备" },
+            ]
+        }
+        function test_sectionKeys(data) {
+            const root = createTemporaryObject(rootComponent, top)
+            const title = findNamed(root, "detailTitle")
+            const row = sectionRows(root)[data.section]
+            compare(row.ToolTip.text, data.title + "（" + data.key + "）")
+            for (const from of [(data.section + 1) % 3, -1]) {
+                root.model.selection = from
+                keySequence(data.key)
+                compare(root.model.selection, data.section)
+                compare(title.text, data.title)
+            }
+            // From inside the page it hides, the focus goes to the section's row.
+            const detail = findNamed(root, "detail")
+            root.model.selection = (data.section + 1) % 3
+            tryVerify(() => detail.item !== null)
+            findNamed(root, "switchCityButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            verify(contains(detail.item, top.Window.activeFocusItem))
+            keySequence(data.key)
+            compare(top.Window.activeFocusItem, row)
+        }
+
         function test_cityHintNamesTheKeyOfThisMachine() {
             const root = createTemporaryObject(rootComponent, top)
             const button = findNamed(root, "switchCityButton")
