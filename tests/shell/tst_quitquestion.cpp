@@ -37,13 +37,16 @@ private slots:
 
     void closingWithChangesWaiting_data()
     {
+        QTest::addColumn<bool>("byKey"); // Ctrl+Q, else the window's close
         QTest::addColumn<QString>("choice");
         QTest::addColumn<int>("saved"); // the value the file ends with
-        QTest::newRow("wait and save") << u"saveThenQuit"_qs << 2;
-        QTest::newRow("drop and quit") << u"discardAndQuit"_qs << 1;
+        QTest::newRow("closed, wait and save") << false << u"saveThenQuit"_qs << 2;
+        QTest::newRow("closed, drop and quit") << false << u"discardAndQuit"_qs << 1;
+        QTest::newRow("Ctrl+Q, wait and save") << true << u"saveThenQuit"_qs << 2;
     }
     void closingWithChangesWaiting()
     {
+        QFETCH(bool, byKey);
         QFETCH(QString, choice);
         QFETCH(int, saved);
         const QString file = m_dir.filePath(u"kelvo-%1.json"_qs.arg(m_run++));
@@ -63,7 +66,12 @@ private slots:
         QLockFile other(file + u".lock"_qs);
         QVERIFY(other.tryLock(0));
         QVERIFY(store.setValue(u"k"_qs, 2));
-        window->close();
+        QSignalSpy quitNow(&engine, &QQmlEngine::quit);
+        if (byKey)
+            QTest::keySequence(window, QKeySequence(u"Ctrl+Q"_qs));
+        else
+            window->close();
+        QCOMPARE(quitNow.count(), 0);
         QVERIFY(window->isVisible());
         auto *question = window->findChild<QObject *>(u"quitQuestion"_qs);
         QVERIFY(question);

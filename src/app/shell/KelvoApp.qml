@@ -45,10 +45,16 @@ ApplicationWindow {
     // Each window keeps its own destination, month and section.
     property var otherWindows: []
     // Quit as the desktops have it (Ctrl+Q; on macOS, ⌘Q). Qt names no Quit
-    // key on some platforms, so the key is written out.
+    // key on some platforms, so the key is written out. Changes still waiting
+    // for another kelvo's lock are asked about first, as at closing.
     Shortcut {
         sequence: "Ctrl+Q"
-        onActivated: Qt.quit()
+        onActivated: {
+            if (QuitGuard.changesWaiting)
+                quitQuestion.open()
+            else
+                Qt.quit()
+        }
     }
     Shortcut {
         sequence: StandardKey.New
