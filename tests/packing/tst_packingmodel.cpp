@@ -40,7 +40,7 @@ class PackingModelTest : public QObject {
     // A packing page with its data service and its own settings file.
     struct Page {
         Page(KelvoData::Dependencies deps, const QString &settingsFile)
-            : data(std::move(deps)), settings(settingsFile), store(settings), model(data, store)
+            : data(std::move(deps)), settings(settingsFile), store(settings), model(data, store, settings)
         {
         }
         KelvoData data;
