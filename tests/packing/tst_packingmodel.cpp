@@ -277,8 +277,13 @@ private slots:
         model.setChecked(u"clothing"_qs, u"保暖外套"_qs, true);
         model.setChecked(u"items"_qs, u"折叠伞"_qs, true);
         QVERIFY(!listed(*model.items(), u"雨具"_qs));
+        // Rows that stay keep their delegates: the new item is inserted, nothing reset.
+        QSignalSpy reset(model.items(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model.items(), &QAbstractItemModel::rowsInserted);
 
         QTRY_COMPARE(model.basisText(), u"按 1 月 20–24 日天气预报"_qs);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(inserted.size(), 1);
         QCOMPARE(model.temperatureText(), u"-1° / 12°C"_qs);
         QCOMPARE(model.temperatureCaption(), u"行程期间最低 / 最高气温"_qs);
         QCOMPARE(model.source(), u"天气数据 Open-Meteo.com"_qs);

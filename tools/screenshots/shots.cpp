@@ -274,6 +274,18 @@ void showTrip(QQuickWindow *window, QObject *m, int from, int days)
                                   Q_ARG(QString, departure.addDays(days - 1).toString(Qt::ISODate)));
 }
 
+// The packing page scrolled so that the item of that name stands near its top.
+void scrollPackingTo(QQuickWindow *window, const QString &objectName)
+{
+    QQuickItem *page = findNamedItem(window->contentItem(), QStringLiteral("packingView"));
+    QQuickItem *item = page ? findNamedItem(page, objectName) : nullptr;
+    auto *flick = page ? page->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!item || !flick)
+        return;
+    const qreal y = item->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+    flick->setProperty("contentY", std::max<qreal>(0, y - 120));
+}
+
 void reset(QQuickWindow *window, QObject *model)
 {
     // A sheet left open by the scene before closes as a person closes it.
@@ -288,6 +300,9 @@ void reset(QQuickWindow *window, QObject *model)
     model->setProperty("selection", 0);
     if (QObject *packing = packingModel(window))
         QMetaObject::invokeMethod(packing, "clearTrip");
+    if (QQuickItem *page = findNamedItem(window->contentItem(), QStringLiteral("packingView")))
+        if (auto *flick = page->property("contentItem").value<QQuickItem *>())
+            flick->setProperty("contentY", 0);
 }
 
 } // namespace
@@ -353,8 +368,19 @@ int main(int argc, char *argv[])
         {QStringLiteral("pilgrimage"), [](QObject *m) { m->setProperty("selection", 1); }},
         {QStringLiteral("packing"), [](QObject *m) { m->setProperty("selection", 2); }},
         // Kyoto with the trip five days ahead: the forecast's days, packed from them.
-        {QStringLiteral("packing-trip-forecast"), [window](QObject *m) { showTrip(window, m, 5, 5); }},
-        {QStringLiteral("packing-trip-forecast-small"), [window](QObject *m) { showTrip(window, m, 5, 5); }, smallest},
+        {QStringLiteral("packing-trip-forecast"),
+         [window](QObject *m) {
+             showTrip(window, m, 5, 5);
+             settle(500);
+             scrollPackingTo(window, QStringLiteral("climateCard"));
+         }},
+        {QStringLiteral("packing-trip-forecast-small"),
+         [window](QObject *m) {
+             showTrip(window, m, 5, 5);
+             settle(500);
+             scrollPackingTo(window, QStringLiteral("forecastDays"));
+         },
+         smallest},
         // The trip three months ahead over two months: their normals.
         {QStringLiteral("packing-trip-normals"), [window](QObject *m) { showTrip(window, m, 88, 10); }},
         {QStringLiteral("packing-trip-sheet"),

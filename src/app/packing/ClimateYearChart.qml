@@ -27,8 +27,8 @@ FocusScope {
     readonly property bool hasRain: known.some(m => m.rain >= 0)
 
     readonly property real bandTop: 18
-    readonly property real bandHeight: 92
-    readonly property real rainHeight: hasRain ? 34 : 0
+    readonly property real bandHeight: 72
+    readonly property real rainHeight: hasRain ? 28 : 0
     function bandY(t) {
         const span = Math.max(1, highest - lowest)
         return bandTop + (highest - t) / span * bandHeight

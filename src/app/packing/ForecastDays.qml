@@ -46,7 +46,7 @@ ColumnLayout {
                 id: tile
                 required property var modelData
                 objectName: "forecastDay:" + modelData.date
-                width: 104
+                width: 124
                 implicitHeight: tileColumn.implicitHeight + 20
                 height: implicitHeight
                 radius: 10
@@ -99,7 +99,8 @@ ColumnLayout {
 
     LinkButton {
         objectName: "forecastCredit"
-        visible: forecast.model.forecastDays.length > 0
+        // Unless the card above credits it already.
+        visible: forecast.model.forecastDays.length > 0 && forecast.model.source !== forecast.model.forecastCredit
         text: forecast.model.forecastCredit
         url: forecast.model.forecastCreditUrl
         pixelSize: 12

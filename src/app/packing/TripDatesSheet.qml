@@ -9,7 +9,7 @@ SheetLayout {
     id: sheet
     required property PackingModel model
     title: "旅行日期"
-    height: Math.min(560, parent ? parent.height - 40 : 560)
+    height: Math.min(610, parent ? parent.height - 40 : 610)
 
     property string departure
     property string returnDate
@@ -185,7 +185,6 @@ SheetLayout {
         Button {
             objectName: "saveTrip"
             text: "保存"
-            highlighted: true
             enabled: sheet.problem.length === 0
             onClicked: sheet.save()
         }

@@ -130,7 +130,10 @@ Item {
             tryCompare(findNamed(p, "forecastDays"), "visible", true)
             tryVerify(() => findAll(p, "forecastTemperatures", []).length === 5)
             verify(findNamed(p, "basisText").text.endsWith("天气预报"))
-            verify(findNamed(p, "forecastCredit").visible)
+            // The forecast's figures are credited once, on the card.
+            compare(findNamed(p, "sourceLink").text, "天气数据 Open-Meteo.com")
+            verify(findNamed(p, "sourceLink").visible)
+            verify(!findNamed(p, "forecastCredit").visible)
         }
 
         // The first click on the calendar is the departure, the next the return.
