@@ -1,6 +1,7 @@
 #include "testsupport.h"
 #include "testcity.h"
 #include "packing/packingmodel.h"
+#include "packing/packingadvice.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
 #include "platform/keyvaluestore.h"
@@ -301,7 +302,8 @@ private slots:
         QCOMPARE(first.value(u"weekday"_qs).toString(), u"周三"_qs);
         QCOMPARE(first.value(u"sky"_qs).toString(), u"多云"_qs);
         QCOMPARE(first.value(u"temperatures"_qs).toString(), u"2° / 12°C"_qs);
-        QCOMPARE(first.value(u"rain"_qs).toString(), u"降水 0.0 mm · 0%"_qs);
+        QCOMPARE(first.value(u"rain"_qs).toString(), u"降水 0.0 mm"_qs);
+        QCOMPARE(first.value(u"chance"_qs).toString(), u"降水概率 0%"_qs);
         QCOMPARE(web.count(forecastPath), 1);
     }
 
@@ -360,13 +362,14 @@ private slots:
                      u"天气预报未取得（Daily API request limit exceeded. Please try again tomorrow.），已按常年气候"_qs);
     }
 
-    // Dates further out, or past, never ask for the forecast.
+    // Without dates, or with dates further out or past, the forecast is never asked.
     void datesOutOfReachAskNothing_data()
     {
         QTest::addColumn<QString>("departure");
         QTest::addColumn<QString>("returnDate");
         QTest::addColumn<bool>("past");
         QTest::addColumn<QString>("basis");
+        QTest::newRow("no dates") << QString() << QString() << false << QString();
         QTest::newRow("in three months") << u"2027-04-28"_qs << u"2027-05-03"_qs << false
                                          << u"按 4 月和 5 月常年气候（1991–2020）"_qs;
         QTest::newRow("past") << u"2027-01-05"_qs << u"2027-01-10"_qs << true << u"按 1 月常年气候（1991–2020）"_qs;
@@ -381,8 +384,14 @@ private slots:
         web.on(forecastPath, forecastReply());
         Page page(deps(web), freshFile());
         PackingModel &model = page.model;
+        model.setMonth(4);
         model.setCity(catalogCity(u"kyoto"_qs));
-        QVERIFY(model.setTrip(departure, returnDate));
+        if (departure.isEmpty()) {
+            QCOMPARE(model.packing(), PackingAdvice::localPacking(model.city(), 4));
+            QCOMPARE(model.headline(), u"京都 · 4 月"_qs);
+        } else {
+            QVERIFY(model.setTrip(departure, returnDate));
+        }
         QCOMPARE(model.tripPast(), past);
         QVERIFY(!model.showsForecast());
         QVERIFY(model.forecastNotice().isEmpty());
@@ -392,6 +401,7 @@ private slots:
         model.clearTrip();
         QVERIFY(!model.hasTrip());
         QVERIFY(model.basisText().isEmpty());
+        QCOMPARE(model.scope(), (PackingChecklistScope{u"kyoto"_qs, 4}));
     }
 
     // Kept per city under a key of its own, read by the next launch; a value

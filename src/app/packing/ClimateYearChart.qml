@@ -15,7 +15,8 @@ FocusScope {
     property bool interactive: true
     signal picked(int month)
 
-    // The month whose figures show: hovered, else the keyboard's, else none.
+    // The month whose figures show: hovered, else the keyboard's, else none. The
+    // keyboard, when used, takes over from a pointer left resting on the chart.
     property int hovered: -1
     property int current: -1
     readonly property int shown: hovered >= 0 ? hovered : (activeFocus ? current : -1)
@@ -44,13 +45,21 @@ FocusScope {
     Accessible.name: description
     Accessible.focusable: true
 
-    Keys.onLeftPressed: current = Math.max(0, current - 1)
-    Keys.onRightPressed: current = Math.min(months.length - 1, current + 1)
+    function step(by) {
+        hovered = -1
+        current = Math.max(0, Math.min(months.length - 1, current + by))
+    }
+
+    Keys.onLeftPressed: step(-1)
+    Keys.onRightPressed: step(1)
     Keys.onReturnPressed: pick(current)
     Keys.onEnterPressed: pick(current)
     Keys.onSpacePressed: pick(current)
     onActiveFocusChanged: {
-        if (activeFocus && current < 0)
+        if (!activeFocus)
+            return
+        hovered = -1
+        if (current < 0)
             current = Math.max(0, months.findIndex(m => m.highlighted))
     }
 

@@ -46,14 +46,14 @@ ColumnLayout {
                 id: tile
                 required property var modelData
                 objectName: "forecastDay:" + modelData.date
-                width: 124
+                width: 112
                 implicitHeight: tileColumn.implicitHeight + 20
                 height: implicitHeight
                 radius: 10
                 color: Theme.surface
                 Accessible.role: Accessible.StaticText
                 Accessible.name: [modelData.date, modelData.weekday || "", modelData.sky || "",
-                                  modelData.temperatures, modelData.rain || ""].filter(t => t.length > 0).join("，")
+                                  modelData.temperatures, modelData.rain || "", modelData.chance || ""].filter(t => t.length > 0).join("，")
 
                 ColumnLayout {
                     id: tileColumn
@@ -84,13 +84,15 @@ ColumnLayout {
                         font.bold: tile.modelData.known
                         color: tile.modelData.known ? Theme.text : Theme.secondaryText
                     }
-                    Label {
-                        visible: text.length > 0
-                        text: tile.modelData.rain || ""
-                        color: Theme.secondaryText
-                        font.pixelSize: 12
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
+                    Repeater {
+                        model: [tile.modelData.rain || "", tile.modelData.chance || ""]
+                        delegate: Label {
+                            required property string modelData
+                            visible: modelData.length > 0
+                            text: modelData
+                            color: Theme.secondaryText
+                            font.pixelSize: 12
+                        }
                     }
                 }
             }

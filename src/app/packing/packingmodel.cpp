@@ -14,19 +14,6 @@ QString degrees(double low, double high)
     return QStringLiteral("%1° / %2°C").arg(qint64(std::round(low))).arg(qint64(std::round(high)));
 }
 
-// "降水 4.5 mm · 60%"; empty without either figure.
-QString rainOf(const ForecastDay &day)
-{
-    QStringList parts;
-    if (day.precipitation)
-        parts.append(QString::asprintf("降水 %.1f mm", *day.precipitation));
-    if (day.precipitationChance)
-        parts.append(QString::asprintf("%.0f%%", *day.precipitationChance));
-    if (!day.precipitation && !parts.isEmpty())
-        parts.first().prepend(u"降水 "_qs);
-    return parts.join(DisplayText::separator);
-}
-
 QVariantMap dayRow(const QString &date, const QString &weekday, const std::optional<ForecastDay> &day)
 {
     QVariantMap row{{u"date"_qs, date}, {u"weekday"_qs, weekday}, {u"known"_qs, bool(day)}};
@@ -35,7 +22,10 @@ QVariantMap dayRow(const QString &date, const QString &weekday, const std::optio
         return row;
     }
     row.insert(u"temperatures"_qs, degrees(day->low, day->high));
-    row.insert(u"rain"_qs, rainOf(*day));
+    if (day->precipitation)
+        row.insert(u"rain"_qs, QString::asprintf("降水 %.1f mm", *day->precipitation));
+    if (day->precipitationChance)
+        row.insert(u"chance"_qs, QString::asprintf("降水概率 %.0f%%", *day->precipitationChance));
     if (day->sky) {
         row.insert(u"symbol"_qs, Forecast::symbol(*day->sky));
         row.insert(u"sky"_qs, Forecast::word(*day->sky));

@@ -52,7 +52,7 @@ class PackingModel : public QObject, public QQmlParserStatus {
 
     // The trip reaches into the forecast's days.
     Q_PROPERTY(bool showsForecast READ showsForecast NOTIFY adviceChanged)
-    // Maps of date, weekday, symbol, sky, temperatures, rain, known.
+    // Maps of date, weekday, symbol, sky, temperatures, rain, chance, known.
     Q_PROPERTY(QVariantList forecastDays READ forecastDays NOTIFY adviceChanged)
     // While it loads, or why it did not come ("未联网，已按常年气候"); else empty.
     Q_PROPERTY(QString forecastNotice READ forecastNotice NOTIFY adviceChanged)

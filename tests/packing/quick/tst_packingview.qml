@@ -95,6 +95,9 @@ Item {
             const p = page()
             const spy = createTemporaryObject(spyComponent, top, { target: p, signalName: "monthPicked" })
             const chart = findNamed(p, "yearChart")
+            // The pointer away from the chart, so that only the keyboard decides.
+            mouseMove(p, 1, 1)
+            tryCompare(findNamed(chart, "yearReadout"), "text", "色带为月均日低温至高温，柱为月均降水量")
             chart.forceActiveFocus()
             compare(findNamed(chart, "yearReadout").text, "4 月 9° / 20°C，降水 117 mm")
             keyClick(Qt.Key_Right)
@@ -134,6 +137,25 @@ Item {
             compare(findNamed(p, "sourceLink").text, "天气数据 Open-Meteo.com")
             verify(findNamed(p, "sourceLink").visible)
             verify(!findNamed(p, "forecastCredit").visible)
+        }
+
+        // Rain gear comes with the forecast and goes with the dates, drawn each
+        // time, also while the page is hidden and the window resized.
+        function test_rowsComeAndGoWithTheSource() {
+            const p = page()
+            for (let round = 0; round < 3; ++round) {
+                verify(p.model.setTrip(dayAfter(5), dayAfter(9)))
+                tryVerify(() => findNamed(p, "packingItem:雨具") !== null)
+                waitForRendering(p)
+                p.visible = false
+                p.model.clearTrip()
+                top.width = round % 2 === 0 ? 700 : 1160
+                p.visible = true
+                tryVerify(() => findNamed(p, "packingItem:雨具") === null)
+                waitForRendering(p)
+            }
+            top.width = 1160
+            verify(findNamed(p, "packingItem:折叠伞") !== null) // April's again
         }
 
         // The first click on the calendar is the departure, the next the return.
