@@ -8,8 +8,8 @@
 
 Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 
-// The packing page with the real packaged data and a loopback forecast of
-// sixteen days from today.
+// The packing page with the real packaged data, a loopback forecast of
+// sixteen days from today and the climate archive out of reach.
 class Setup : public QObject {
     Q_OBJECT
     std::unique_ptr<LoopbackServices> m_services;
@@ -19,6 +19,8 @@ public slots:
     {
         m_services = std::make_unique<LoopbackServices>();
         m_services->web.on(u"/v1/forecast"_qs, FakeWeb::Reply::json(ForecastBodies::days(QDate::currentDate())));
+        // The archive out of reach, as without a network.
+        m_services->web.on(u"/v1/archive"_qs, FakeWeb::Reply::cutOff(QByteArray(64, ' '), FakeWeb::Reply::Cut::Reset, 8));
     }
     void qmlEngineAvailable(QQmlEngine *engine) { setUpEngine(*engine); }
     void cleanupTestCase() { m_services.reset(); }

@@ -67,20 +67,20 @@ Rectangle {
             }
             // The climate could not be had: say so, and offer to ask again.
             RowLayout {
+                Layout.fillWidth: true
                 visible: card.model.climateFailure.length > 0
                 spacing: 10
                 Label {
                     objectName: "climateFailure"
                     text: card.model.climateFailure
                     color: Theme.secondaryText
-                    Layout.maximumWidth: climate.width - 200
-                    wrapMode: Text.Wrap
                 }
                 Button {
                     objectName: "climateRetry"
                     text: "重试"
                     onClicked: card.model.retry()
                 }
+                Item { Layout.fillWidth: true }
             }
             Label {
                 objectName: "sourceText"

@@ -9,10 +9,15 @@ Item {
     height: 790
 
     KelvoRootModel { id: rootModel }
+    property kelvoCity oslo
 
     Component {
         id: pageComponent
         PackingView { anchors.fill: parent; city: rootModel.city; month: 4 }
+    }
+    Component {
+        id: searchedComponent
+        PackingView { anchors.fill: parent; month: 1 }
     }
     Component {
         id: spyComponent
@@ -36,6 +41,10 @@ Item {
         function findNamed(item, name) {
             const found = findAll(item, name, [])
             return found.length > 0 ? found[0] : null
+        }
+        function initTestCase() {
+            const set = (c) => { c.id = "geo-3143244"; c.name = "奥斯陆"; c.lat = 59.91273; c.lon = 10.74609 }
+            set(oslo)
         }
         function pad(n) { return (n < 10 ? "0" : "") + n }
         // The day `days` after today, as typed.
@@ -156,6 +165,21 @@ Item {
             }
             top.width = 1160
             verify(findNamed(p, "packingItem:折叠伞") !== null) // April's again
+        }
+
+        // A searched city offline: while its climate loads the prescribed line,
+        // once it failed the reason with a retry; no chart without months.
+        function test_searchedCityOfflineSaysSo() {
+            const p = createTemporaryObject(searchedComponent, top, { city: oslo })
+            const source = findNamed(p, "sourceText")
+            compare(source.text, "通用建议 · 正在等待当地气候资料")
+            verify(source.visible)
+            const failure = findNamed(p, "climateFailure")
+            tryCompare(failure, "text", "未联网，暂无当地气候资料")
+            tryCompare(failure, "visible", true)
+            verify(!source.visible)
+            verify(findNamed(p, "climateRetry").visible)
+            verify(!findNamed(p, "yearChart").parent.visible)
         }
 
         // The first click on the calendar is the departure, the next the return.
