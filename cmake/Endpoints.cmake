@@ -2,6 +2,7 @@
 # Tests point services at a loopback fake instead.
 set(KELVO_GEOCODING_API      "https://geocoding-api.open-meteo.com" CACHE STRING "Open-Meteo geocoding API")
 set(KELVO_ARCHIVE_API        "https://archive-api.open-meteo.com"   CACHE STRING "Open-Meteo historical archive API")
+set(KELVO_FORECAST_API       "https://api.open-meteo.com"           CACHE STRING "Open-Meteo weather forecast API")
 set(KELVO_OPEN_METEO_SITE    "https://open-meteo.com"               CACHE STRING "Open-Meteo web site")
 set(KELVO_WIKIPEDIA_API      "https://en.wikipedia.org"             CACHE STRING "English-language Wikipedia")
 # The Wikipedia of each language, "{lang}" standing for its code.

@@ -39,7 +39,7 @@ KelvoData::Dependencies dataAt(const QUrl &base, std::chrono::milliseconds ceili
                               .clock = &clock,
                               .directory = directoryOf(noDirectory()),
                               .mapService = std::make_shared<OverpassMapService>(endpoints, overpass)};
-    d.geocoding.ceiling = d.geosearch.ceiling = d.archive.ceiling = ceiling;
+    d.geocoding.ceiling = d.geosearch.ceiling = d.archive.ceiling = d.forecast.ceiling = ceiling;
     return d;
 }
 
@@ -87,6 +87,12 @@ private slots:
             [](const QUrl &base, std::chrono::milliseconds ceiling) {
                 KelvoData data(dataAt(base, ceiling));
                 return bool(awaitTask(data.getHistoricalClimate(testCity(u"tokyo"_qs))));
+            }};
+        QTest::newRow("forecast") << Service{
+            {{u"/v1/forecast"_qs, sampleReply(u"forecast/kyoto-2027-01-15.json")}},
+            [](const QUrl &base, std::chrono::milliseconds ceiling) {
+                KelvoData data(dataAt(base, ceiling));
+                return bool(awaitTask(data.forecast(testCity(u"kyoto"_qs), CancelToken())));
             }};
         QTest::newRow("Overpass") << Service{
             {{u"/api/interpreter"_qs, sampleReply(u"overpass/ueno.json")}},

@@ -16,6 +16,7 @@
 #include "photos/photolibrary.h"
 #include "fakeweb.h"
 #include "darkpalette.h"
+#include "forecastbodies.h"
 #include "routebodies.h"
 #include "tilebodies.h"
 
@@ -254,6 +255,37 @@ QString firstListedPoint(QQuickWindow *window)
     return {};
 }
 
+// The packing page's model; null while the page has not been shown.
+QObject *packingModel(QQuickWindow *window)
+{
+    QQuickItem *page = findNamedItem(window->contentItem(), QStringLiteral("packingView"));
+    return page ? page->property("model").value<QObject *>() : nullptr;
+}
+
+// The packing page of the first launch's city with the trip's dates set `from`
+// days ahead for `days` days.
+void showTrip(QQuickWindow *window, QObject *m, int from, int days)
+{
+    m->setProperty("selection", 2);
+    settle(300);
+    const QDate departure = QDate::currentDate().addDays(from);
+    if (QObject *packing = packingModel(window))
+        QMetaObject::invokeMethod(packing, "setTrip", Q_ARG(QString, departure.toString(Qt::ISODate)),
+                                  Q_ARG(QString, departure.addDays(days - 1).toString(Qt::ISODate)));
+}
+
+// The packing page scrolled so that the item of that name stands near its top.
+void scrollPackingTo(QQuickWindow *window, const QString &objectName)
+{
+    QQuickItem *page = findNamedItem(window->contentItem(), QStringLiteral("packingView"));
+    QQuickItem *item = page ? findNamedItem(page, objectName) : nullptr;
+    auto *flick = page ? page->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!item || !flick)
+        return;
+    const qreal y = item->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF()).y();
+    flick->setProperty("contentY", std::max<qreal>(0, y - 120));
+}
+
 void reset(QQuickWindow *window, QObject *model)
 {
     // A sheet left open by the scene before closes as a person closes it.
@@ -266,6 +298,11 @@ void reset(QQuickWindow *window, QObject *model)
     model->setProperty("showCityPicker", false);
     model->setProperty("showAbout", false);
     model->setProperty("selection", 0);
+    if (QObject *packing = packingModel(window))
+        QMetaObject::invokeMethod(packing, "clearTrip");
+    if (QQuickItem *page = findNamedItem(window->contentItem(), QStringLiteral("packingView")))
+        if (auto *flick = page->property("contentItem").value<QQuickItem *>())
+            flick->setProperty("contentY", 0);
 }
 
 } // namespace
@@ -297,6 +334,11 @@ int main(int argc, char *argv[])
     endpoints.tileServer = fake.tileServer;
     endpoints.osrmApi = fake.osrmApi;
     endpoints.anitabiApi = fake.anitabiApi;
+    // Sixteen days of forecast from today; the archive out of reach, as offline.
+    endpoints.forecastApi = fake.forecastApi;
+    endpoints.archiveApi = fake.archiveApi;
+    web.on(QStringLiteral("/v1/forecast"), FakeWeb::Reply::json(ForecastBodies::days(QDate::currentDate())));
+    web.on(QStringLiteral("/v1/archive"), FakeWeb::Reply::cutOff(QByteArray(64, ' '), FakeWeb::Reply::Cut::Reset, 8));
     ServiceSet services(settings, endpoints, Clock::system(), KelvoCatalog::shared(),
                         &CityDirectory::shared, folder.filePath(QStringLiteral("cache")));
     AppServices::install(services.services());
@@ -325,6 +367,34 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("pilgrimage"), [](QObject *m) { m->setProperty("selection", 1); }},
         {QStringLiteral("packing"), [](QObject *m) { m->setProperty("selection", 2); }},
+        // Kyoto with the trip five days ahead: the forecast's days, packed from them.
+        {QStringLiteral("packing-trip-forecast"),
+         [window](QObject *m) {
+             showTrip(window, m, 5, 5);
+             settle(500);
+             scrollPackingTo(window, QStringLiteral("climateCard"));
+         }},
+        {QStringLiteral("packing-trip-forecast-small"),
+         [window](QObject *m) {
+             showTrip(window, m, 5, 5);
+             settle(500);
+             scrollPackingTo(window, QStringLiteral("forecastDays"));
+         },
+         smallest},
+        // The trip three months ahead over two months: their normals.
+        {QStringLiteral("packing-trip-normals"), [window](QObject *m) { showTrip(window, m, 88, 10); }},
+        {QStringLiteral("packing-trip-sheet"),
+         [window](QObject *m) {
+             showTrip(window, m, 12, 8);
+             pressFirst(window, "tripDatesButton");
+         }},
+        {QStringLiteral("packing-small"), [](QObject *m) { m->setProperty("selection", 2); }, smallest},
+        // A searched city without a network: the climate failed, with a retry.
+        {QStringLiteral("packing-searched-offline"),
+         [](QObject *m) {
+             m->setProperty("selection", 2);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, searchedCity()));
+         }},
         {QStringLiteral("city-picker"), [](QObject *m) { m->setProperty("showCityPicker", true); }},
         {QStringLiteral("about"), [](QObject *m) { m->setProperty("showAbout", true); }},
         {QStringLiteral("pilgrimage-kyoto"),

@@ -15,7 +15,9 @@ Rectangle {
     radius: 15
     color: Theme.surface
 
-    ColumnLayout {
+    // A positioner, not a layout: with rows removed one at a time (the advice's
+    // source changed), Qt 6.4's column layout crashed on a row already gone.
+    Column {
         id: list
         x: 17
         y: 17
@@ -40,7 +42,7 @@ Rectangle {
                 id: row
                 required property var model
                 objectName: "packingItem:" + row.model.name
-                Layout.fillWidth: true
+                width: list.width
                 text: row.model.name // also places the indicator at the leading edge
                 checked: row.model.checked
                 Accessible.name: row.model.name

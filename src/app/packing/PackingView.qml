@@ -7,6 +7,7 @@ import Kelvo
 // two checklists whose ticks are kept per city and month.
 ScrollView {
     id: page
+    objectName: "packingView"
     required property kelvoCity city
     required property int month
     signal monthPicked(int month)
@@ -17,6 +18,16 @@ ScrollView {
         month: page.month
     }
     readonly property real contentSpan: Math.min(page.availableWidth, 1050)
+    // Set dates decide the month the rest of the app travels in.
+    readonly property int tripMonth: model.tripMonth
+    onTripMonthChanged: if (tripMonth > 0 && tripMonth !== month) monthPicked(tripMonth)
+    Component.onCompleted: if (tripMonth > 0 && tripMonth !== month) monthPicked(tripMonth)
+
+    TripDatesSheet {
+        id: tripSheet
+        model: page.model
+        onDismissed: shown = false
+    }
 
     contentWidth: availableWidth
     contentHeight: column.implicitHeight + 56
@@ -37,6 +48,28 @@ ScrollView {
             subtitle: "看看目的地当月通常穿什么、带什么。"
         }
 
+        // The city's year: which month to go.
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: page.model.yearMonths.length > 0
+            spacing: 8
+            Label {
+                text: "全年气候"
+                font.pixelSize: Theme.fontSize.headline
+                font.bold: true
+                Accessible.role: Accessible.Heading
+            }
+            ClimateYearChart {
+                objectName: "yearChart"
+                Layout.fillWidth: true
+                months: page.model.yearMonths
+                description: page.model.yearText
+                // Set dates decide the month.
+                interactive: !page.model.hasTrip
+                onPicked: month => page.monthPicked(month)
+            }
+        }
+
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
@@ -52,11 +85,25 @@ ScrollView {
                 onClicked: page.chooseCity()
             }
             Item { Layout.fillWidth: true }
+            Button {
+                objectName: "tripDatesButton"
+                readonly property string label: page.model.hasTrip ? page.model.tripText : "设置旅行日期"
+                Accessible.name: label
+                padding: 10
+                contentItem: RowLayout {
+                    spacing: 7
+                    Symbol { name: "calendar"; color: Theme.accent; size: 18 }
+                    Label { text: parent.parent.label; font.pixelSize: Theme.fontSize.headline }
+                }
+                onClicked: tripSheet.shown = true
+            }
             Label { text: "出发月份"; font.pixelSize: Theme.fontSize.headline }
             ComboBox {
                 objectName: "monthPicker"
                 Accessible.name: "出发月份"
                 font.pixelSize: Theme.fontSize.headline
+                // While dates are set, the departure's month.
+                enabled: !page.model.hasTrip
                 model: ["1 月", "2 月", "3 月", "4 月", "5 月", "6 月",
                         "7 月", "8 月", "9 月", "10 月", "11 月", "12 月"]
                 currentIndex: page.month - 1
@@ -64,91 +111,34 @@ ScrollView {
             }
         }
 
-        // The month's usual climate.
-        Rectangle {
-            objectName: "climateCard"
+        // A trip whose days have passed.
+        RowLayout {
             Layout.fillWidth: true
-            implicitHeight: climate.implicitHeight + 38
-            radius: 15
-            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.1)
-
-            RowLayout {
-                id: climate
-                x: 19
-                y: 19
-                width: parent.width - 38
-                spacing: 12
-
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 7
-                    Label {
-                        objectName: "climateHeadline"
-                        text: page.model.headline
-                        font.pixelSize: Theme.fontSize.headline
-                        font.bold: true
-                    }
-                    Label {
-                        objectName: "noTemperatures"
-                        visible: !page.model.hasTemperatures
-                        text: "暂无可用的月度温度数据"
-                        color: Theme.secondaryText
-                    }
-                    RowLayout {
-                        visible: page.model.hasTemperatures
-                        spacing: 10
-                        Label {
-                            objectName: "temperatures"
-                            text: page.model.temperatureText
-                            font.pixelSize: Theme.fontSize.figure
-                            font.weight: Font.DemiBold
-                        }
-                        Label {
-                            text: "月均日低温 / 高温"
-                            color: Theme.secondaryText
-                            Layout.alignment: Qt.AlignBaseline
-                        }
-                    }
-                    RowLayout {
-                        visible: page.model.rainText.length > 0
-                        spacing: 5
-                        Symbol { name: "drop"; color: Theme.text }
-                        Label { objectName: "rain"; text: page.model.rainText }
-                    }
-                    Label {
-                        objectName: "sourceText"
-                        visible: page.model.sourceUrl.toString().length === 0
-                        text: page.model.source
-                        color: Theme.secondaryText
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                    }
-                    Label {
-                        objectName: "sourceLink"
-                        visible: page.model.sourceUrl.toString().length > 0
-                        text: page.model.source
-                        color: Theme.accent
-                        font.underline: linkArea.containsMouse
-                        Layout.fillWidth: true
-                        wrapMode: Text.Wrap
-                        Accessible.role: Accessible.Link
-                        Accessible.name: text
-                        MouseArea {
-                            id: linkArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: Desktop.openUrl(page.model.sourceUrl)
-                        }
-                    }
-                }
-                Symbol {
-                    name: "cloud.sun"
-                    color: Theme.accent
-                    size: 43
-                    Layout.alignment: Qt.AlignTop
-                }
+            visible: page.model.tripPast
+            spacing: 10
+            Label {
+                objectName: "tripPast"
+                text: "行程已结束"
+                color: Theme.secondaryText
+                Layout.fillWidth: true
             }
+            Button {
+                objectName: "clearPastTrip"
+                text: "清除日期"
+                onClicked: page.model.clearTrip()
+            }
+        }
+
+        ClimateCard {
+            Layout.fillWidth: true
+            model: page.model
+        }
+
+        ForecastDays {
+            objectName: "forecastDays"
+            Layout.fillWidth: true
+            visible: page.model.showsForecast
+            model: page.model
         }
 
         // How far the two lists are ticked off.

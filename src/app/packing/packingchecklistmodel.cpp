@@ -1,5 +1,7 @@
 #include "packing/packingchecklistmodel.h"
 
+#include <algorithm>
+
 PackingChecklistModel::PackingChecklistModel(const PackingChecklistStore &store,
                                              PackingChecklistCategory category, QObject *parent)
     : QAbstractListModel(parent), m_store(store), m_category(category)
@@ -13,7 +15,7 @@ bool PackingChecklistModel::isComplete(const QString &name) const
 
 void PackingChecklistModel::show(const QList<KelvoPackingItem> &items, const PackingChecklistScope &scope)
 {
-    if (items == m_items && scope == m_scope) {
+    if (scope == m_scope && (items == m_items || changeInPlace(items))) {
         refresh();
         return;
     }
@@ -24,6 +26,46 @@ void PackingChecklistModel::show(const QList<KelvoPackingItem> &items, const Pac
     for (const KelvoPackingItem &item : m_items)
         m_checked.append(isComplete(item.name));
     endResetModel();
+}
+
+bool PackingChecklistModel::changeInPlace(const QList<KelvoPackingItem> &items)
+{
+    QStringList names;
+    for (const KelvoPackingItem &item : items) {
+        if (names.contains(item.name))
+            return false;
+        names.append(item.name);
+    }
+    // The rows that stay must keep their order.
+    qsizetype last = -1;
+    for (const KelvoPackingItem &item : m_items) {
+        const qsizetype at = names.indexOf(item.name);
+        if (at >= 0 && at < last)
+            return false;
+        last = std::max(last, at);
+    }
+    for (qsizetype row = m_items.size() - 1; row >= 0; --row) {
+        if (names.contains(m_items[row].name))
+            continue;
+        beginRemoveRows({}, int(row), int(row));
+        m_items.removeAt(row);
+        m_checked.removeAt(row);
+        endRemoveRows();
+    }
+    for (qsizetype row = 0; row < items.size(); ++row) {
+        if (row < m_items.size() && m_items[row].name == items[row].name) {
+            if (m_items[row] != items[row]) {
+                m_items[row] = items[row];
+                emit dataChanged(index(int(row)), index(int(row)), {DescriptionRole});
+            }
+            continue;
+        }
+        beginInsertRows({}, int(row), int(row));
+        m_items.insert(row, items[row]);
+        m_checked.insert(row, isComplete(items[row].name));
+        endInsertRows();
+    }
+    return true;
 }
 
 void PackingChecklistModel::refresh()

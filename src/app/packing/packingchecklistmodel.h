@@ -6,7 +6,9 @@
 #include <QQmlEngine>
 
 // One checklist of the packing page. A tick changes its own row only, so the
-// delegates (and the keyboard focus on them) survive it; another list or scope
+// delegates (and the keyboard focus on them) survive it; so does another list
+// of the same scope whose remaining rows keep their order (the advice's source
+// changed): only rows that come or go are inserted or removed. Another scope
 // resets the model.
 class PackingChecklistModel : public QAbstractListModel {
     Q_OBJECT
@@ -18,7 +20,8 @@ public:
     PackingChecklistModel(const PackingChecklistStore &store, PackingChecklistCategory category,
                           QObject *parent = nullptr);
 
-    // Resets the model unless the items and scope are the ones shown; else as refresh().
+    // Resets the model unless the scope is the one shown and the rows can be
+    // changed in place; then as refresh().
     void show(const QList<KelvoPackingItem> &items, const PackingChecklistScope &scope);
     // Re-reads the ticks; only rows whose tick changed report it.
     void refresh();
@@ -28,6 +31,9 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    // Removes and inserts rows to show `items`; false (nothing changed) when
+    // the rows that stay would change their order or a name comes twice.
+    bool changeInPlace(const QList<KelvoPackingItem> &items);
     bool isComplete(const QString &name) const;
 
     const PackingChecklistStore &m_store;

@@ -60,6 +60,6 @@ QVariantList AboutModel::aboutLinks() const
     };
     return {link(QStringLiteral("Anitabi · 动画取景资料"), e.anitabiWeb),
             link(QStringLiteral("bangumi-data · 作品名称与编号"), e.bangumiDataHome),
-            link(QStringLiteral("Open-Meteo · 城市检索和历史气候"), e.openMeteoSite),
+            link(QStringLiteral("Open-Meteo · 城市检索、历史气候和天气预报"), e.openMeteoSite),
             link(QStringLiteral("Wikimedia · 附近地点与摄影"), e.wikimediaHome)};
 }

@@ -23,41 +23,53 @@ QUrl KelvoData::archiveSourceUrl() const
 QCoro::Task<KelvoPacking> KelvoData::packing(KelvoCity city, int month)
 {
     const KelvoPacking local = PackingAdvice::localPacking(city, month, catalog());
-    const int m = PackingAdvice::clampMonth(month);
     if (alwaysPackaged(city.id))
         co_return local;
-
-    std::optional<ClimateMonths> months = m_climateByCity.fresh(city.id, m_deps.clock->now());
-    if (!months) {
-        // Join the city's running fetch, or start and register one; no wait in
-        // between, so two callers never both start one.
-        SharedTask<ClimateResult> fetch = m_climateRequests.value(city.id);
-        if (!fetch.isValid()) {
-            fetch = SharedTask<ClimateResult>::start([this, city] { return getHistoricalClimate(city); });
-            m_climateRequests.insert(city.id, fetch);
-        }
-        const QPointer<KelvoData> self(this);
-        const ClimateResult outcome = co_await fetch.result();
-        if (!self)
-            co_return local;
-        // Every waiter stores the one outcome; the last store wins.
-        const QDateTime now = m_deps.clock->now();
-        if (outcome)
-            m_climateByCity.store(city.id, *outcome, now, climateLifetime);
-        else
-            m_climateByCity.store(city.id, {}, now, failedClimateLifetime);
-        const auto registered = m_climateRequests.constFind(city.id);
-        if (registered != m_climateRequests.constEnd() && registered->sameAs(fetch))
-            m_climateRequests.erase(registered);
-        if (!outcome)
-            co_return local;
-        months = *outcome;
-    }
-
-    const auto sample = months->constFind(m);
-    if (sample == months->constEnd())
+    const QPointer<KelvoData> self(this);
+    const ClimateOutcome outcome = co_await climate(city);
+    if (!self)
         co_return local;
-    co_return PackingAdvice::pack(*sample, PackingAdvice::archiveSource(), archiveSourceUrl(), catalog());
+    co_return PackingAdvice::forMonth(outcome.year, city, month, catalog());
+}
+
+QCoro::Task<KelvoData::ClimateOutcome> KelvoData::climate(KelvoCity city, bool retryFailed)
+{
+    const ClimateYear local = PackingAdvice::localYear(city, catalog());
+    if (alwaysPackaged(city.id))
+        co_return ClimateOutcome{local, std::nullopt};
+    const QPointer<KelvoData> self(this);
+    const ClimateResult months = co_await archiveMonths(city, retryFailed);
+    if (!months)
+        co_return ClimateOutcome{local, months.error()};
+    if (months->isEmpty() || !self)
+        co_return ClimateOutcome{local, std::nullopt};
+    co_return ClimateOutcome{{*months, PackingAdvice::archiveSource(), archiveSourceUrl()}, std::nullopt};
+}
+
+QCoro::Task<KelvoData::ClimateResult> KelvoData::archiveMonths(KelvoCity city, bool retryFailed)
+{
+    const std::optional<ClimateResult> cached = m_climateByCity.fresh(city.id, m_deps.clock->now());
+    if (cached && (*cached || !retryFailed))
+        co_return *cached;
+
+    // Join the city's running fetch, or start and register one; no wait in
+    // between, so two callers never both start one.
+    SharedTask<ClimateResult> fetch = m_climateRequests.value(city.id);
+    if (!fetch.isValid()) {
+        fetch = SharedTask<ClimateResult>::start([this, city] { return getHistoricalClimate(city); });
+        m_climateRequests.insert(city.id, fetch);
+    }
+    const QPointer<KelvoData> self(this);
+    const ClimateResult outcome = co_await fetch.result();
+    if (!self)
+        co_return outcome;
+    // Every waiter stores the one outcome; the last store wins.
+    m_climateByCity.store(city.id, outcome, m_deps.clock->now(),
+                          outcome ? climateLifetime : failedClimateLifetime);
+    const auto registered = m_climateRequests.constFind(city.id);
+    if (registered != m_climateRequests.constEnd() && registered->sameAs(fetch))
+        m_climateRequests.erase(registered);
+    co_return outcome;
 }
 
 QCoro::Task<KelvoData::ClimateResult> KelvoData::getHistoricalClimate(KelvoCity city)

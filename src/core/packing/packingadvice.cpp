@@ -100,4 +100,23 @@ KelvoPacking localPacking(const KelvoCity &city, int month, const KelvoCatalog &
     return pack(sample, season->source, season->sourceUrl, catalog);
 }
 
+ClimateYear localYear(const KelvoCity &city, const KelvoCatalog &catalog)
+{
+    const auto season = catalog.climate.constFind(city.id);
+    if (season == catalog.climate.constEnd())
+        return {{}, genericSource(), std::nullopt};
+    ClimateYear year{{}, season->source, season->sourceUrl};
+    for (qsizetype i = 0; i < season->samples.size() && i < 12; ++i)
+        year.months.insert(int(i) + 1, season->samples[i]);
+    return year;
+}
+
+KelvoPacking forMonth(const ClimateYear &year, const KelvoCity &city, int month, const KelvoCatalog &catalog)
+{
+    const auto sample = year.months.constFind(clampMonth(month));
+    if (sample == year.months.constEnd())
+        return localPacking(city, month, catalog);
+    return pack(*sample, year.source, year.sourceUrl, catalog);
+}
+
 } // namespace PackingAdvice

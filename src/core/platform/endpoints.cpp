@@ -7,6 +7,7 @@ const Endpoints &Endpoints::defaults()
 {
     static const Endpoints endpoints{
         QUrl(QStringLiteral(KELVO_GEOCODING_API)),   QUrl(QStringLiteral(KELVO_ARCHIVE_API)),
+        QUrl(QStringLiteral(KELVO_FORECAST_API)),
         QUrl(QStringLiteral(KELVO_OPEN_METEO_SITE)), QUrl(QStringLiteral(KELVO_WIKIPEDIA_API)),
         QUrl(QStringLiteral(KELVO_OVERPASS_API)),    QUrl(QStringLiteral(KELVO_OSRM_API)),
         QUrl(QStringLiteral(KELVO_TILE_URL)),        QUrl(QStringLiteral(KELVO_ANITABI_API)),
@@ -39,7 +40,7 @@ QByteArray Endpoints::userAgent(Client client) const
 Endpoints Endpoints::allAt(const QUrl &base)
 {
     Endpoints e = defaults();
-    for (QUrl *u : {&e.geocodingApi, &e.archiveApi, &e.openMeteoSite, &e.wikipediaApi,
+    for (QUrl *u : {&e.geocodingApi, &e.archiveApi, &e.forecastApi, &e.openMeteoSite, &e.wikipediaApi,
                     &e.overpassApi, &e.osrmApi, &e.tileServer, &e.anitabiApi, &e.anitabiImages,
                     &e.anitabiWeb, &e.bangumiApi, &e.bangumiWeb, &e.appleMaps, &e.openStreetMapWeb})
         *u = base;

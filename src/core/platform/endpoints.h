@@ -7,6 +7,7 @@
 struct Endpoints {
     QUrl geocodingApi;
     QUrl archiveApi;
+    QUrl forecastApi;
     QUrl openMeteoSite;
     QUrl wikipediaApi;
     QUrl overpassApi;
