@@ -37,7 +37,7 @@ Matched matchAll(QList<PhotoReading> readings, QHash<QString, PhotoVisit> previo
     return out;
 }
 
-QString summary(const QList<PhotoVisit> &visits, qsizetype skipped, bool saved)
+QString summary(const QList<PhotoVisit> &visits, const QList<SkippedPhoto> &skipped, bool saved)
 {
     if (!saved)
         return QStringLiteral("无法保存导入的照片，请稍后再试。");
@@ -46,8 +46,14 @@ QString summary(const QList<PhotoVisit> &visits, qsizetype skipped, bool saved)
                        .arg(visits.size())
                        .arg(matched)
                        .arg(visits.size() - matched);
-    if (skipped > 0)
-        line += QStringLiteral("%1 个文件已跳过。").arg(skipped);
+    const qsizetype folders = std::ranges::count_if(skipped, &SkippedPhoto::folder);
+    const qsizetype files = skipped.size() - folders;
+    if (files > 0 && folders > 0)
+        line += QStringLiteral("%1 个文件、%2 个文件夹已跳过。").arg(files).arg(folders);
+    else if (files > 0)
+        line += QStringLiteral("%1 个文件已跳过。").arg(files);
+    else if (folders > 0)
+        line += QStringLiteral("%1 个文件夹已跳过。").arg(folders);
     return line;
 }
 
@@ -84,6 +90,7 @@ void PhotoLibrary::cancel()
     m_task.cancel();
     m_importing = false;
     m_chosen.clear();
+    m_skipped.clear();
     m_resultLine = QStringLiteral("已取消导入，未保存任何照片。");
     emit progressChanged();
     emit importFinished();
@@ -182,7 +189,7 @@ QCoro::Task<> PhotoLibrary::run(CancelToken token, QStringList chosen, bool rere
     m_skipped = result.skipped + matched.skipped;
     m_importing = false;
     m_chosen.clear();
-    m_resultLine = summary(visits + result.unchanged, m_skipped.size(), saved);
+    m_resultLine = summary(visits + result.unchanged, m_skipped, saved);
     emit progressChanged();
     emit importFinished();
 }
