@@ -137,9 +137,11 @@ Item {
             tryVerify(() => named(overlay, "choosePhotos") !== null && named(overlay, "choosePhotos").visible)
             keyClick(Qt.Key_Escape)
 
+            // Disabled while it imports, which on a busy machine may end within the call.
+            const toggled = createTemporaryObject(spyComponent, top, { target: button, signalName: "enabledChanged" })
             button.model.importUrls([Fixtures.folder])
-            verify(!button.enabled)
-            tryVerify(() => button.enabled, 20000)
+            verify(toggled.count >= 1)
+            tryVerify(() => button.enabled && toggled.count === 2, 20000)
             verify(button.model.resultLine.startsWith("已导入 4 张照片"), button.model.resultLine)
             verify(named(page, "workVisited").visible)
         }
