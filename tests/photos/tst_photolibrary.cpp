@@ -83,7 +83,10 @@ private slots:
         QCOMPARE(visitedPoints(library, 1), (QStringList{u"bridge"_qs, u"shrine"_qs}));
 
         // A wider reach matches the photo between them again; one moved by hand stays.
+        QCOMPARE(visitedPoints(library, 2), QStringList());
         QVERIFY(library.visits().assign(m_photos + u"/bridge.jpg"_qs, LandmarkKey{2, u"station"_qs}));
+        // Shown at once, though the work's landmarks were worked out before.
+        QCOMPARE(visitedPoints(library, 2), QStringList{u"station"_qs});
         QVERIFY(library.setMatchRadius(100));
         QVERIFY(library.importing());
         QVERIFY(finished.wait(15000));

@@ -76,6 +76,10 @@ PhotoLibrary::Landmarks PhotoLibrary::packaged()
 PhotoLibrary::PhotoLibrary(KeyValueStore &store, Landmarks landmarks, QObject *parent)
     : QObject(parent), m_visits(store), m_landmarks(std::move(landmarks))
 {
+    // Connected before any view can connect, so a view that asks on these
+    // signals finds the visits anew.
+    connect(&m_visits, &PhotoVisits::changed, this, [this] { m_visited.clear(); });
+    connect(&m_visits, &PhotoVisits::matchRadiusChanged, this, [this] { m_visited.clear(); });
 }
 
 void PhotoLibrary::import(const QStringList &chosen)
@@ -121,13 +125,15 @@ bool PhotoLibrary::setMatchRadius(int meters)
 
 QHash<QString, QList<PhotoVisit>> PhotoLibrary::visitedLandmarks(qint64 workId)
 {
+    if (const auto known = m_visited.constFind(workId); known != m_visited.cend())
+        return *known;
     const WorkLandmarks *work = m_works.object(workId);
     if (!work) {
         auto *made = new WorkLandmarks(workId, m_landmarks.ofWork(workId), m_landmarks.pointIDs(workId));
         m_works.insert(workId, made);
         work = made;
     }
-    return work->visited(m_visits.visits(), m_visits.matchRadius());
+    return *m_visited.insert(workId, work->visited(m_visits.visits(), m_visits.matchRadius()));
 }
 
 void PhotoLibrary::start(QStringList chosen, bool rereadAll)
@@ -177,10 +183,15 @@ QCoro::Task<> PhotoLibrary::run(CancelToken token, QStringList chosen, bool rere
         co_return;
 
     // A hand-made choice made during the import stays.
+    QHash<QString, std::optional<LandmarkKey>> byHand;
+    for (const PhotoVisit &visit : m_visits.visits())
+        if (visit.byHand)
+            byHand.insert(visit.path, visit.landmark);
     QList<PhotoVisit> visits;
+    visits.reserve(matched.visits.size());
     for (PhotoVisit visit : matched.visits) {
-        if (const auto now = m_visits.visit(visit.path); now && now->byHand) {
-            visit.landmark = now->landmark;
+        if (const auto chosen = byHand.constFind(visit.path); chosen != byHand.cend()) {
+            visit.landmark = *chosen;
             visit.byHand = true;
         }
         visits.append(visit);
