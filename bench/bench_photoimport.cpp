@@ -5,6 +5,7 @@
 #include "anime/landmarknames.h"
 #include "anime/landmarkgrid.h"
 #include "photos/photoimport.h"
+#include "photos/worklandmarks.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -144,6 +145,28 @@ void landmarkNamesMade(benchmark::State &state)
         benchmark::DoNotOptimize(LandmarkNames(AnitabiLandmarkPack::shared()).size());
 }
 BENCHMARK(landmarkNamesMade)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A work's visited landmarks from 2,000 photos at its packaged landmarks (吹响吧！上低音号
+// around Uji, where they stand close): what a page of that work works out at each change.
+void workVisited(benchmark::State &state)
+{
+    const auto &pack = AnitabiLandmarkPack::shared();
+    const auto work = pack.work(115908, u"image.anitabi.cn"_qs);
+    QStringList ids;
+    for (const AnitabiPoint &point : work ? work->points : QList<AnitabiPoint>())
+        ids.append(point.id);
+    const QList<LandmarkGrid::Landmark> landmarks = pack.landmarks(115908);
+    const WorkLandmarks visits(115908, landmarks, ids);
+    QList<PhotoVisit> photos;
+    for (int i = 0; i < 2000; ++i) {
+        const Geo::Coordinate at = landmarks[i % landmarks.size()].coordinate;
+        photos.append({u"/photos/IMG_%1.jpg"_qs.arg(i), 1000, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), std::nullopt,
+                       false, Geo::Coordinate{at.latitude + 0.00004, at.longitude}});
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(visits.visited(photos, 50));
+}
+BENCHMARK(workVisited)->Unit(benchmark::kMillisecond);
 
 // One keystroke of the name search over every packaged landmark.
 void landmarkNameKeystroke(benchmark::State &state)

@@ -5,23 +5,84 @@
 #include "photos/photoimport.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <libheif/heif.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <ftw.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// What a row puts into the chosen folder `trip`, beside `outside`, a folder not chosen.
+using Make = std::function<void(const QDir &trip, const QDir &outside)>;
+
 Q_DECLARE_METATYPE(FixtureExif)
+Q_DECLARE_METATYPE(Make)
 
 namespace {
 
 const Geo::Coordinate ujiBridge{34.89340, 135.80760};
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A file, or a folder, whose native name is these bytes: Qt cannot spell it.
+void makeNative(const QDir &in, const QByteArray &name, bool folder)
+{
+    const QByteArray path = QFile::encodeName(in.path()) + '/' + name;
+    if (folder)
+        QCOMPARE(::mkdir(path.constData(), 0755), 0);
+    const int fd = ::open((folder ? path + "/inside.jpg" : path).constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+}
+
+// Removes a tree by its native names, which Qt cannot remove; links are not followed.
+void removeNative(const QString &path)
+{
+    ::nftw(QFile::encodeName(path).constData(),
+           [](const char *entry, const struct stat *, int, FTW *) { return ::remove(entry); }, 16,
+           FTW_DEPTH | FTW_PHYS);
+}
+
+// Root reads every file whatever its mode. Without these two capabilities it
+// reads as the files' owner, so a file of mode 000 is unreadable to it too.
+// Threads started afterwards, the workers among them, inherit the drop.
+void dropReadingAnyFile()
+{
+    if (::geteuid() != 0)
+        return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        data[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+        data[CAP_TO_INDEX(capability)].permitted &= ~CAP_TO_MASK(capability);
+    }
+    ::syscall(SYS_capset, &header, data);
+}
 
 } // namespace
 
 class TestPhotoImport : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(m_folder.isValid()); }
+    void initTestCase()
+    {
+        dropReadingAnyFile();
+        QVERIFY(m_folder.isValid());
+    }
 
     void readsExif_data()
     {
@@ -186,6 +247,137 @@ private slots:
         QCOMPARE(skipped, (QStringList{u"broken.jpg"_qs, u"missing.jpg"_qs, u"notes.txt"_qs}));
         QCOMPARE(steps.first(), std::pair(0, 4));
         QCOMPARE(steps.last(), std::pair(4, 4));
+    }
+
+    // Every entry of a chosen folder is imported or skipped with its reason,
+    // and nothing outside the chosen folder is read.
+    void walksChosenFolder_data()
+    {
+        QTest::addColumn<Make>("make");
+        QTest::addColumn<QStringList>("imported"); // beside ok.jpg, relative to the chosen folder
+        QTest::addColumn<QString>("skipped");      // relative; a folder ends in "/"
+        QTest::addColumn<QString>("reason");
+
+        const auto photo = [](const QString &path) { QVERIFY(writePhoto(path, FixtureExif{ujiBridge})); };
+        QTest::newRow("not a photo") << Make([](const QDir &trip, const QDir &) {
+            write(trip.filePath(u"notes.txt"_qs), "walk to the bridge");
+        }) << QStringList() << u"notes.txt"_qs << u"不是 JPEG、PNG、WebP 或 HEIC 照片"_qs;
+        QTest::newRow("damaged photo") << Make([](const QDir &trip, const QDir &) {
+            write(trip.filePath(u"cut.jpg"_qs), QByteArray::fromHex("ffd8ffe10010457869660000492a00"));
+        }) << QStringList() << u"cut.jpg"_qs << u"无法读取此照片"_qs;
+        QTest::newRow("hidden file") << Make([](const QDir &trip, const QDir &) {
+            write(trip.filePath(u"._IMG_0001.JPG"_qs), "AppleDouble");
+        }) << QStringList() << u"._IMG_0001.JPG"_qs << u"隐藏文件"_qs;
+        QTest::newRow("hidden folder, counted once") << Make([photo](const QDir &trip, const QDir &) {
+            QVERIFY(trip.mkdir(u".thumbnails"_qs));
+            photo(trip.filePath(u".thumbnails/a.jpg"_qs));
+            photo(trip.filePath(u".thumbnails/b.jpg"_qs));
+        }) << QStringList() << u".thumbnails/"_qs << u"隐藏文件夹"_qs;
+        QTest::newRow("name not UTF-8") << Make([](const QDir &trip, const QDir &) {
+            makeNative(trip, "IMG_\xff\xfe.jpg", false);
+        }) << QStringList() << u"IMG_\ufffd\ufffd.jpg"_qs << u"文件名编码无效"_qs;
+        QTest::newRow("folder name not UTF-8") << Make([](const QDir &trip, const QDir &) {
+            makeNative(trip, "day\xe4", true);
+        }) << QStringList() << u"day\ufffd/"_qs << u"文件夹名编码无效"_qs;
+        QTest::newRow("pipe") << Make([](const QDir &trip, const QDir &) {
+            QCOMPARE(::mkfifo(QFile::encodeName(trip.filePath(u"pipe.jpg"_qs)).constData(), 0644), 0);
+        }) << QStringList() << u"pipe.jpg"_qs << u"管道或套接字"_qs;
+        QTest::newRow("link to a device") << Make([](const QDir &trip, const QDir &) {
+            QVERIFY(QFile::link(u"/dev/zero"_qs, trip.filePath(u"zero.jpg"_qs)));
+        }) << QStringList() << u"zero.jpg"_qs << u"设备文件"_qs;
+        QTest::newRow("link to the whole disk") << Make([](const QDir &trip, const QDir &) {
+            QVERIFY(QFile::link(u"/"_qs, trip.filePath(u"disk"_qs)));
+        }) << QStringList() << u"disk"_qs << u"链接指向所选文件夹之外"_qs;
+        QTest::newRow("link to a folder outside") << Make([photo](const QDir &trip, const QDir &outside) {
+            photo(outside.filePath(u"elsewhere.jpg"_qs));
+            QVERIFY(QFile::link(outside.path(), trip.filePath(u"other"_qs)));
+        }) << QStringList() << u"other"_qs << u"链接指向所选文件夹之外"_qs;
+        QTest::newRow("link to its own folder") << Make([](const QDir &trip, const QDir &) {
+            QVERIFY(QFile::link(u"."_qs, trip.filePath(u"again"_qs)));
+        }) << QStringList() << u"again"_qs << u"链接循环"_qs;
+        QTest::newRow("link up to the chosen folder") << Make([](const QDir &trip, const QDir &) {
+            QVERIFY(trip.mkdir(u"day1"_qs));
+            QVERIFY(QFile::link(trip.path(), trip.filePath(u"day1/up"_qs)));
+        }) << QStringList() << u"day1/up"_qs << u"链接循环"_qs;
+        QTest::newRow("links to each other") << Make([](const QDir &trip, const QDir &) {
+            QVERIFY(QFile::link(trip.filePath(u"b.jpg"_qs), trip.filePath(u"a.jpg"_qs)));
+            QVERIFY(QFile::link(trip.filePath(u"a.jpg"_qs), trip.filePath(u"b.jpg"_qs)));
+        }) << QStringList() << u"a.jpg b.jpg"_qs << u"链接循环"_qs;
+        QTest::newRow("broken link") << Make([](const QDir &trip, const QDir &) {
+            QVERIFY(QFile::link(trip.filePath(u"gone.jpg"_qs), trip.filePath(u"old.jpg"_qs)));
+        }) << QStringList() << u"old.jpg"_qs << u"链接指向的文件不存在"_qs;
+        QTest::newRow("link to a folder inside: walked once, where it lies")
+            << Make([photo](const QDir &trip, const QDir &) {
+                   QVERIFY(trip.mkdir(u"day2"_qs));
+                   photo(trip.filePath(u"day2/shrine.jpg"_qs));
+                   QVERIFY(QFile::link(trip.filePath(u"day2"_qs), trip.filePath(u"latest"_qs)));
+               })
+            << QStringList{u"day2/shrine.jpg"_qs} << QString() << QString();
+        QTest::newRow("links to a photo outside: taken once") << Make([photo](const QDir &trip, const QDir &outside) {
+            photo(outside.filePath(u"best.jpg"_qs));
+            QVERIFY(QFile::link(outside.filePath(u"best.jpg"_qs), trip.filePath(u"best.jpg"_qs)));
+            QVERIFY(QFile::link(outside.filePath(u"best.jpg"_qs), trip.filePath(u"best-again.jpg"_qs)));
+        }) << QStringList{u"best-again.jpg"_qs} << QString() << QString();
+        QTest::newRow("link to a photo inside") << Make([](const QDir &trip, const QDir &) {
+            QVERIFY(QFile::link(trip.filePath(u"ok.jpg"_qs), trip.filePath(u"link.jpg"_qs)));
+        }) << QStringList() << QString() << QString();
+        QTest::newRow("unreadable photo") << Make([photo](const QDir &trip, const QDir &) {
+            photo(trip.filePath(u"locked.jpg"_qs));
+            QVERIFY(QFile::setPermissions(trip.filePath(u"locked.jpg"_qs), {}));
+        }) << QStringList() << u"locked.jpg"_qs << u"没有读取此文件的权限"_qs;
+        QTest::newRow("unreadable folder") << Make([photo](const QDir &trip, const QDir &) {
+            QVERIFY(trip.mkdir(u"private"_qs));
+            photo(trip.filePath(u"private/a.jpg"_qs));
+            QVERIFY(QFile::setPermissions(trip.filePath(u"private"_qs), {}));
+        }) << QStringList() << u"private/"_qs << u"没有打开此文件夹的权限"_qs;
+    }
+    void walksChosenFolder()
+    {
+        QFETCH(Make, make);
+        QFETCH(QStringList, imported);
+        QFETCH(QString, skipped);
+        QFETCH(QString, reason);
+
+        QTemporaryDir scratch;
+        QDir dir(scratch.path());
+        QVERIFY(dir.mkdir(u"trip"_qs) && dir.mkdir(u"outside"_qs));
+        const QDir trip(dir.filePath(u"trip"_qs));
+        const auto cleanUp = qScopeGuard([&] {
+            for (const QString &name : {u"locked.jpg"_qs, u"private"_qs})
+                QFile::setPermissions(trip.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            removeNative(scratch.path());
+        });
+        QVERIFY(writePhoto(trip.filePath(u"ok.jpg"_qs), FixtureExif{ujiBridge}));
+        make(trip, QDir(dir.filePath(u"outside"_qs)));
+        if (QTest::currentTestFailed())
+            return;
+        if (QTest::currentDataTag() == QLatin1StringView("unreadable photo")
+            && QFile(trip.filePath(u"locked.jpg"_qs)).open(QIODevice::ReadOnly))
+            QSKIP("this process reads files whatever their mode");
+        if (QTest::currentDataTag() == QLatin1StringView("unreadable folder")
+            && QDir(trip.filePath(u"private"_qs)).entryList(QDir::Files).size() > 0)
+            QSKIP("this process reads folders whatever their mode");
+
+        const auto result = awaitTask(PhotoImport::readAll({trip.path()}, {}, [](int, int) {}, CancelToken()));
+        QStringList read;
+        QStringList left; // "path：reason"
+        for (const PhotoReading &reading : result.read) {
+            if (reading.exif)
+                read.append(trip.relativeFilePath(reading.path));
+            else
+                left.append(trip.relativeFilePath(reading.path) + u'：' + reading.exif.error());
+        }
+        for (const SkippedPhoto &file : result.skipped)
+            left.append(trip.relativeFilePath(file.path) + (file.folder ? u"/"_qs : QString()) + u'：' + file.reason);
+        read.sort();
+        left.sort();
+        imported.append(u"ok.jpg"_qs);
+        imported.sort();
+        QCOMPARE(read, imported);
+        QStringList expected;
+        for (const QString &path : skipped.split(u' ', Qt::SkipEmptyParts))
+            expected.append(path + u'：' + reason);
+        QCOMPARE(left, expected);
     }
 
     void cancelStopsBetweenSteps()

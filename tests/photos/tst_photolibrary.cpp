@@ -51,6 +51,12 @@ private slots:
         QFile broken(m_photos + u"/broken.jpg"_qs);
         QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("not a photo") > 0);
         broken.close();
+        // Counted, not read: a file that is no photo and a hidden folder of thumbnails.
+        QFile notes(m_photos + u"/notes.txt"_qs);
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("walk to the bridge") > 0);
+        notes.close();
+        QVERIFY(QDir(m_photos).mkdir(u".thumbnails"_qs));
+        photo(u".thumbnails/bridge.jpg"_qs, northOf(ujiBridge, 20));
 
         SettingsStore settings(m_folder->filePath(u"settings.json"_qs));
         PhotoLibrary library(settings, fixtureLandmarks());
@@ -63,9 +69,12 @@ private slots:
         QVERIFY(!library.importing());
         QVERIFY(lines.contains(u"正在读取照片 5 / 5…"_qs));
         QCOMPARE(library.progressLine(), QString());
-        QCOMPARE(library.resultLine(), u"已导入 4 张照片：2 张在取景地附近，2 张未匹配。1 个文件已跳过。"_qs);
-        QCOMPARE(library.skipped().size(), 1);
-        QCOMPARE(library.skipped().first().path, m_photos + u"/broken.jpg"_qs);
+        QCOMPARE(library.resultLine(), u"已导入 4 张照片：2 张在取景地附近，2 张未匹配。2 个文件、1 个文件夹已跳过。"_qs);
+        QStringList skipped;
+        for (const SkippedPhoto &file : library.skipped())
+            skipped.append(QDir(m_photos).relativeFilePath(file.path) + (file.folder ? u"/"_qs : QString()));
+        skipped.sort();
+        QCOMPARE(skipped, (QStringList{u".thumbnails/"_qs, u"broken.jpg"_qs, u"notes.txt"_qs}));
 
         const PhotoVisits &visits = library.visits();
         QCOMPARE(landmarkOf(visits, u"bridge.jpg"_qs), std::optional(LandmarkKey{1, u"bridge"_qs}));
@@ -74,7 +83,10 @@ private slots:
         QCOMPARE(visitedPoints(library, 1), (QStringList{u"bridge"_qs, u"shrine"_qs}));
 
         // A wider reach matches the photo between them again; one moved by hand stays.
+        QCOMPARE(visitedPoints(library, 2), QStringList());
         QVERIFY(library.visits().assign(m_photos + u"/bridge.jpg"_qs, LandmarkKey{2, u"station"_qs}));
+        // Shown at once, though the work's landmarks were worked out before.
+        QCOMPARE(visitedPoints(library, 2), QStringList{u"station"_qs});
         QVERIFY(library.setMatchRadius(100));
         QVERIFY(library.importing());
         QVERIFY(finished.wait(15000));

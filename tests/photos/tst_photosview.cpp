@@ -20,6 +20,8 @@ Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 class Fixtures : public QObject {
     Q_OBJECT
     Q_PROPERTY(QUrl folder MEMBER m_folderUrl CONSTANT)
+    // No photo to import: two notes, a damaged photo and a hidden file.
+    Q_PROPERTY(QUrl skippedFolder MEMBER m_skippedUrl CONSTANT)
     Q_PROPERTY(QStringList matchedPoints MEMBER m_points CONSTANT)
     Q_PROPERTY(int pointCount MEMBER m_pointCount CONSTANT)
     // Latin letters of a landmark's name, which a test can type, and the name of
@@ -62,11 +64,20 @@ public:
                 break;
         }
         m_folderUrl = QUrl::fromLocalFile(m_dir.path());
+        for (const auto &[name, bytes] : {std::pair(u"notes.txt"_qs, "walk to the bridge"), std::pair(u"route.gpx"_qs, "<gpx/>"),
+                                          std::pair(u"broken.jpg"_qs, "no picture"), std::pair(u".hidden.jpg"_qs, "")}) {
+            QFile file(m_skippedDir.filePath(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+        m_skippedUrl = QUrl::fromLocalFile(m_skippedDir.path());
     }
 
 private:
     QTemporaryDir m_dir;
     QUrl m_folderUrl;
+    QTemporaryDir m_skippedDir;
+    QUrl m_skippedUrl;
     QStringList m_points;
     int m_pointCount = 0;
     QString m_latinWord;

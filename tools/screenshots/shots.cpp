@@ -245,6 +245,40 @@ void matchPhoto(const QString &cacheFolder, const QString &photo, const QString 
     photos.visits().assign(photo, LandmarkKey{115908, pointId});
 }
 
+// A folder of the trip, imported: two photos without a place, and what an import
+// leaves out (a note, a hidden file, a damaged photo, a link to the whole disk).
+void importTrip(const QString &trip)
+{
+    if (!QDir(trip).exists()) {
+        QDir().mkpath(trip);
+        for (const char *name : {"IMG_0101.jpg", "IMG_0102.jpg"})
+            QImage::fromData(picturePng(7)).save(trip + u'/' + QLatin1StringView(name), "JPEG", 90);
+        for (const auto &[name, bytes] : {std::pair("行程.txt", "宇治桥 → 平等院"), std::pair(".DS_Store", ""),
+                                          std::pair("IMG_0103.jpg", "cut short")}) {
+            QFile file(trip + u'/' + QString::fromUtf8(name));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+        QFile::link(QStringLiteral("/"), trip + QStringLiteral("/整个磁盘"));
+    }
+    PhotoLibrary &photos = AppServices::current().photos;
+    photos.import({trip});
+    while (photos.importing())
+        settle(100);
+}
+
+// The pilgrimage page of Sound! Euphonium in Uji after that import.
+void showImportedTrip(QQuickWindow *window, QObject *model, const QString &trip)
+{
+    model->setProperty("selection", 1);
+    QMetaObject::invokeMethod(model, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+    settle(300);
+    pressFirst(window, "workRow-115908");
+    settle(1200);
+    importTrip(trip);
+    settle(300);
+}
+
 // The ID of the first landmark the work's page lists.
 QString firstListedPoint(QQuickWindow *window)
 {
@@ -316,6 +350,7 @@ int main(int argc, char *argv[])
     servePictures(web);
     const QString cacheFolder = folder.filePath(QStringLiteral("cache"));
     const QString walkPhoto = folder.filePath(QStringLiteral("uji-walk.jpg"));
+    const QString trip = folder.filePath(QStringLiteral("宇治之旅"));
     // Map tiles and walking routes from the fake too. Anitabi there knows no
     // work, so every work shows its real packaged landmarks.
     // Tiles fail as without a network while `offline` holds.
@@ -545,6 +580,22 @@ int main(int argc, char *argv[])
              pressFirst(window, "sectionPlan");
          },
          smallest},
+        // Last of the pilgrimage scenes: the photos they import stay.
+        {QStringLiteral("pilgrimage-import-skipped"),
+         [window, &trip](QObject *m) {
+             // "查看跳过的文件": the files an import left out, under their reasons.
+             showImportedTrip(window, m, trip);
+             pressFirst(window, "showSkipped");
+         }},
+        {QStringLiteral("pilgrimage-import-small"),
+         [window, &trip](QObject *m) { showImportedTrip(window, m, trip); },
+         smallest},
+        {QStringLiteral("pilgrimage-unmatched"),
+         [window, &trip](QObject *m) {
+             // "未匹配的照片": the photos without a place, each to be placed by name.
+             showImportedTrip(window, m, trip);
+             pressFirst(window, "showUnmatched");
+         }},
         // No network here: a searched city ends in the failure row with its retry button.
         {QStringLiteral("explore-searched-city"),
          [](QObject *m) {

@@ -8,6 +8,9 @@ Popup {
     id: sheet
     property string title
     property bool shown: false
+    // The content scrolls itself (a list that makes only the rows in view): the
+    // column then fills the sheet, which has no scroll bar of its own.
+    property bool scrollsItself: false
     default property alias content: column.data
     readonly property alias scrollView: scroll
     readonly property alias contentColumn: column
@@ -73,8 +76,8 @@ Popup {
             Layout.fillHeight: true
             contentWidth: availableWidth
             // The column's own y does not count in its implicit height: add both paddings.
-            contentHeight: column.implicitHeight + 36
-            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            contentHeight: sheet.scrollsItself ? availableHeight : column.implicitHeight + 36
+            ScrollBar.vertical.policy: sheet.scrollsItself ? ScrollBar.AlwaysOff : ScrollBar.AlwaysOn
             clip: true
 
             ColumnLayout {
@@ -82,6 +85,7 @@ Popup {
                 x: 18
                 y: 18
                 width: scroll.availableWidth - 36
+                height: sheet.scrollsItself ? scroll.availableHeight - 36 : implicitHeight
                 spacing: 11
             }
         }

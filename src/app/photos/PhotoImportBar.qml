@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Kelvo
 
 // "导入巡礼照片": photos or a folder from the desktop's chooser, the progress
-// line with its cancel, what the last import did, and the match distance.
+// line with its cancel, what the last import did with the files it skipped,
+// and the match distance.
 ColumnLayout {
     id: bar
     readonly property PhotoImportModel model: PhotoImportModel {}
@@ -41,8 +42,14 @@ ColumnLayout {
         text: bar.model.resultLine
         color: Theme.secondaryText
         wrapMode: Text.Wrap
-        ToolTip.text: bar.model.skippedLines.join("\n")
-        ToolTip.visible: skippedHover.hovered && bar.model.skippedLines.length > 0
-        HoverHandler { id: skippedHover }
     }
+    LinkButton {
+        objectName: "showSkipped"
+        visible: !bar.model.importing && bar.model.skippedFiles.count > 0
+        text: "查看跳过的文件"
+        pixelSize: Theme.fontSize.callout
+        onClicked: skipped.open()
+    }
+
+    SkippedFilesSheet { id: skipped; files: bar.model.skippedFiles }
 }

@@ -5,27 +5,39 @@ import Kelvo
 
 // "未匹配的照片": photos without a position or with no landmark near, each
 // placed by hand at a landmark of any work found by name (this work's first).
+// Only the rows in view are made, and only while the sheet is open: an import
+// may leave thousands.
 SheetLayout {
     id: sheet
     required property WorkPhotosModel photos
 
     title: "未匹配的照片"
+    scrollsItself: true
 
     Label {
-        visible: sheet.photos.unmatched.length === 0
+        visible: sheet.photos.unmatchedCount === 0
         text: "所有照片都已匹配到取景地。"
         color: Theme.secondaryText
     }
-    Repeater {
-        model: sheet.photos.unmatched
+    ListView {
+        id: list
+        objectName: "unmatchedList"
+        visible: count > 0
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        spacing: 11
+        model: sheet.visible ? sheet.photos.unmatched : []
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         delegate: RowLayout {
             id: photoRow
             required property var modelData
-            Layout.fillWidth: true
+            width: ListView.view.width - 12
             spacing: 10
             Image {
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 72
+                Layout.alignment: Qt.AlignTop
                 source: photoRow.modelData.url
                 asynchronous: true
                 autoTransform: true

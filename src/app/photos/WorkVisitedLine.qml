@@ -11,7 +11,7 @@ RowLayout {
     signal compareAll()
     signal showUnmatched()
 
-    visible: photos.visitedLine.length > 0 || photos.unmatched.length > 0
+    visible: photos.visitedLine.length > 0 || photos.unmatchedCount > 0
     spacing: 14
 
     RowLayout {
@@ -29,8 +29,8 @@ RowLayout {
     }
     LinkButton {
         objectName: "showUnmatched"
-        visible: line.photos.unmatched.length > 0
-        text: "未匹配的照片（" + line.photos.unmatched.length + "）"
+        visible: line.photos.unmatchedCount > 0
+        text: "未匹配的照片（" + line.photos.unmatchedCount + "）"
         pixelSize: Theme.fontSize.callout
         onClicked: line.showUnmatched()
     }

@@ -2,12 +2,12 @@
 #include "photos/photolibrary.h"
 #include "services/appservices.h"
 
-#include <QFileInfo>
-
 PhotoImportModel::PhotoImportModel(QObject *parent) : PhotoImportModel(AppServices::current().photos, parent) {}
 
 PhotoImportModel::PhotoImportModel(PhotoLibrary &library, QObject *parent) : QObject(parent), m_library(library)
 {
+    m_skipped.reset(m_library.skipped());
+    connect(&m_library, &PhotoLibrary::importFinished, this, [this] { m_skipped.reset(m_library.skipped()); });
     connect(&m_library, &PhotoLibrary::progressChanged, this, &PhotoImportModel::progressChanged);
     connect(&m_library.visits(), &PhotoVisits::matchRadiusChanged, this, &PhotoImportModel::matchRadiusChanged);
 }
@@ -25,14 +25,6 @@ QString PhotoImportModel::progressLine() const
 QString PhotoImportModel::resultLine() const
 {
     return m_library.resultLine();
-}
-
-QStringList PhotoImportModel::skippedLines() const
-{
-    QStringList lines;
-    for (const SkippedPhoto &photo : m_library.skipped())
-        lines.append(QFileInfo(photo.path).fileName() + u'：' + photo.reason);
-    return lines;
 }
 
 int PhotoImportModel::matchRadius() const

@@ -1,4 +1,6 @@
 #pragma once
+#include "photos/skippedfilesmodel.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -8,14 +10,16 @@ class PhotoLibrary;
 
 // The import of pilgrimage photos as a page shows it: start from chosen files
 // or a folder, the progress line with its cancel, what the last import did,
-// and the distance within which a photo matches a landmark.
+// with the files it left out, and the distance within which a photo matches a
+// landmark.
 class PhotoImportModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool importing READ importing NOTIFY progressChanged)
     Q_PROPERTY(QString progressLine READ progressLine NOTIFY progressChanged)
     Q_PROPERTY(QString resultLine READ resultLine NOTIFY progressChanged)
-    Q_PROPERTY(QStringList skippedLines READ skippedLines NOTIFY progressChanged)
+    // What the last import left out, for "查看跳过的文件".
+    Q_PROPERTY(SkippedFilesModel *skippedFiles READ skippedFiles CONSTANT)
     Q_PROPERTY(int matchRadius READ matchRadius WRITE setMatchRadius NOTIFY matchRadiusChanged)
     Q_PROPERTY(QVariantList radiusChoices READ radiusChoices CONSTANT)
 public:
@@ -25,8 +29,7 @@ public:
     bool importing() const;
     QString progressLine() const;
     QString resultLine() const;
-    // "name：reason" for each file left out.
-    QStringList skippedLines() const;
+    SkippedFilesModel *skippedFiles() { return &m_skipped; }
     int matchRadius() const;
     void setMatchRadius(int meters);
     QVariantList radiusChoices() const;
@@ -41,4 +44,5 @@ signals:
 
 private:
     PhotoLibrary &m_library;
+    SkippedFilesModel m_skipped{this};
 };

@@ -14,7 +14,8 @@ WorkPhotosModel::WorkPhotosModel(QObject *parent)
 WorkPhotosModel::WorkPhotosModel(PhotoLibrary &library, QObject *parent)
     : QObject(parent), m_library(library)
 {
-    connect(&m_library.visits(), &PhotoVisits::changed, this, &WorkPhotosModel::update);
+    countUnmatched();
+    connect(&m_library.visits(), &PhotoVisits::changed, this, &WorkPhotosModel::visitsChanged);
     // The places are kept, so a new distance shows at once.
     connect(&m_library.visits(), &PhotoVisits::matchRadiusChanged, this, &WorkPhotosModel::update);
 }
@@ -27,9 +28,24 @@ void WorkPhotosModel::setWorkId(double id)
     update();
 }
 
+void WorkPhotosModel::countUnmatched()
+{
+    m_unmatched.reset();
+    m_unmatchedCount = int(std::ranges::count_if(m_library.visits().visits(),
+                                                  [](const PhotoVisit &visit) { return !visit.landmark; }));
+}
+
+void WorkPhotosModel::visitsChanged()
+{
+    countUnmatched();
+    update();
+    emit unmatchedChanged();
+}
+
 void WorkPhotosModel::update()
 {
     m_visited = m_library.visitedLandmarks(m_workId);
+    m_visitedPoints = m_visited.keys();
     emit changed();
 }
 
@@ -52,7 +68,7 @@ QString WorkPhotosModel::visitedLine() const
 
 QStringList WorkPhotosModel::visitedPoints() const
 {
-    return m_visited.keys();
+    return m_visitedPoints;
 }
 
 std::optional<PhotoVisit> WorkPhotosModel::photo() const
@@ -87,12 +103,14 @@ QString WorkPhotosModel::photoLine() const
 
 QVariantList WorkPhotosModel::unmatched() const
 {
-    QVariantList photos;
-    for (const PhotoVisit &visit : m_library.visits().unmatched())
-        photos.append(QVariantMap{{u"path"_qs, visit.path},
-                                  {u"url"_qs, PhotoImageProvider::url(visit.path)},
-                                  {u"name"_qs, QFileInfo(visit.path).fileName()}});
-    return photos;
+    if (!m_unmatched) {
+        m_unmatched.emplace();
+        for (const PhotoVisit &visit : m_library.visits().unmatched())
+            m_unmatched->append(QVariantMap{{u"path"_qs, visit.path},
+                                            {u"url"_qs, PhotoImageProvider::url(visit.path)},
+                                            {u"name"_qs, QFileInfo(visit.path).fileName()}});
+    }
+    return *m_unmatched;
 }
 
 bool WorkPhotosModel::assign(const QString &path, double workId, const QString &pointId)

@@ -24,7 +24,9 @@ class WorkPhotosModel : public QObject {
     Q_PROPERTY(QString photoPath READ photoPath NOTIFY changed)
     Q_PROPERTY(QUrl photoUrl READ photoUrl NOTIFY changed)
     Q_PROPERTY(QString photoLine READ photoLine NOTIFY changed)
-    Q_PROPERTY(QVariantList unmatched READ unmatched NOTIFY changed)
+    // Made when read, once per change of the visits: a sheet reads it while open.
+    Q_PROPERTY(QVariantList unmatched READ unmatched NOTIFY unmatchedChanged)
+    Q_PROPERTY(int unmatchedCount READ unmatchedCount NOTIFY unmatchedChanged)
 public:
     explicit WorkPhotosModel(QObject *parent = nullptr);
     explicit WorkPhotosModel(PhotoLibrary &library, QObject *parent = nullptr);
@@ -42,6 +44,7 @@ public:
     QString photoLine() const;
     // {path, url, name} of each photo without a landmark.
     QVariantList unmatched() const;
+    int unmatchedCount() const { return m_unmatchedCount; }
 
     // The photo placed at a landmark of any work.
     Q_INVOKABLE bool assign(const QString &path, double workId, const QString &pointId);
@@ -50,8 +53,11 @@ public:
 
 signals:
     void changed();
+    void unmatchedChanged();
 
 private:
+    void countUnmatched();
+    void visitsChanged();
     void update();
     std::optional<PhotoVisit> photo() const;
 
@@ -59,4 +65,7 @@ private:
     qint64 m_workId = 0;
     QString m_pointId;
     QHash<QString, QList<PhotoVisit>> m_visited; // of the work, by point ID
+    QStringList m_visitedPoints;                 // its keys, read by every row of the page
+    int m_unmatchedCount = 0;
+    mutable std::optional<QVariantList> m_unmatched;
 };

@@ -53,7 +53,7 @@ Item {
                 Label {
                     Layout.fillWidth: true
                     text: "我的步行路线"
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.fontSize.title3
                     font.weight: Font.DemiBold
                     Accessible.role: Accessible.Heading
                 }
@@ -119,13 +119,13 @@ Item {
                 Layout.fillWidth: true
                 text: view.outputs.exportedText
                 color: Theme.secondaryText
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize.body
                 elide: Text.ElideMiddle
             }
             LinkButton {
                 objectName: "openExportFolder"
                 text: "打开所在文件夹"
-                pixelSize: 13
+                pixelSize: Theme.fontSize.body
                 onClicked: view.outputs.openExportFolder()
             }
             ToolButton {
@@ -146,7 +146,7 @@ Item {
             Label {
                 text: "从地标列表或地图详情中加入地点。"
                 color: Theme.secondaryText
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontSize.callout
             }
         }
 
@@ -191,13 +191,13 @@ Item {
                 Layout.fillWidth: true
                 text: view.alongTheWay.text
                 color: Theme.secondaryText
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize.body
                 elide: Text.ElideRight
             }
             CheckBox {
                 objectName: "showAlongTheWay"
                 text: "显示沿途其他作品"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontSize.body
                 padding: 0
                 checked: view.alongTheWay.shown
                 onToggled: view.alongTheWay.shown = checked

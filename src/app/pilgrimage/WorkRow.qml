@@ -45,7 +45,7 @@ AbstractButton {
             Label {
                 Layout.fillWidth: true
                 text: row.title
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontSize.headline
                 font.weight: Font.DemiBold
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
@@ -54,7 +54,7 @@ AbstractButton {
             Label {
                 Layout.fillWidth: true
                 text: row.region
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSize.footnote
                 color: Theme.secondaryText
                 elide: Text.ElideRight
             }

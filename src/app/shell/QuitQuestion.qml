@@ -29,7 +29,7 @@ Dialog {
         Label {
             Layout.fillWidth: true
             wrapMode: Text.Wrap
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontSize.headline
             font.weight: Font.DemiBold
             text: "另一个 kelvo 窗口正在写设置，尚有更改未保存"
         }

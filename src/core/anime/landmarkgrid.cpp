@@ -49,15 +49,16 @@ const LandmarkGrid &LandmarkGrid::packaged()
     return grid;
 }
 
-QList<LandmarkGrid::Found> LandmarkGrid::within(Geo::Coordinate centre, double meters) const
+template <typename Take>
+void LandmarkGrid::forEachWithin(Geo::Coordinate centre, double meters, Take take) const
 {
-    QList<Found> out;
     if (!Geo::isValid(centre.latitude, centre.longitude) || !(meters >= 0) || m_landmarks.isEmpty())
-        return out;
+        return;
     const double latitudeSpan = meters / metersPerDegree;
     // Near the poles a circle spans every longitude.
     const double cosine = std::cos(std::min(89.0, std::abs(centre.latitude) + latitudeSpan) * M_PI / 180);
     const double longitudeSpan = std::min(180.0, meters / (metersPerDegree * cosine));
+    const bool boxedAcross = std::abs(centre.latitude) + latitudeSpan < 89 && longitudeSpan < 180;
     const qint64 firstRow = rowOf(std::max(-90.0, centre.latitude - latitudeSpan));
     const qint64 lastRow = rowOf(std::min(90.0, centre.latitude + latitudeSpan));
     // The longitude range, split where it crosses the antimeridian.
@@ -78,27 +79,48 @@ QList<LandmarkGrid::Found> LandmarkGrid::within(Geo::Coordinate centre, double m
             const auto end = std::upper_bound(it, m_cells.end(), cellOf(row, last));
             for (; it != end; ++it) {
                 const Landmark &l = m_landmarks[it - m_cells.begin()];
+                // The box around the circle first: a cell is far larger than most
+                // circles. Its east-west reach holds where the cosine is not clamped.
+                const double across = std::abs(l.coordinate.longitude - centre.longitude);
+                if (std::abs(l.coordinate.latitude - centre.latitude) > latitudeSpan
+                    || (boxedAcross && std::min(across, 360 - across) > longitudeSpan))
+                    continue;
                 const double d = Geo::distanceMeters(centre.latitude, centre.longitude, l.coordinate.latitude,
                                                      l.coordinate.longitude);
                 if (d <= meters)
-                    out.append({l, d});
+                    take(l, d);
             }
         }
     }
-    std::sort(out.begin(), out.end(), [](const Found &a, const Found &b) {
-        if (a.meters != b.meters)
-            return a.meters < b.meters;
-        if (a.landmark.workId != b.landmark.workId)
-            return a.landmark.workId < b.landmark.workId;
-        return a.landmark.pointIndex < b.landmark.pointIndex;
-    });
+}
+
+namespace {
+
+bool nearer(const LandmarkGrid::Found &a, const LandmarkGrid::Found &b)
+{
+    if (a.meters != b.meters)
+        return a.meters < b.meters;
+    if (a.landmark.workId != b.landmark.workId)
+        return a.landmark.workId < b.landmark.workId;
+    return a.landmark.pointIndex < b.landmark.pointIndex;
+}
+
+} // namespace
+
+QList<LandmarkGrid::Found> LandmarkGrid::within(Geo::Coordinate centre, double meters) const
+{
+    QList<Found> out;
+    forEachWithin(centre, meters, [&](const Landmark &l, double d) { out.append({l, d}); });
+    std::sort(out.begin(), out.end(), nearer);
     return out;
 }
 
 std::optional<LandmarkGrid::Found> LandmarkGrid::nearest(Geo::Coordinate centre, double maxMeters) const
 {
-    const QList<Found> found = within(centre, maxMeters);
-    if (found.isEmpty())
-        return std::nullopt;
-    return found.first();
+    std::optional<Found> best;
+    forEachWithin(centre, maxMeters, [&](const Landmark &l, double d) {
+        if (const Found found{l, d}; !best || nearer(found, *best))
+            best = found;
+    });
+    return best;
 }

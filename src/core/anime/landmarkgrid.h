@@ -33,6 +33,10 @@ public:
     std::optional<Found> nearest(Geo::Coordinate centre, double maxMeters) const;
 
 private:
+    // `take(landmark, meters)` for each landmark within `meters`, in no order.
+    template <typename Take>
+    void forEachWithin(Geo::Coordinate centre, double meters, Take take) const;
+
     QList<Landmark> m_landmarks; // by cell
     QList<quint64> m_cells;      // each landmark's cell, sorted
 };

@@ -2,9 +2,14 @@
 #include "photos/photofile.h"
 #include "platform/workerthread.h"
 
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
-#include <QSet>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +27,27 @@ struct StepResult {
     QList<PhotoReading> read;
     QList<PhotoVisit> unchanged;
 };
+
+// Opened as the codecs will open it, but never waiting: a pipe would block.
+std::optional<QString> whyUnreadable(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        switch (errno) {
+        case EACCES:
+        case EPERM: return QStringLiteral("没有读取此文件的权限");
+        case ENOENT: return QStringLiteral("找不到此文件");
+        case ELOOP: return QStringLiteral("链接循环");
+        default: return QStringLiteral("无法读取此文件");
+        }
+    }
+    struct stat file {};
+    const bool regular = ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode);
+    ::close(fd);
+    if (!regular)
+        return QStringLiteral("不是普通文件");
+    return std::nullopt;
+}
 
 Listing listPhotos(QStringList chosen)
 {
@@ -51,44 +77,15 @@ StepResult readStep(QStringList step, QHash<QString, PhotoVisit> known)
 
 namespace PhotoImport {
 
-QStringList photoPaths(const QStringList &chosen, QList<SkippedPhoto> *skipped)
-{
-    QStringList paths;
-    QSet<QString> seen;
-    auto take = [&](const QString &path) {
-        if (!seen.contains(path)) {
-            seen.insert(path);
-            paths.append(path);
-        }
-    };
-    for (const QString &name : chosen) {
-        const QFileInfo info(name);
-        if (info.isDir()) {
-            QStringList found;
-            QDirIterator it(info.absoluteFilePath(), QDir::Files | QDir::Readable,
-                            QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-            while (it.hasNext())
-                if (const QString path = it.next(); PhotoFile::isPhotoName(path))
-                    found.append(QFileInfo(path).absoluteFilePath());
-            // The order of a walk depends on the file system: the user's is by name.
-            found.sort();
-            for (const QString &path : found)
-                take(path);
-        } else if (!info.isFile()) {
-            skipped->append({info.absoluteFilePath(), QStringLiteral("找不到此文件")});
-        } else if (!PhotoFile::isPhotoName(name)) {
-            skipped->append({info.absoluteFilePath(), QStringLiteral("不是 JPEG、PNG、WebP 或 HEIC 照片")});
-        } else {
-            take(info.absoluteFilePath());
-        }
-    }
-    return paths;
-}
-
 PhotoReading read(const QString &path)
 {
     const QFileInfo info(path);
-    return {path, info.size(), modifiedTime(info), PhotoFile::readExif(path)};
+    PhotoReading reading{path, info.size(), modifiedTime(info)};
+    if (const auto reason = whyUnreadable(path))
+        reading.exif = std::unexpected(*reason);
+    else
+        reading.exif = PhotoFile::readExif(path);
+    return reading;
 }
 
 QCoro::Task<PhotoImportResult> readAll(QStringList chosen, QHash<QString, PhotoVisit> known,

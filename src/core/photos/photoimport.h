@@ -12,9 +12,11 @@
 #include <expected>
 #include <functional>
 
+// A file, or a folder whose files were not looked at, left out of an import.
 struct SkippedPhoto {
-    QString path;
-    QString reason; // a sentence for the user
+    QString path;   // a name that is no UTF-8 shows its bytes as U+FFFD
+    QString reason; // short, for the user
+    bool folder = false;
     friend bool operator==(const SkippedPhoto &, const SkippedPhoto &) = default;
 };
 
@@ -39,11 +41,15 @@ namespace PhotoImport {
 // Photos read per step on the worker thread.
 inline constexpr int stepSize = 20;
 
-// Chosen files and folders as photo paths, each once; folders are walked to
-// any depth and keep only photos, a chosen file that is no photo is skipped.
+// Chosen files and folders as photo paths, each once. Folders are walked to
+// any depth without leaving them: a link to a folder is never followed (one
+// inside is walked where it lies), a link to a file is. Every other entry met
+// is skipped with its reason: no photo, hidden, a name that is no UTF-8, a
+// device or pipe, a link in a loop, broken or out of the chosen folders, a
+// folder that cannot be opened. A chosen file or link is taken as chosen.
 QStringList photoPaths(const QStringList &chosen, QList<SkippedPhoto> *skipped);
 
-// One photo's size, time and EXIF.
+// One photo's size, time and EXIF, or why it cannot be read.
 PhotoReading read(const QString &path);
 
 // `progress(done, total)` after each step, on the GUI thread. A photo whose

@@ -37,7 +37,7 @@ Matched matchAll(QList<PhotoReading> readings, QHash<QString, PhotoVisit> previo
     return out;
 }
 
-QString summary(const QList<PhotoVisit> &visits, qsizetype skipped, bool saved)
+QString summary(const QList<PhotoVisit> &visits, const QList<SkippedPhoto> &skipped, bool saved)
 {
     if (!saved)
         return QStringLiteral("无法保存导入的照片，请稍后再试。");
@@ -46,8 +46,14 @@ QString summary(const QList<PhotoVisit> &visits, qsizetype skipped, bool saved)
                        .arg(visits.size())
                        .arg(matched)
                        .arg(visits.size() - matched);
-    if (skipped > 0)
-        line += QStringLiteral("%1 个文件已跳过。").arg(skipped);
+    const qsizetype folders = std::ranges::count_if(skipped, &SkippedPhoto::folder);
+    const qsizetype files = skipped.size() - folders;
+    if (files > 0 && folders > 0)
+        line += QStringLiteral("%1 个文件、%2 个文件夹已跳过。").arg(files).arg(folders);
+    else if (files > 0)
+        line += QStringLiteral("%1 个文件已跳过。").arg(files);
+    else if (folders > 0)
+        line += QStringLiteral("%1 个文件夹已跳过。").arg(folders);
     return line;
 }
 
@@ -70,6 +76,10 @@ PhotoLibrary::Landmarks PhotoLibrary::packaged()
 PhotoLibrary::PhotoLibrary(KeyValueStore &store, Landmarks landmarks, QObject *parent)
     : QObject(parent), m_visits(store), m_landmarks(std::move(landmarks))
 {
+    // Connected before any view can connect, so a view that asks on these
+    // signals finds the visits anew.
+    connect(&m_visits, &PhotoVisits::changed, this, [this] { m_visited.clear(); });
+    connect(&m_visits, &PhotoVisits::matchRadiusChanged, this, [this] { m_visited.clear(); });
 }
 
 void PhotoLibrary::import(const QStringList &chosen)
@@ -84,6 +94,7 @@ void PhotoLibrary::cancel()
     m_task.cancel();
     m_importing = false;
     m_chosen.clear();
+    m_skipped.clear();
     m_resultLine = QStringLiteral("已取消导入，未保存任何照片。");
     emit progressChanged();
     emit importFinished();
@@ -114,13 +125,15 @@ bool PhotoLibrary::setMatchRadius(int meters)
 
 QHash<QString, QList<PhotoVisit>> PhotoLibrary::visitedLandmarks(qint64 workId)
 {
+    if (const auto known = m_visited.constFind(workId); known != m_visited.cend())
+        return *known;
     const WorkLandmarks *work = m_works.object(workId);
     if (!work) {
         auto *made = new WorkLandmarks(workId, m_landmarks.ofWork(workId), m_landmarks.pointIDs(workId));
         m_works.insert(workId, made);
         work = made;
     }
-    return work->visited(m_visits.visits(), m_visits.matchRadius());
+    return *m_visited.insert(workId, work->visited(m_visits.visits(), m_visits.matchRadius()));
 }
 
 void PhotoLibrary::start(QStringList chosen, bool rereadAll)
@@ -170,10 +183,15 @@ QCoro::Task<> PhotoLibrary::run(CancelToken token, QStringList chosen, bool rere
         co_return;
 
     // A hand-made choice made during the import stays.
+    QHash<QString, std::optional<LandmarkKey>> byHand;
+    for (const PhotoVisit &visit : m_visits.visits())
+        if (visit.byHand)
+            byHand.insert(visit.path, visit.landmark);
     QList<PhotoVisit> visits;
+    visits.reserve(matched.visits.size());
     for (PhotoVisit visit : matched.visits) {
-        if (const auto now = m_visits.visit(visit.path); now && now->byHand) {
-            visit.landmark = now->landmark;
+        if (const auto chosen = byHand.constFind(visit.path); chosen != byHand.cend()) {
+            visit.landmark = *chosen;
             visit.byHand = true;
         }
         visits.append(visit);
@@ -182,7 +200,7 @@ QCoro::Task<> PhotoLibrary::run(CancelToken token, QStringList chosen, bool rere
     m_skipped = result.skipped + matched.skipped;
     m_importing = false;
     m_chosen.clear();
-    m_resultLine = summary(visits + result.unchanged, m_skipped.size(), saved);
+    m_resultLine = summary(visits + result.unchanged, m_skipped, saved);
     emit progressChanged();
     emit importFinished();
 }

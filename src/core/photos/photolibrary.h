@@ -46,7 +46,8 @@ public:
     bool setMatchRadius(int meters);
 
     // The work's landmarks that have a photo at the matching distance, as
-    // WorkLandmarks::visited gives them, from the places the visits keep.
+    // WorkLandmarks::visited gives them, from the places the visits keep;
+    // worked out once per change of the visits, however many views ask.
     QHash<QString, QList<PhotoVisit>> visitedLandmarks(qint64 workId);
 
 signals:
@@ -61,6 +62,7 @@ private:
     Landmarks m_landmarks;
     // A work's page asks from several views, and again at every change.
     QCache<qint64, WorkLandmarks> m_works{4};
+    QHash<qint64, QHash<QString, QList<PhotoVisit>>> m_visited; // by work, until the next change
     ViewTask m_task;
     int m_runs = 0;
     QStringList m_chosen; // of the import running

@@ -94,6 +94,29 @@ Item {
             verify(pins.visitedIds.indexOf(Fixtures.matchedPoints[0]) < 0)
         }
 
+        // "查看跳过的文件": each file the import left out, under its reason, the most common first.
+        function test_skippedFilesListed() {
+            const bar = createTemporaryObject(importComponent, top)
+            bar.model.importUrls([Fixtures.skippedFolder])
+            tryVerify(() => !bar.model.importing, 20000)
+            compare(bar.model.resultLine, "已导入 0 张照片：0 张在取景地附近，0 张未匹配。4 个文件已跳过。")
+            const show = named(bar, "showSkipped")
+            verify(show.visible)
+            compare(show.text, "查看跳过的文件")
+            mouseClick(show)
+
+            const overlay = top.Overlay.overlay
+            let list = null
+            tryVerify(() => (list = named(overlay, "skippedList")) !== null && list.visible && list.count === 4)
+            verify(waitForItemPolished(list))
+            const inOrder = name => findAll(list, name, []).filter(item => item.visible)
+                .sort((a, b) => a.mapToItem(list, 0, 0).y - b.mapToItem(list, 0, 0).y).map(item => item.text)
+            compare(inOrder("skippedReason"), ["不是 JPEG、PNG、WebP 或 HEIC 照片（2）", "无法读取此照片（1）", "隐藏文件（1）"])
+            compare(inOrder("skippedName"), ["notes.txt", "route.gpx", "broken.jpg", ".hidden.jpg"])
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !list.visible)
+        }
+
         function planOf(page) {
             page.model.section = AnitabiWorkModel.Itinerary
             let map = null
@@ -114,9 +137,11 @@ Item {
             tryVerify(() => named(overlay, "choosePhotos") !== null && named(overlay, "choosePhotos").visible)
             keyClick(Qt.Key_Escape)
 
+            // Disabled while it imports, which on a busy machine may end within the call.
+            const toggled = createTemporaryObject(spyComponent, top, { target: button, signalName: "enabledChanged" })
             button.model.importUrls([Fixtures.folder])
-            verify(!button.enabled)
-            tryVerify(() => button.enabled, 20000)
+            verify(toggled.count >= 1)
+            tryVerify(() => button.enabled && toggled.count === 2, 20000)
             verify(button.model.resultLine.startsWith("已导入 4 张照片"), button.model.resultLine)
             verify(named(page, "workVisited").visible)
         }

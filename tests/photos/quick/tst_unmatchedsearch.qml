@@ -69,6 +69,8 @@ Item {
             tryVerify(() => (field = findAll(overlay, "landmarkSearch", [])
                              .find(f => f.Accessible.name.indexOf("no-position.jpg") >= 0)) !== undefined
                       && field.visible)
+            // The sheet makes its rows as it opens; each is laid out at the next polish.
+            verify(waitForItemPolished(field.parent.parent))
             mouseClick(field)
             verify(field.activeFocus)
             for (const c of Fixtures.latinWord)
