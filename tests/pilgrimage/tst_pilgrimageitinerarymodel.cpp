@@ -204,6 +204,40 @@ private slots:
         QCOMPARE(model->estimates()->totalText(), u"全程 OpenStreetMap 步行预估 · 1.8 公里 · 约 4 分钟"_qs);
     }
 
+    // A leg that finds no connection fails the legs waiting after it at once,
+    // for the same reason, instead of one request a second.
+    void wholeWalkOffline_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::newRow("from the first leg") << 0;
+        QTest::newRow("after two legs") << 2;
+    }
+    void wholeWalkOffline()
+    {
+        QFETCH(int, answered);
+        QList<PilgrimageStop> stops;
+        for (int i = 0; i < 10; ++i)
+            stops.append(stop(QString(QChar(u'a' + i)), 35.0 + i / 100.0));
+        QList<R> replies;
+        for (int i = 0; i + 1 < stops.size(); ++i)
+            replies.append(i < answered ? R::json(route(600, 61)) : R::cutOff(route(600, 61), R::Cut::Reset, 0));
+        serveLegs(stops, replies);
+        auto model = plan(stops);
+        model->estimates()->estimateAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->estimates()->estimatingAll(), 5000);
+        QCOMPARE(m_web->requests().size(), answered + 1);
+        for (int row = 0; row + 1 < stops.size(); ++row) {
+            QCOMPARE(legState(*model, row), row < answered ? State::Success : State::Unavailable);
+            if (row >= answered)
+                QCOMPARE(model->data(model->index(row), PilgrimageItineraryModel::LegReasonRole).toString(), u"未联网"_qs);
+        }
+        QCOMPARE(model->estimates()->failureText(), u"%1 段未能估算：未联网"_qs.arg(9 - answered));
+        QCOMPARE(model->estimates()->estimateAllLabel(), u"重试估算"_qs);
+        // Nothing left in the line: no request comes later.
+        QTest::qWait(1200);
+        QCOMPARE(m_web->requests().size(), answered + 1);
+    }
+
     void cancelWholeWalk()
     {
         const QList<PilgrimageStop> stops = fourStops();
