@@ -67,6 +67,14 @@ QByteArray tableOf(const QList<int> &places, const std::function<bool(int, int)>
     return R"({"code":"Ok","durations":[)" + rows + "]}";
 }
 
+QStringList idsOf(const QList<PilgrimageStop> &stops)
+{
+    QStringList ids;
+    for (const PilgrimageStop &s : stops)
+        ids.append(s.id);
+    return ids;
+}
+
 QByteArray settingsBytes(const QString &file)
 {
     QFile f(file);
@@ -488,6 +496,53 @@ private slots:
         QCOMPARE(settingsBytes(settings), stored);
         QCOMPARE(model->sortNote(), QString());
         QCOMPARE(model->undoText(), QString());
+    }
+
+    // "撤销排序" outlasts its bar: it stays offered until the plan changes
+    // again, by hand or from another window.
+    void orderUndoUntilThePlanChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("the bar's time over") << u"dismiss"_qs << true;
+        QTest::newRow("a stop moved") << u"move"_qs << false;
+        QTest::newRow("a stop removed") << u"remove"_qs << false;
+        QTest::newRow("a stop added elsewhere") << u"add"_qs << false;
+        QTest::newRow("another work's plan changed") << u"other work"_qs << true;
+    }
+    void orderUndoUntilThePlanChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, offered);
+        const QList<int> zigzag{0, 4, 1, 3, 2};
+        const QList<PilgrimageStop> stops = stopsAt(zigzag);
+        QList<Geo::Coordinate> coordinates;
+        for (const PilgrimageStop &s : stops)
+            coordinates.append({s.latitude, s.longitude});
+        m_web->on(WalkingRoutes::tablePath(coordinates), R::json(tableOf(zigzag)));
+        auto model = plan(stops);
+        model->sortByWalk();
+        QTRY_VERIFY(!model->sorting());
+        QVERIFY(model->canUndoOrder());
+        QCOMPARE(model->undoLabel(), u"撤销排序"_qs);
+        if (change == u"dismiss")
+            model->dismissUndo();
+        else if (change == u"move")
+            model->reorder(0, 1);
+        else if (change == u"remove")
+            model->remove(1);
+        else if (change == u"add")
+            AppServices::current().itineraries.add(stop(u"e"_qs, 36.0), workId);
+        else
+            AppServices::current().itineraries.add(stop(u"e"_qs, 36.0), workId + 1);
+        // The bar says no more either way (a removal brings its own).
+        QVERIFY(model->undoLabel() != u"撤销排序"_qs || change == u"other work");
+        QCOMPARE(model->canUndoOrder(), offered);
+        if (!offered)
+            return;
+        model->undo();
+        QCOMPARE(names(*model), idsOf(stops));
+        QVERIFY(!model->canUndoOrder());
     }
 
     // Legs that still exist after the ordering keep their estimates, and
