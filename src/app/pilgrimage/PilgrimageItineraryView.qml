@@ -79,13 +79,14 @@ Item {
 
             Item { implicitHeight: 4 }
 
-            // The buttons beside the heading, by their symbols alone when their
-            // names do not fit there; else under it, wrapping as far as they need.
+            // The buttons beside the heading with their names; else by their
+            // symbols alone; else under it with their names; else under it by
+            // their symbols, wrapping as far as they need.
             GridLayout {
                 id: planHeader
                 readonly property real room: width - planHeading.implicitWidth - 16
                 Layout.fillWidth: true
-                columns: room >= planButtons.rowWidth ? 2 : 1
+                columns: room >= (planButtons.compact ? planButtons.symbolsWidth : planButtons.namesWidth) ? 2 : 1
                 columnSpacing: 8
                 rowSpacing: 8
                 RowLayout {
@@ -108,22 +109,26 @@ Item {
                 }
                 Flow {
                     id: planButtons
-                    // The shown buttons side by side, as they are and with every name.
-                    readonly property real rowWidth: widthOf(false)
-                    readonly property bool compact: planHeader.room < widthOf(true)
+                    // The shown buttons side by side, with their names and by their symbols.
+                    readonly property real namesWidth: widthOf(true)
+                    readonly property real symbolsWidth: widthOf(false)
+                    readonly property bool compact: planHeader.room < namesWidth
+                                                    && (planHeader.room >= symbolsWidth || planHeader.width < namesWidth)
                     function widthOf(named) {
                         let width = 0, shown = 0
                         for (let i = 0; i < children.length; ++i) {
                             const button = children[i]
-                            if (button.visible) {
-                                width += named && button.fullWidth !== undefined ? button.fullWidth : button.implicitWidth
-                                ++shown
-                            }
+                            if (!button.visible)
+                                continue
+                            const symbolOnly = button.fullWidth !== undefined && !named
+                            width += symbolOnly ? button.implicitHeight
+                                   : button.fullWidth !== undefined ? button.fullWidth : button.implicitWidth
+                            ++shown
                         }
                         return width + spacing * Math.max(0, shown - 1)
                     }
                     Layout.fillWidth: planHeader.columns === 1
-                    Layout.preferredWidth: rowWidth
+                    Layout.preferredWidth: compact ? symbolsWidth : namesWidth
                     Layout.alignment: planHeader.columns === 2 ? Qt.AlignRight : Qt.AlignLeft
                     spacing: 8
                     // The last ordering stays undoable here after its bar has gone.

@@ -8,8 +8,10 @@ Button {
     property bool compact: false
     // The tooltip shown without the pointer, while compact (what just happened).
     property bool tipShown: false
-    // Its width with the name shown, whether shown now or not.
-    readonly property real fullWidth: leftPadding + rightPadding + icon.width + spacing + name.advanceWidth
+    // Its width with the name shown, whether shown now or not: from the name's
+    // metrics, so that it never waits on `compact`; a pixel over rather than
+    // under what the style lays out.
+    readonly property real fullWidth: Math.ceil(leftPadding + rightPadding + icon.width + spacing + name.advanceWidth) + 1
 
     display: compact ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
     implicitWidth: compact ? implicitHeight

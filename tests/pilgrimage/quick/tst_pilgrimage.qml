@@ -543,6 +543,24 @@ Item {
                 return row.visible && at.y >= 0 && at.y + row.height <= page.height
             })
         }
+        // The heading's buttons lie inside the page, on none of each other nor on its title.
+        function verifyHeadingFits(page) {
+            const title = findAll(page.page, "", []).find(i => i.text === "我的步行路线")
+            const boxes = [title.mapToItem(page.page, 0, 0)].map(at => ({ name: "title", x: at.x, y: at.y,
+                                                                        width: title.contentWidth, height: title.height }))
+            for (const name of ["planImportPhotos", "undoOrder", "copyPlan", "exportGpx", "addLandmarks"]) {
+                const button = named(page.page, name)
+                if (!button.visible)
+                    continue
+                const at = button.mapToItem(page.page, 0, 0)
+                verify(at.x >= 20 - 0.5 && at.x + button.width <= page.page.width - 12 + 0.5, name + " at " + at.x)
+                boxes.push({ name: name, x: at.x, y: at.y, width: button.width, height: button.height })
+            }
+            for (const a of boxes)
+                for (const b of boxes)
+                    verify(a === b || a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y
+                           || b.y + b.height <= a.y, a.name + " on " + b.name)
+        }
         function tenStops() {
             const ids = []
             for (let n = 1; n <= 10; ++n)
@@ -559,6 +577,7 @@ Item {
         function test_9f_stopsFirst(data) {
             const page = planOf4242(data.width, data.height, tenStops())
             compare(page.page.contentY, 0)
+            verifyHeadingFits(page)
             const shown = stopRowsInView(page.page).length
             verify(shown >= data.least, shown + " stops in " + page.page.height)
             // The map after the stops: half the pane high, but not under 200.
@@ -625,6 +644,8 @@ Item {
             mouseClick(visibleNamed(page.root, "sortByWalk"))
             tryVerify(() => order() !== "" && order() !== JSON.stringify(before), 3000)
             verify(undoOrder.visible)
+            waitForItemPolished(page.page)
+            verifyHeadingFits(page)
             tryVerify(() => !bar.visible, 2000)
             verify(undoOrder.visible)
             mouseClick(undoOrder)
