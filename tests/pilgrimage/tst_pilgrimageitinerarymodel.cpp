@@ -67,6 +67,14 @@ QByteArray tableOf(const QList<int> &places, const std::function<bool(int, int)>
     return R"({"code":"Ok","durations":[)" + rows + "]}";
 }
 
+QStringList idsOf(const QList<PilgrimageStop> &stops)
+{
+    QStringList ids;
+    for (const PilgrimageStop &s : stops)
+        ids.append(s.id);
+    return ids;
+}
+
 QByteArray settingsBytes(const QString &file)
 {
     QFile f(file);
@@ -202,6 +210,40 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!model->estimates()->estimatingAll(), 5000);
         QTEST(int(m_web->requests().size() - asked), "failed");
         QCOMPARE(model->estimates()->totalText(), u"全程 OpenStreetMap 步行预估 · 1.8 公里 · 约 4 分钟"_qs);
+    }
+
+    // A leg that finds no connection fails the legs waiting after it at once,
+    // for the same reason, instead of one request a second.
+    void wholeWalkOffline_data()
+    {
+        QTest::addColumn<int>("answered");
+        QTest::newRow("from the first leg") << 0;
+        QTest::newRow("after two legs") << 2;
+    }
+    void wholeWalkOffline()
+    {
+        QFETCH(int, answered);
+        QList<PilgrimageStop> stops;
+        for (int i = 0; i < 10; ++i)
+            stops.append(stop(QString(QChar(u'a' + i)), 35.0 + i / 100.0));
+        QList<R> replies;
+        for (int i = 0; i + 1 < stops.size(); ++i)
+            replies.append(i < answered ? R::json(route(600, 61)) : R::cutOff(route(600, 61), R::Cut::Reset, 0));
+        serveLegs(stops, replies);
+        auto model = plan(stops);
+        model->estimates()->estimateAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->estimates()->estimatingAll(), 5000);
+        QCOMPARE(m_web->requests().size(), answered + 1);
+        for (int row = 0; row + 1 < stops.size(); ++row) {
+            QCOMPARE(legState(*model, row), row < answered ? State::Success : State::Unavailable);
+            if (row >= answered)
+                QCOMPARE(model->data(model->index(row), PilgrimageItineraryModel::LegReasonRole).toString(), u"未联网"_qs);
+        }
+        QCOMPARE(model->estimates()->failureText(), u"%1 段未能估算：未联网"_qs.arg(9 - answered));
+        QCOMPARE(model->estimates()->estimateAllLabel(), u"重试估算"_qs);
+        // Nothing left in the line: no request comes later.
+        QTest::qWait(1200);
+        QCOMPARE(m_web->requests().size(), answered + 1);
     }
 
     void cancelWholeWalk()
@@ -454,6 +496,53 @@ private slots:
         QCOMPARE(settingsBytes(settings), stored);
         QCOMPARE(model->sortNote(), QString());
         QCOMPARE(model->undoText(), QString());
+    }
+
+    // "撤销排序" outlasts its bar: it stays offered until the plan changes
+    // again, by hand or from another window.
+    void orderUndoUntilThePlanChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("the bar's time over") << u"dismiss"_qs << true;
+        QTest::newRow("a stop moved") << u"move"_qs << false;
+        QTest::newRow("a stop removed") << u"remove"_qs << false;
+        QTest::newRow("a stop added elsewhere") << u"add"_qs << false;
+        QTest::newRow("another work's plan changed") << u"other work"_qs << true;
+    }
+    void orderUndoUntilThePlanChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, offered);
+        const QList<int> zigzag{0, 4, 1, 3, 2};
+        const QList<PilgrimageStop> stops = stopsAt(zigzag);
+        QList<Geo::Coordinate> coordinates;
+        for (const PilgrimageStop &s : stops)
+            coordinates.append({s.latitude, s.longitude});
+        m_web->on(WalkingRoutes::tablePath(coordinates), R::json(tableOf(zigzag)));
+        auto model = plan(stops);
+        model->sortByWalk();
+        QTRY_VERIFY(!model->sorting());
+        QVERIFY(model->canUndoOrder());
+        QCOMPARE(model->undoLabel(), u"撤销排序"_qs);
+        if (change == u"dismiss")
+            model->dismissUndo();
+        else if (change == u"move")
+            model->reorder(0, 1);
+        else if (change == u"remove")
+            model->remove(1);
+        else if (change == u"add")
+            AppServices::current().itineraries.add(stop(u"e"_qs, 36.0), workId);
+        else
+            AppServices::current().itineraries.add(stop(u"e"_qs, 36.0), workId + 1);
+        // The bar says no more either way (a removal brings its own).
+        QVERIFY(model->undoLabel() != u"撤销排序"_qs || change == u"other work");
+        QCOMPARE(model->canUndoOrder(), offered);
+        if (!offered)
+            return;
+        model->undo();
+        QCOMPARE(names(*model), idsOf(stops));
+        QVERIFY(!model->canUndoOrder());
     }
 
     // Legs that still exist after the ordering keep their estimates, and

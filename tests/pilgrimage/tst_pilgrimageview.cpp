@@ -14,6 +14,7 @@ Q_IMPORT_QML_PLUGIN(KelvoPlugin)
 // services:
 //   Anitabi 115908   the live work (four landmarks) after 800 ms
 //   Anitabi 9876     fails: nothing packaged, so the page offers a retry
+//   Anitabi 4242     ten landmarks, not packaged: found by its number
 //   Bangumi search   one remote work, 777 "Zzqx Remote"
 //   OSRM             850 m in 610 s after 400 ms for every leg, along the
 //                    fake's street grid (RouteBodies::gridWalk)
@@ -31,6 +32,8 @@ public slots:
         lite.delayMs = 800;
         AnitabiBodies::serve(web, 115908, lite, FakeWeb::Reply::json(AnitabiBodies::detail(115908, 4)));
         AnitabiBodies::serve(web, 9876, FakeWeb::Reply::json("{}", 500), FakeWeb::Reply::json("[]", 500));
+        AnitabiBodies::serve(web, 4242, FakeWeb::Reply::json(AnitabiBodies::lite(4242, 10, 10)),
+                             FakeWeb::Reply::json(AnitabiBodies::detail(4242, 10)));
         web.on(u"/v0/search/subjects"_qs,
                FakeWeb::Reply::json(BangumiBodies::search({{777, 2, u"Zzqx Remote"_qs, {}}})));
         web.onPrefix(u"/routed-foot/route/v1/foot/"_qs, [](const FakeWeb::Request &request) {

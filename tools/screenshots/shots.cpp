@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <functional>
 
 Q_IMPORT_QML_PLUGIN(KelvoPlugin)
@@ -181,6 +182,31 @@ void planScatteredStops(qint64 workId)
                   workId);
 }
 
+// A plan of the fake's first ten landmarks, in their order.
+void planTenStops(qint64 workId)
+{
+    PilgrimageItineraries &plans = AppServices::current().itineraries;
+    for (const PilgrimageStop &stop : plans.stops(workId))
+        plans.remove(stop.id, workId);
+    for (int n = 1; n <= 10; ++n)
+        plans.add({QStringLiteral("p%1").arg(n), QStringLiteral("地点%1").arg(n), 35.1 + 0.0025 * n,
+                   135.7664 + 0.003 * (n % 2)},
+                  workId);
+}
+
+// Uji's Sound! Euphonium with a plan of ten stops, shown.
+void showTenStopPlanInUji(QQuickWindow *window, QObject *m)
+{
+    m->setProperty("selection", 1);
+    QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+    settle(300);
+    pressFirst(window, "workRow-115908");
+    settle(1200);
+    planTenStops(115908);
+    pressFirst(window, "sectionPlan");
+    settle(500);
+}
+
 // Uji's Sound! Euphonium with its scattered plan, shown.
 void showScatteredPlanInUji(QQuickWindow *window, QObject *m)
 {
@@ -192,6 +218,13 @@ void showScatteredPlanInUji(QQuickWindow *window, QObject *m)
     planScatteredStops(115908);
     pressFirst(window, "sectionPlan");
     settle(500);
+}
+
+// The plan's page scrolled to its end, where its map is.
+void scrollPlanToMap(QQuickWindow *window)
+{
+    if (QQuickItem *page = findNamedItem(window->contentItem(), QStringLiteral("planPage")))
+        page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() - page->height()));
 }
 
 // The plan's switch for the other works along the way, turned on.
@@ -480,6 +513,10 @@ int main(int argc, char *argv[])
              pressFirst(window, "estimateAll");
              settle(3000); // the walking line takes one request a second
          }},
+        // Ten stops: the stops come first on the page, the map after them.
+        {QStringLiteral("pilgrimage-plan-ten"), [window](QObject *m) { showTenStopPlanInUji(window, m); }},
+        {QStringLiteral("pilgrimage-plan-ten-small"), [window](QObject *m) { showTenStopPlanInUji(window, m); },
+         smallest},
         {QStringLiteral("pilgrimage-plan-removed"),
          [window](QObject *m) {
              // The same plan with its second stop just removed: the undo bar.
@@ -494,8 +531,8 @@ int main(int argc, char *argv[])
          }},
         {QStringLiteral("pilgrimage-plan-sorted"),
          [window](QObject *m) {
-             // Eight scattered stops, put in the order of the shortest walk, with the
-             // landmarks of other works along the way.
+             // Eight scattered stops, put in the order of the shortest walk: the note,
+             // and its undo in the heading and in the bar.
              showScatteredPlanInUji(window, m);
              pressFirst(window, "sortByWalk");
              showAlongTheWay(window);
@@ -507,6 +544,8 @@ int main(int argc, char *argv[])
              showScatteredPlanInUji(window, m);
              showAlongTheWay(window);
              settle(2500);
+             scrollPlanToMap(window);
+             settle(300);
              QQuickItem *map = findNamedItem(window->contentItem(), QStringLiteral("planMap"));
              if (!map)
                  return;
@@ -561,7 +600,7 @@ int main(int argc, char *argv[])
              // and ordering falls back to straight lines.
              planOfflineInUji(window, m, web, true);
              pressFirst(window, "estimateAll");
-             settle(8500); // one request a second
+             settle(1000); // the first leg without a connection fails the others
          }},
         {QStringLiteral("pilgrimage-no-works"),
          [](QObject *m) {

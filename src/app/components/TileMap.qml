@@ -12,7 +12,8 @@ import Kelvo
 // carries its accessible name and press action (a thousand such items cost
 // megabytes nobody else needs). An entry with a `label` is drawn as a numbered
 // badge; one whose `pointId` is among `visitedIds` carries a check. `paths` are
-// lines under the pins.
+// lines under the pins. "显示全部" (or Home) frames all the pins again. Inside a
+// page that scrolls, the wheel scrolls the page and Ctrl+wheel zooms.
 Item {
     id: map
     property alias centerLatitude: tileLayer.centerLatitude
@@ -34,6 +35,8 @@ Item {
     // Corners drawn round with this radius in `cornerColor` (what lies behind the map).
     property real cornerRadius: 0
     property color cornerColor: Theme.paper
+    // The map lies in a page that scrolls: the plain wheel is the page's.
+    property bool wheelScrollsPage: false
     // `index` in `model` of the pin clicked (or pressed through accessibility).
     signal pinClicked(int index)
     // `index` in `otherPins` of the grey pin clicked.
@@ -46,6 +49,7 @@ Item {
     function pointOf(latitude, longitude) { return tileLayer.pointOf(latitude, longitude) }
     function coordinateAt(x, y) { return tileLayer.coordinateAt(Qt.point(x, y)) }
     function zoomBy(levels) { tileLayer.zoomAbout(tileLayer.zoom + levels, Qt.point(width / 2, height / 2)) }
+    function showAll() { pinLayer.showAll() }
 
     clip: true
     activeFocusOnTab: true
@@ -64,6 +68,7 @@ Item {
         case Qt.Key_Right: tileLayer.panBy(-step, 0); break
         case Qt.Key_Up: tileLayer.panBy(0, step); break
         case Qt.Key_Down: tileLayer.panBy(0, -step); break
+        case Qt.Key_Home: map.showAll(); break
         default: return
         }
         event.accepted = true
@@ -141,7 +146,14 @@ Item {
             if (other >= 0)
                 map.otherPinClicked(other)
         }
-        onWheel: wheel => tileLayer.zoomAbout(tileLayer.zoom + wheel.angleDelta.y / 240, Qt.point(wheel.x, wheel.y))
+        onWheel: wheel => {
+            if (map.wheelScrollsPage && !(wheel.modifiers & Qt.ControlModifier)) {
+                wheel.accepted = false
+                wheelHint.tell()
+                return
+            }
+            tileLayer.zoomAbout(tileLayer.zoom + wheel.angleDelta.y / 240, Qt.point(wheel.x, wheel.y))
+        }
     }
 
     PinchHandler {
@@ -193,6 +205,7 @@ Item {
             model: [{ label: "+", name: "放大", levels: 1 }, { label: "−", name: "缩小", levels: -1 }]
             delegate: Button {
                 required property var modelData
+                anchors.right: parent.right
                 width: 28
                 height: 28
                 padding: 0
@@ -203,6 +216,47 @@ Item {
                 onClicked: map.zoomBy(modelData.levels)
             }
         }
+        Button {
+            objectName: "showAllPins"
+            anchors.right: parent.right
+            visible: pinLayer.count > 0
+            height: 28
+            topPadding: 0
+            bottomPadding: 0
+            leftPadding: 8
+            rightPadding: 8
+            text: "显示全部"
+            font.pixelSize: Theme.fontSize.footnote
+            focusPolicy: Qt.NoFocus
+            onClicked: map.showAll()
+        }
+    }
+
+    // Said once, at the first plain wheel over a map in a page that scrolls.
+    Rectangle {
+        id: wheelHint
+        objectName: "wheelHint"
+        property bool told: false
+        function tell() {
+            if (told)
+                return
+            told = true
+            hintTime.start()
+        }
+        visible: hintTime.running
+        anchors.centerIn: parent
+        width: hintLine.implicitWidth + 20
+        height: hintLine.implicitHeight + 12
+        radius: 6
+        color: Theme.text
+        Label {
+            id: hintLine
+            anchors.centerIn: parent
+            text: "按住 Ctrl 滚动以缩放地图"
+            color: Theme.paper
+            font.pixelSize: Theme.fontSize.body
+        }
+        Timer { id: hintTime; interval: 2500 }
     }
 
     // Why tiles are missing, in one quiet line.

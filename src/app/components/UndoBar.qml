@@ -10,7 +10,8 @@ Rectangle {
     id: bar
     property string text
     property string actionText: "撤销"
-    property int timeout: 6000
+    // Long enough to notice the bar after the change it offers to undo.
+    property int timeout: 10000
     signal undo()
     signal expired()
 

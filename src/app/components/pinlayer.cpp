@@ -160,6 +160,12 @@ void PinLayer::frameIfChanged()
     m_tiles->fit(m_coordinates);
 }
 
+void PinLayer::showAll()
+{
+    if (m_tiles)
+        m_tiles->fit(m_coordinates);
+}
+
 QVariantMap PinLayer::entryAt(int index) const
 {
     if (!m_rows)

@@ -52,6 +52,8 @@ public:
     Q_INVOKABLE int pinAt(QPointF point) const;
     // The entry at `index` of the model: a row's roles by name, or the list's entry.
     Q_INVOKABLE QVariantMap entryAt(int index) const;
+    // Frames the tile layer on every pin, whatever the user moved to.
+    Q_INVOKABLE void showAll();
 
 signals:
     void modelChanged();

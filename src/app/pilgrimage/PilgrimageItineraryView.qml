@@ -4,10 +4,10 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Kelvo
 
-// The user's walking plan of one work: a map of the numbered stops with the
-// walked paths known, the whole walk's estimate, and the stops in order (moved
-// by buttons, Alt+↑/↓ or dragging; removed with a moment to undo), each with
-// the walk to the next stop. The plan goes along as GPX or as text.
+// The user's walking plan of one work: the whole walk's estimate, the stops in
+// order (moved by buttons, Alt+↑/↓ or dragging; removed with a moment to undo),
+// each with the walk to the next stop, then a map of the numbered stops with
+// the walked paths known. The plan goes along as GPX or as text.
 Item {
     id: view
     required property double workId
@@ -24,203 +24,282 @@ Item {
     readonly property PlanAlongTheWay alongTheWay: PlanAlongTheWay { plan: view.model }
     readonly property PhotoImportModel photoImport: PhotoImportModel {}
 
-    // Shows the stop at `row` in the list and puts the focus on it.
+    // Shows the stop at `row` on the page and puts the focus on it.
     function showStop(row) {
-        stopList.positionViewAtIndex(row, ListView.Contain)
+        // The rows as the model has them now, not at the last frame.
+        stopList.forceLayout()
         const item = stopList.itemAtIndex(row)
-        if (item)
-            item.focusRow()
+        if (!item)
+            return
+        item.focusRow()
+        planPage.show(item)
     }
 
-    ColumnLayout {
+    // One page that scrolls as a whole: the heading and the summary, the
+    // stops, then the map of the walk, so that the stops get the room before
+    // it at any window size.
+    Flickable {
+        id: planPage
+        objectName: "planPage"
+        // Scrolls `item` (on the page) into view, as little as it takes.
+        function show(item) {
+            const top = item.mapToItem(contentItem, 0, 0).y - 8
+            const bottom = top + item.height + 16
+            if (top < contentY)
+                contentY = Math.max(0, top)
+            else if (bottom > contentY + height)
+                contentY = Math.min(Math.max(0, contentHeight - height), bottom - height)
+        }
         anchors.fill: parent
-        anchors.margins: 20
         anchors.rightMargin: 8
-        spacing: 12
+        clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        // The card of a grey pin stands by its pin: the page moving closes it.
+        onContentYChanged: alongTheWayCard.close()
 
-        // The buttons go under the heading when the pane is too narrow for both.
-        GridLayout {
-            id: planHeader
-            Layout.fillWidth: true
-            Layout.rightMargin: 12
-            columns: width >= planHeading.implicitWidth + planButtons.implicitWidth + 16 ? 2 : 1
-            columnSpacing: 8
-            rowSpacing: 8
-            RowLayout {
-                id: planHeading
-                Layout.fillWidth: true
-                spacing: 8
-                Label {
-                    Layout.fillWidth: true
-                    text: "我的步行路线"
-                    font.pixelSize: Theme.fontSize.title3
-                    font.weight: Font.DemiBold
-                    Accessible.role: Accessible.Heading
-                }
-                // Photos of the walk, once back home: the same import as the browser's.
-                PhotoImportButton {
-                    objectName: "planImportPhotos"
-                    model: view.photoImport
-                    compact: true
+        // What the keyboard focuses on the page comes into view.
+        readonly property Item focused: Desktop.keyboardFocusItem
+        onFocusedChanged: {
+            for (let item = focused; item; item = item.parent) {
+                if (item === column) {
+                    show(focused)
+                    return
                 }
             }
-            RowLayout {
-                id: planButtons
-                Layout.alignment: planHeader.columns === 2 ? Qt.AlignRight : Qt.AlignLeft
-                spacing: 8
-                Button {
-                    objectName: "copyPlan"
-                    visible: view.model.stopCount > 0
-                    text: copiedTimer.running ? "已复制" : "复制路线清单"
-                    icon.source: "image://symbol/doc.on.doc"
-                    onClicked: { view.outputs.copyPlan(); copiedTimer.restart() }
-                    Timer { id: copiedTimer; interval: 2000 }
-                }
-                Button {
-                    objectName: "exportGpx"
-                    visible: view.model.stopCount > 0
-                    text: "导出 GPX"
-                    icon.source: "image://symbol/square.and.arrow.down"
-                    onClicked: {
-                        gpxDialog.currentFolder = view.outputs.gpxFolder
-                        gpxDialog.currentFile = view.outputs.gpxFile
-                        gpxDialog.open()
+        }
+
+        ColumnLayout {
+            id: column
+            x: 20
+            width: planPage.width - 32
+            spacing: 12
+
+            Item { implicitHeight: 4 }
+
+            // The buttons beside the heading with their names; else by their
+            // symbols alone; else under it with their names; else under it by
+            // their symbols, wrapping as far as they need.
+            GridLayout {
+                id: planHeader
+                readonly property real room: width - planHeading.implicitWidth - 16
+                Layout.fillWidth: true
+                columns: room >= (planButtons.compact ? planButtons.symbolsWidth : planButtons.namesWidth) ? 2 : 1
+                columnSpacing: 8
+                rowSpacing: 8
+                RowLayout {
+                    id: planHeading
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Label {
+                        Layout.fillWidth: true
+                        text: "我的步行路线"
+                        font.pixelSize: Theme.fontSize.title3
+                        font.weight: Font.DemiBold
+                        Accessible.role: Accessible.Heading
+                    }
+                    // Photos of the walk, once back home: the same import as the browser's.
+                    PhotoImportButton {
+                        objectName: "planImportPhotos"
+                        model: view.photoImport
+                        compact: true
                     }
                 }
-                Button {
-                    objectName: "addLandmarks"
-                    text: "添加地标"
-                    onClicked: view.showLandmarks()
+                Flow {
+                    id: planButtons
+                    // The shown buttons side by side, with their names and by their symbols.
+                    readonly property real namesWidth: widthOf(true)
+                    readonly property real symbolsWidth: widthOf(false)
+                    readonly property bool compact: planHeader.room < namesWidth
+                                                    && (planHeader.room >= symbolsWidth || planHeader.width < namesWidth)
+                    function widthOf(named) {
+                        let width = 0, shown = 0
+                        for (let i = 0; i < children.length; ++i) {
+                            const button = children[i]
+                            if (!button.visible)
+                                continue
+                            const symbolOnly = button.fullWidth !== undefined && !named
+                            width += symbolOnly ? button.implicitHeight
+                                   : button.fullWidth !== undefined ? button.fullWidth : button.implicitWidth
+                            ++shown
+                        }
+                        return width + spacing * Math.max(0, shown - 1)
+                    }
+                    Layout.fillWidth: planHeader.columns === 1
+                    Layout.preferredWidth: compact ? symbolsWidth : namesWidth
+                    Layout.alignment: planHeader.columns === 2 ? Qt.AlignRight : Qt.AlignLeft
+                    spacing: 8
+                    // The last ordering stays undoable here after its bar has gone.
+                    PlanHeadingButton {
+                        objectName: "undoOrder"
+                        visible: view.model.canUndoOrder
+                        compact: planButtons.compact
+                        text: "撤销排序"
+                        icon.source: "image://symbol/arrow.uturn.backward"
+                        onClicked: view.model.undo()
+                    }
+                    PlanHeadingButton {
+                        objectName: "copyPlan"
+                        visible: view.model.stopCount > 0
+                        compact: planButtons.compact
+                        text: copiedTimer.running ? "已复制" : "复制路线清单"
+                        tipShown: copiedTimer.running
+                        icon.source: "image://symbol/doc.on.doc"
+                        onClicked: { view.outputs.copyPlan(); copiedTimer.restart() }
+                        Timer { id: copiedTimer; interval: 2000 }
+                    }
+                    PlanHeadingButton {
+                        objectName: "exportGpx"
+                        visible: view.model.stopCount > 0
+                        compact: planButtons.compact
+                        text: "导出 GPX"
+                        icon.source: "image://symbol/square.and.arrow.down"
+                        onClicked: {
+                            gpxDialog.currentFolder = view.outputs.gpxFolder
+                            gpxDialog.currentFile = view.outputs.gpxFile
+                            gpxDialog.open()
+                        }
+                    }
+                    Button {
+                        objectName: "addLandmarks"
+                        text: "添加地标"
+                        onClicked: view.showLandmarks()
+                    }
                 }
             }
-        }
 
-        SaveFailureNotice {
-            objectName: "planSaveFailure"
-            maximumWidth: parent.width
-            text: view.model.saveFailure
-            onClosed: view.model.dismissSaveFailure()
-        }
-        SaveFailureNotice {
-            objectName: "exportFailure"
-            maximumWidth: parent.width
-            text: view.outputs.exportFailure
-            onClosed: view.outputs.dismissExport()
-        }
-        RowLayout {
-            objectName: "exportDone"
-            visible: view.outputs.exportedText.length > 0
-            Layout.fillWidth: true
-            Layout.rightMargin: 12
-            spacing: 10
-            Symbol { name: "checkmark.circle.fill"; color: Theme.accent; size: 16 }
-            Label {
-                objectName: "exportedText"
+            SaveFailureNotice {
+                objectName: "planSaveFailure"
+                maximumWidth: parent.width
+                text: view.model.saveFailure
+                onClosed: view.model.dismissSaveFailure()
+            }
+            SaveFailureNotice {
+                objectName: "exportFailure"
+                maximumWidth: parent.width
+                text: view.outputs.exportFailure
+                onClosed: view.outputs.dismissExport()
+            }
+            RowLayout {
+                objectName: "exportDone"
+                visible: view.outputs.exportedText.length > 0
                 Layout.fillWidth: true
-                text: view.outputs.exportedText
-                color: Theme.secondaryText
-                font.pixelSize: Theme.fontSize.body
-                elide: Text.ElideMiddle
+                spacing: 10
+                Symbol { name: "checkmark.circle.fill"; color: Theme.accent; size: 16 }
+                Label {
+                    objectName: "exportedText"
+                    Layout.fillWidth: true
+                    text: view.outputs.exportedText
+                    color: Theme.secondaryText
+                    font.pixelSize: Theme.fontSize.body
+                    elide: Text.ElideMiddle
+                }
+                LinkButton {
+                    objectName: "openExportFolder"
+                    text: "打开所在文件夹"
+                    pixelSize: Theme.fontSize.body
+                    onClicked: view.outputs.openExportFolder()
+                }
+                ToolButton {
+                    Accessible.name: "关闭"
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    padding: 4
+                    contentItem: Symbol { name: "xmark"; color: Theme.secondaryText; size: 12 }
+                    onClicked: view.outputs.dismissExport()
+                }
             }
-            LinkButton {
-                objectName: "openExportFolder"
-                text: "打开所在文件夹"
-                pixelSize: Theme.fontSize.body
-                onClicked: view.outputs.openExportFolder()
-            }
-            ToolButton {
-                Accessible.name: "关闭"
-                implicitWidth: 24
-                implicitHeight: 24
-                padding: 4
-                contentItem: Symbol { name: "xmark"; color: Theme.secondaryText; size: 12 }
-                onClicked: view.outputs.dismissExport()
-            }
-        }
 
-        RowLayout {
-            objectName: "emptyPlan"
-            visible: view.model.stopCount === 0
-            spacing: 7
-            Symbol { name: "mappin.and.ellipse"; color: Theme.secondaryText; size: 16 }
-            Label {
-                text: "从地标列表或地图详情中加入地点。"
-                color: Theme.secondaryText
-                font.pixelSize: Theme.fontSize.callout
+            RowLayout {
+                objectName: "emptyPlan"
+                visible: view.model.stopCount === 0
+                spacing: 7
+                Symbol { name: "mappin.and.ellipse"; color: Theme.secondaryText; size: 16 }
+                Label {
+                    text: "从地标列表或地图详情中加入地点。"
+                    color: Theme.secondaryText
+                    font.pixelSize: Theme.fontSize.callout
+                }
             }
-        }
 
-        PlanSummary {
-            Layout.fillWidth: true
-            Layout.rightMargin: 12
-            visible: view.model.stopCount > 0
-            plan: view.model
-        }
-
-        TileMap {
-            id: planMap
-            objectName: "planMap"
-            Layout.fillWidth: true
-            Layout.rightMargin: 12
-            Layout.preferredHeight: Math.max(160, Math.min(300, view.height * 0.36))
-            visible: view.model.stopCount > 0
-            model: view.model.pins
-            paths: view.model.paths
-            otherPins: view.alongTheWay.pins
-            Accessible.name: "路线地图"
-            onPinClicked: index => view.showStop(index)
-            onOtherPinClicked: index => {
-                const pin = view.alongTheWay.pins[index]
-                alongTheWayCard.show(pin, pointOf(pin.latitude, pin.longitude))
-            }
-            AlongTheWayCard {
-                id: alongTheWayCard
-                alongTheWay: view.alongTheWay
-                onOpenWorkRequested: workId => view.openWorkRequested(workId)
-            }
-        }
-
-        RowLayout {
-            objectName: "alongTheWay"
-            Layout.fillWidth: true
-            Layout.rightMargin: 12
-            visible: view.model.stopCount > 0
-            spacing: 10
-            Label {
-                objectName: "alongTheWayText"
+            PlanSummary {
                 Layout.fillWidth: true
-                text: view.alongTheWay.text
-                color: Theme.secondaryText
-                font.pixelSize: Theme.fontSize.body
-                elide: Text.ElideRight
-            }
-            CheckBox {
-                objectName: "showAlongTheWay"
-                text: "显示沿途其他作品"
-                font.pixelSize: Theme.fontSize.body
-                padding: 0
-                checked: view.alongTheWay.shown
-                onToggled: view.alongTheWay.shown = checked
-            }
-        }
-
-        ListView {
-            id: stopList
-            objectName: "stopList"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            spacing: 8
-            cacheBuffer: 2000
-            model: view.model
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            moveDisplaced: Transition { NumberAnimation { properties: "y"; duration: 120 } }
-            delegate: PlanStopRow {
-                width: stopList.width - 12
-                list: stopList
+                visible: view.model.stopCount > 0
                 plan: view.model
             }
+
+            // As tall as its rows: the page scrolls, the list does not.
+            ListView {
+                id: stopList
+                objectName: "stopList"
+                Layout.fillWidth: true
+                Layout.preferredHeight: contentHeight
+                visible: count > 0
+                interactive: false
+                // Every row made at once, however long the plan.
+                cacheBuffer: 100000
+                spacing: 8
+                model: view.model
+                moveDisplaced: Transition { NumberAnimation { properties: "y"; duration: 120 } }
+                delegate: PlanStopRow {
+                    width: stopList.width
+                    list: stopList
+                    page: planPage
+                    plan: view.model
+                }
+            }
+
+            RowLayout {
+                objectName: "alongTheWay"
+                Layout.fillWidth: true
+                visible: view.model.stopCount > 0
+                spacing: 10
+                Label {
+                    objectName: "alongTheWayText"
+                    Layout.fillWidth: true
+                    text: view.alongTheWay.text
+                    color: Theme.secondaryText
+                    font.pixelSize: Theme.fontSize.body
+                    elide: Text.ElideRight
+                }
+                CheckBox {
+                    objectName: "showAlongTheWay"
+                    text: "显示沿途其他作品"
+                    font.pixelSize: Theme.fontSize.body
+                    padding: 0
+                    checked: view.alongTheWay.shown
+                    onToggled: view.alongTheWay.shown = checked
+                }
+            }
+
+            TileMap {
+                id: planMap
+                objectName: "planMap"
+                Layout.fillWidth: true
+                // Room for the walk, never more than half the pane.
+                Layout.preferredHeight: Math.max(200, view.height / 2)
+                visible: view.model.stopCount > 0
+                wheelScrollsPage: true
+                model: view.model.pins
+                paths: view.model.paths
+                otherPins: view.alongTheWay.pins
+                Accessible.name: "路线地图"
+                onPinClicked: index => view.showStop(index)
+                onOtherPinClicked: index => {
+                    const pin = view.alongTheWay.pins[index]
+                    alongTheWayCard.show(pin, pointOf(pin.latitude, pin.longitude))
+                }
+                AlongTheWayCard {
+                    id: alongTheWayCard
+                    alongTheWay: view.alongTheWay
+                    onOpenWorkRequested: workId => view.openWorkRequested(workId)
+                }
+            }
+
+            // Above the undo bar when the page is scrolled to its end.
+            Item { implicitHeight: 44 }
         }
     }
 

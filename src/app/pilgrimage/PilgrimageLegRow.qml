@@ -29,16 +29,19 @@ ColumnLayout {
         Label { objectName: "legSamePlace"; text: "两站坐标相同"; color: Theme.secondaryText }
     }
 
+    // Lines close together when they wrap; each item keeps 12 px to the next
+    // one on its line by its own right padding.
     Flow {
         visible: !leg.samePlace
         Layout.fillWidth: true
-        spacing: 12
+        spacing: 4
         LinkButton {
             objectName: "legMapsLink"
             visible: leg.mapsUrl.toString().length > 0
             text: "用 Apple 地图导航"
             symbol: "figure.walk"
             pixelSize: Theme.fontSize.callout
+            rightPadding: 8
             url: leg.mapsUrl
             Accessible.name: leg.mapsLabel
         }
@@ -47,6 +50,7 @@ ColumnLayout {
             visible: leg.osmUrl.toString().length > 0
             text: "在 OpenStreetMap 查看步行路线"
             pixelSize: Theme.fontSize.callout
+            rightPadding: 8
             url: leg.osmUrl
             Accessible.name: leg.osmLabel
         }
@@ -55,15 +59,17 @@ ColumnLayout {
             visible: leg.estimateState === PlanLegEstimates.Idle
             text: "估算步行时间"
             pixelSize: Theme.fontSize.callout
+            rightPadding: 8
             onClicked: leg.estimate()
         }
         BusyIndicator {
             objectName: "estimateProgress"
             visible: leg.estimateState === PlanLegEstimates.Loading
             running: visible
-            implicitWidth: 16
+            implicitWidth: 24
             implicitHeight: 16
             padding: 0
+            rightPadding: 8
             Accessible.name: "正在估算步行时间"
         }
         LinkButton {
@@ -71,6 +77,7 @@ ColumnLayout {
             visible: leg.estimateState === PlanLegEstimates.Loading
             text: "取消"
             pixelSize: Theme.fontSize.callout
+            rightPadding: 8
             onClicked: leg.cancel()
         }
         LinkButton {
@@ -78,6 +85,7 @@ ColumnLayout {
             visible: leg.estimateState === PlanLegEstimates.Unavailable
             text: "重试估算"
             pixelSize: Theme.fontSize.callout
+            rightPadding: 8
             onClicked: leg.estimate()
         }
     }

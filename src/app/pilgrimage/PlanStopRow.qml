@@ -4,13 +4,16 @@ import QtQuick.Layouts
 import Kelvo
 
 // One stop of a plan and the walk on to the next. The stop's row takes the
-// focus: Alt+↑/↓ moves it (the focus goes with it), Delete removes it; its
-// handle drags it to another place in the list (shown there at once, stored
-// on the drop). A focus scope, so that the
-// list giving its current item the focus leaves it on the row inside.
+// focus: Alt+↑/↓ moves it (the focus goes with it, and the page follows),
+// Delete removes it; its handle drags it to another place in the list (shown
+// there at once, stored on the drop), the page scrolling at its edges. A focus
+// scope, so that the list giving its current item the focus leaves it on the
+// row inside.
 FocusScope {
     id: stop
     required property ListView list
+    // The page the list lies in, with its show(item).
+    required property Flickable page
     required property PilgrimageItineraryModel plan
     required property int index
     required property string stopId
@@ -33,6 +36,7 @@ FocusScope {
     objectName: "planStop-" + stopId
     implicitHeight: column.implicitHeight
     opacity: dragHandle.dragging ? 0.5 : 1
+    onYChanged: if (stopRow.activeFocus && !dragHandle.dragging) page.show(stopRow)
 
     ColumnLayout {
         id: column
@@ -43,7 +47,7 @@ FocusScope {
             id: stopRow
             objectName: "stopRow"
             Layout.fillWidth: true
-            implicitHeight: rowContent.implicitHeight + 20
+            implicitHeight: rowContent.implicitHeight + 16
             radius: 8
             color: Theme.surface
             border.width: activeFocus ? 2 : 0
@@ -70,8 +74,9 @@ FocusScope {
             RowLayout {
                 id: rowContent
                 anchors.fill: parent
-                anchors.margins: 10
+                anchors.margins: 8
                 anchors.leftMargin: 4
+                anchors.rightMargin: 10
                 spacing: 9
 
                 ListDragHandle {
@@ -79,6 +84,7 @@ FocusScope {
                     objectName: "dragHandle"
                     listItem: stop
                     listView: stop.list
+                    scroller: stop.page
                     onPressed: stopRow.forceActiveFocus()
                     onMoveRequested: (oldIndex, newIndex) => stop.plan.previewMove(oldIndex, newIndex)
                     onDropped: (oldIndex, newIndex) => stop.plan.reorder(oldIndex, newIndex)

@@ -106,6 +106,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 235
                 cornerRadius: 14
+                wheelScrollsPage: true
                 model: section.model.landmarks
                 visitedIds: section.photos ? section.photos.visitedPoints : []
                 onSelected: pointId => section.model.openPoint(pointId)

@@ -7,8 +7,6 @@
 #include "platform/keyvaluestore.h"
 #include "services/appservices.h"
 
-#include <QSet>
-
 namespace {
 
 QStringList idsOf(const QList<PilgrimageStop> &stops)
@@ -106,13 +104,12 @@ void PilgrimageItineraryModel::reload()
     if (stops != m_stops)
         showStops(stops);
     const QStringList ids = idsOf(stops);
-    // A stop added again can no longer be put back; an order whose stops
-    // changed can no longer be brought back.
+    // A stop added again can no longer be put back; an ordering is undone only
+    // while the plan stands in the order it made.
     if (const auto *removal = std::get_if<PilgrimageRemoval>(&m_undo);
         removal && m_plans.contains(removal->stop.id, m_workId))
         setUndo(std::monostate());
-    if (const auto *order = std::get_if<OrderUndo>(&m_undo);
-        order && QSet(order->stopIDs.cbegin(), order->stopIDs.cend()) != QSet(ids.cbegin(), ids.cend()))
+    if (std::holds_alternative<OrderUndo>(m_undo) && ids != m_sortedOrder)
         setUndo(std::monostate());
     if (ids != m_sortedOrder)
         setSortNote({}, {});
@@ -320,6 +317,8 @@ void PilgrimageItineraryModel::remove(int row)
 
 QString PilgrimageItineraryModel::undoText() const
 {
+    if (!m_undoBarShown)
+        return {};
     if (const auto *removal = std::get_if<PilgrimageRemoval>(&m_undo))
         return u"已从路线移除 "_qs + removal->stop.name;
     if (std::holds_alternative<OrderUndo>(m_undo))
@@ -329,6 +328,8 @@ QString PilgrimageItineraryModel::undoText() const
 
 QString PilgrimageItineraryModel::undoLabel() const
 {
+    if (!m_undoBarShown)
+        return {};
     if (std::holds_alternative<PilgrimageRemoval>(m_undo))
         return u"撤销"_qs;
     if (std::holds_alternative<OrderUndo>(m_undo))
@@ -341,12 +342,14 @@ void PilgrimageItineraryModel::setUndo(std::variant<std::monostate, PilgrimageRe
     if (std::holds_alternative<std::monostate>(undo) && std::holds_alternative<std::monostate>(m_undo))
         return;
     m_undo = std::move(undo);
+    m_undoBarShown = !std::holds_alternative<std::monostate>(m_undo);
     emit undoChanged();
 }
 
 void PilgrimageItineraryModel::undo()
 {
     const auto undo = std::exchange(m_undo, std::monostate());
+    m_undoBarShown = false;
     emit undoChanged();
     if (const auto *removal = std::get_if<PilgrimageRemoval>(&undo))
         m_plans.restore(*removal);
@@ -356,7 +359,12 @@ void PilgrimageItineraryModel::undo()
 
 void PilgrimageItineraryModel::dismissUndo()
 {
-    setUndo(std::monostate());
+    if (!canUndoOrder()) {
+        setUndo(std::monostate());
+    } else if (m_undoBarShown) {
+        m_undoBarShown = false;
+        emit undoChanged();
+    }
 }
 
 void PilgrimageItineraryModel::setSortNote(const QString &note, const QStringList &order)

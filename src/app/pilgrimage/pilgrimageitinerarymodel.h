@@ -40,9 +40,13 @@ class PilgrimageItineraryModel : public QAbstractListModel, public QQmlParserSta
     Q_PROPERTY(bool sorting READ sorting NOTIFY sortChanged)
     // Which costs the last ordering used, and what it saved.
     Q_PROPERTY(QString sortNote READ sortNote NOTIFY sortChanged)
-    // What can be undone now ("已从路线移除 …"), and its button; empty when nothing.
+    // What the undo bar offers to undo now ("已从路线移除 …"), and its button;
+    // empty when nothing or once the bar is dismissed.
     Q_PROPERTY(QString undoText READ undoText NOTIFY undoChanged)
     Q_PROPERTY(QString undoLabel READ undoLabel NOTIFY undoChanged)
+    // The last ordering can be undone: from its end until the plan changes
+    // again, the bar's time over or not ("撤销排序" in the heading).
+    Q_PROPERTY(bool canUndoOrder READ canUndoOrder NOTIFY undoChanged)
 
 public:
     enum Role {
@@ -75,6 +79,7 @@ public:
     QString sortNote() const { return m_sortNote; }
     QString undoText() const;
     QString undoLabel() const;
+    bool canUndoOrder() const { return std::holds_alternative<OrderUndo>(m_undo); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -92,6 +97,8 @@ public:
     Q_INVOKABLE void cancelMove();
     Q_INVOKABLE void remove(int row);
     Q_INVOKABLE void undo();
+    // The bar's time is over: a removal can no longer be undone, an ordering
+    // still can from the heading.
     Q_INVOKABLE void dismissUndo();
     // "估算步行时间" and "重试估算": a new request for the leg after `row`.
     Q_INVOKABLE void estimate(int row);
@@ -133,6 +140,7 @@ private:
     QList<PilgrimageStop> m_stops;
     PlanLegEstimates m_estimates;
     std::variant<std::monostate, PilgrimageRemoval, OrderUndo> m_undo;
+    bool m_undoBarShown = false;
     bool m_keepLastStop = false;
     bool m_sorting = false;
     QString m_sortNote;

@@ -193,6 +193,26 @@ QCoro::Task<> PlanLegEstimates::load(CancelToken token, PilgrimageLeg leg, QUuid
     } else {
         e->state = State::Unavailable;
         e->failure = result.error();
+        // Without a connection the legs waiting in line would each find the
+        // same, one request a second.
+        if (result.error() == WalkFailure::Offline)
+            failLoading(WalkFailure::Offline);
     }
     entryChanged(leg);
+}
+
+void PlanLegEstimates::failLoading(WalkFailure failure)
+{
+    QList<PilgrimageLeg> failed;
+    for (auto &[leg, e] : m_entries) {
+        if (e.state != State::Loading)
+            continue;
+        e.requestID.reset();
+        e.task->cancel();
+        e.state = State::Unavailable;
+        e.failure = failure;
+        failed.append(leg);
+    }
+    for (const PilgrimageLeg &leg : failed)
+        emit legChanged(leg);
 }

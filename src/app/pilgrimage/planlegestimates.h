@@ -15,6 +15,7 @@ class WalkingRoutes;
 // The walking estimate of each leg of a plan, asked for one leg at a time or
 // for every leg in one go ("估算全程"). A leg's state belongs to the leg value:
 // when its pair of stops changes it starts afresh, untouched legs keep theirs.
+// A leg that finds no connection fails the legs still loading with it.
 class PlanLegEstimates : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -86,6 +87,8 @@ private:
     Counts counts() const;
     void entryChanged(const PilgrimageLeg &leg);
     QCoro::Task<> load(CancelToken token, PilgrimageLeg leg, QUuid id);
+    // Every leg still loading fails at once for `failure`, its request dropped.
+    void failLoading(WalkFailure failure);
 
     WalkingRoutes &m_routes;
     QList<PilgrimageLeg> m_legs;

@@ -185,6 +185,34 @@ Item {
             verify(near(map.centerLatitude, 34.8940, 1e-9))
         }
 
+        // "显示全部" and Home frame every pin again, wherever the user went.
+        function test_showAllFramesThePinsAgain_data() {
+            return [{ tag: "button" }, { tag: "Home" }]
+        }
+        function test_showAllFramesThePinsAgain(data) {
+            const map = createTemporaryObject(pinsComponent, root, { model: rowsOf(root.kyoto) })
+            const framed = { lat: map.centerLatitude, lon: map.centerLongitude, zoom: map.zoom }
+            const button = find(map, item => item.objectName === "showAllPins")
+            verify(button.visible)
+            compare(button.text, "显示全部")
+            map.zoomBy(2)
+            map.forceActiveFocus()
+            for (let i = 0; i < 10; ++i)
+                keyClick(Qt.Key_Left) // 800 pixels west
+            for (const p of root.kyoto)
+                verify(map.pointOf(p.latitude, p.longitude).x > map.width, p.name + " off the map")
+            if (data.tag === "button") {
+                mouseClick(button)
+            } else {
+                keyClick(Qt.Key_Home)
+            }
+            verify(near(map.centerLatitude, framed.lat, 1e-9) && near(map.centerLongitude, framed.lon, 1e-9))
+            verify(near(map.zoom, framed.zoom, 1e-9))
+            // No pins, nothing to show.
+            map.model.clear()
+            verify(!button.visible)
+        }
+
         // At a small map, badges spread apart from a cluster at the edge of
         // what is framed stay on the map, where they can be clicked.
         function test_spreadBadgesStayOnASmallMap() {

@@ -245,28 +245,41 @@ Item {
             compare(named(page, "planMissing").text, "另有 2 段暂未取得估算")
             compare(named(page, "estimateAll").text, "估算全程")
 
-            // A pin clicked shows its stop in the list, focused.
-            const list = named(page, "stopList")
-            list.positionViewAtBeginning()
-            waitForItemPolished(map)
-            const pin = map.pointOf(35.11, 135.7664)
+            // A pin clicked on the map at the end of the page shows its stop, focused.
+            const list = named(page, "planPage")
+            const inView = item => {
+                const at = item.mapToItem(list, 0, 0)
+                return at.y >= 0 && at.y + item.height <= list.height
+            }
+            list.contentY = list.contentHeight - list.height
+            waitForItemPolished(list)
+            const firstRow = named(stopNamed(page, "p2"), "stopRow")
+            verify(!inView(firstRow))
+            // Where the first stop's badge is drawn (badges close together spread apart).
+            let pin = null
+            for (let y = 0; y < map.height && !pin; y += 2)
+                for (let x = 0; x < map.width && !pin; x += 2)
+                    if (map.pinAt(x, y) === 0)
+                        pin = Qt.point(x, y)
+            verify(pin !== null)
             mouseClick(map, pin.x, pin.y)
-            verify(named(stopNamed(page, "p4"), "stopRow").activeFocus)
-            verify(!list.atYBeginning)
+            verify(firstRow.activeFocus)
+            verify(inView(firstRow))
 
-            // Stop 4 dragged to the top; the list scrolls while the pointer waits at its edge.
+            // Stop 4 dragged to the top; the page scrolls while the pointer waits at its edge.
             const handle = named(stopNamed(page, "p4"), "dragHandle")
-            // At the end of the list, once late answers (the other works along the
-            // way) have stopped changing the list's height.
+            // At the end of the page, once late answers (the other works along
+            // the way) have stopped changing its height.
             let settled = false
             for (let turn = 0; turn < 50 && !settled; ++turn) {
-                list.positionViewAtEnd()
-                const height = list.height
+                list.contentY = list.contentHeight - list.height
+                const height = list.contentHeight
                 wait(100)
                 const bottom = handle.mapToItem(list, 0, handle.height).y
-                settled = list.height === height && bottom <= list.height && bottom >= handle.height
+                settled = list.contentHeight === height && bottom <= list.height && bottom >= handle.height
             }
             verify(settled)
+            verify(!list.atYBeginning)
             // The pointer comes over from the pin: the pin's help goes, and takes no press with it.
             mouseMove(handle, handle.width / 2, handle.height / 2)
             tryVerify(() => shownTips(page).length === 0)
@@ -550,6 +563,188 @@ Item {
                     found.add(map.pinAt(x, y))
             for (let i = 0; i < map.pinCount; ++i)
                 verify(found.has(i), map.entryAt(i).name + " in " + map.width + " × " + map.height)
+        }
+
+        // The root view at that size on the plan of work 4242 (found by its
+        // number), holding the landmarks `ids` in that order.
+        function planOf4242(width, height, ids) {
+            const root = createTemporaryObject(rootComponent, top, { width: width, height: height })
+            root.model.selection = 1
+            root.model.chooseCity(uji)
+            let field = null
+            tryVerify(() => (field = visibleNamed(root, "pilgrimage-work-search")) !== null)
+            field.forceActiveFocus()
+            field.selectAll()
+            for (const key of [Qt.Key_4, Qt.Key_2, Qt.Key_4, Qt.Key_2])
+                keyClick(key)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => named(root, "workRow-4242") !== null && named(root, "workRow-4242").selected)
+            const work = named(root, "workView").model
+            tryVerify(() => work.workId === 4242 && work.hasWork && !work.loading, 3000)
+            work.section = AnitabiWorkModel.Itinerary
+            let list = null
+            tryVerify(() => (list = named(root, "stopList")) !== null)
+            const plan = list.model
+            while (plan.stopCount > 0)
+                plan.remove(0)
+            for (const id of ids)
+                work.addToPlan(id)
+            tryCompare(list, "count", ids.length)
+            waitForRendering(root)
+            return { root: root, work: work, list: list, plan: plan, page: named(root, "planPage") }
+        }
+        // The stop rows wholly inside the view of the page.
+        function stopRowsInView(page) {
+            return findAll(page, "stopRow", []).filter(row => {
+                const at = row.mapToItem(page, 0, 0)
+                return row.visible && at.y >= 0 && at.y + row.height <= page.height
+            })
+        }
+        // The heading's buttons lie inside the page, on none of each other nor on its title.
+        function verifyHeadingFits(page) {
+            const title = findAll(page.page, "", []).find(i => i.text === "我的步行路线")
+            const boxes = [title.mapToItem(page.page, 0, 0)].map(at => ({ name: "title", x: at.x, y: at.y,
+                                                                        width: title.contentWidth, height: title.height }))
+            for (const name of ["planImportPhotos", "undoOrder", "copyPlan", "exportGpx", "addLandmarks"]) {
+                const button = named(page.page, name)
+                if (!button.visible)
+                    continue
+                const at = button.mapToItem(page.page, 0, 0)
+                verify(at.x >= 20 - 0.5 && at.x + button.width <= page.page.width - 12 + 0.5, name + " at " + at.x)
+                boxes.push({ name: name, x: at.x, y: at.y, width: button.width, height: button.height })
+            }
+            for (const a of boxes)
+                for (const b of boxes)
+                    verify(a === b || a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y
+                           || b.y + b.height <= a.y, a.name + " on " + b.name)
+        }
+        function tenStops() {
+            const ids = []
+            for (let n = 1; n <= 10; ++n)
+                ids.push("p" + n)
+            return ids
+        }
+
+        // The plan's page puts its stops before the map: without scrolling,
+        // three stops of ten show at the smallest window, five at the default size.
+        function test_9f_stopsFirst_data() {
+            return [{ tag: "850 × 620", width: 850, height: 620, least: 3 },
+                    { tag: "1160 × 790", width: 1160, height: 790, least: 5 }]
+        }
+        function test_9f_stopsFirst(data) {
+            const page = planOf4242(data.width, data.height, tenStops())
+            compare(page.page.contentY, 0)
+            verifyHeadingFits(page)
+            const shown = stopRowsInView(page.page).length
+            verify(shown >= data.least, shown + " stops in " + page.page.height)
+            // The map after the stops: half the pane high, but not under 200.
+            const map = named(page.page, "planMap")
+            verify(map.mapToItem(page.list, 0, 0).y > page.list.height)
+            compare(map.height, Math.max(200, page.page.parent.height / 2))
+        }
+
+        // Inside a page that scrolls, the plain wheel over a map scrolls the
+        // page (said once on the map) and Ctrl+wheel zooms the map.
+        function test_9g_wheelOverAMapInAPage_data() {
+            // The plan's map ends its page, the landmarks' map begins its own.
+            return [{ tag: "plan", section: AnitabiWorkModel.Itinerary, list: "planPage", map: "planMap", wheel: 120 },
+                    { tag: "landmarks", section: AnitabiWorkModel.Landmarks, list: "landmarkList", map: "landmarkMap",
+                      wheel: -120 }]
+        }
+        function test_9g_wheelOverAMapInAPage(data) {
+            const page = planOf4242(850, 620, tenStops())
+            page.work.section = data.section
+            let list = null, map = null
+            tryVerify(() => (list = visibleNamed(page.root, data.list)) !== null
+                      && (map = visibleNamed(list, data.map)) !== null)
+            // The map's middle brought as near the list's middle as the page goes.
+            const middle = map.mapToItem(list.contentItem, 0, map.height / 2).y - list.height / 2 - list.originY
+            list.contentY = list.originY + Math.max(0, Math.min(list.contentHeight - list.height, middle))
+            waitForItemPolished(list)
+            const hint = named(map, "wheelHint")
+            verify(!hint.visible)
+            const zoom = map.zoom
+            const y = list.contentY
+            const over = map.mapFromItem(list, list.width / 2, list.height / 2)
+            verify(over.y > 0 && over.y < map.height, "the map under the pointer")
+            mouseWheel(map, over.x, over.y, 0, data.wheel)
+            tryVerify(() => list.contentY !== y)
+            verify((list.contentY - y) * data.wheel < 0, "scrolled the other way: " + y + " to " + list.contentY)
+            compare(map.zoom, zoom)
+            verify(hint.visible)
+            const scrolled = list.contentY
+            mouseWheel(map, map.width / 2, map.height / 2, 0, 120, Qt.NoButton, Qt.ControlModifier)
+            fuzzyCompare(map.zoom, zoom + 0.5, 1e-9)
+            compare(list.contentY, scrolled)
+            // "显示全部" frames the pins again.
+            const all = named(map, "showAllPins")
+            verify(all.visible)
+            mouseClick(all)
+            for (let i = 0; i < map.pinCount; ++i) {
+                const at = map.pointOf(map.entryAt(i).latitude, map.entryAt(i).longitude)
+                verify(at.x >= 0 && at.x <= map.width && at.y >= 0 && at.y <= map.height, map.entryAt(i).name)
+            }
+        }
+
+        // "撤销排序" stays in the plan's heading after its bar has gone, until
+        // the plan changes again.
+        function test_9h_orderUndoStaysInTheHeading() {
+            const page = planOf4242(850, 620, ["p5", "p1", "p9", "p3", "p7"])
+            const before = ["p5", "p1", "p9", "p3", "p7"]
+            // The stops' order, once the list shows every row (a new order remakes the rows).
+            const order = () => before.some(id => stopNamed(page.root, id) === null) ? ""
+                : JSON.stringify(before.slice().sort((a, b) => stopNamed(page.root, a).number - stopNamed(page.root, b).number))
+            const bar = named(page.root, "undoBar")
+            bar.timeout = 200
+            const undoOrder = named(page.root, "undoOrder")
+            verify(!undoOrder.visible)
+            mouseClick(visibleNamed(page.root, "sortByWalk"))
+            tryVerify(() => order() !== "" && order() !== JSON.stringify(before), 3000)
+            verify(undoOrder.visible)
+            waitForItemPolished(undoOrder.parent)
+            waitForRendering(page.root)
+            verifyHeadingFits(page)
+            tryVerify(() => !bar.visible, 2000)
+            verify(undoOrder.visible)
+            mouseClick(undoOrder)
+            tryCompare(page.plan, "canUndoOrder", false)
+            tryVerify(() => order() === JSON.stringify(before))
+            verify(!undoOrder.visible)
+            // Sorted again, then a stop moved by hand: that order stands.
+            mouseClick(visibleNamed(page.root, "sortByWalk"))
+            tryVerify(() => undoOrder.visible, 3000)
+            page.plan.reorder(0, 1)
+            verify(!undoOrder.visible)
+        }
+
+        // Tab walks the plan's page as it reads: the heading's buttons, the
+        // summary, each stop in order, then the map; what it reaches below the
+        // fold comes into view.
+        function test_9i_tabWalksThePage() {
+            const page = planOf4242(850, 620, tenStops())
+            named(page.root, "planImportPhotos").forceActiveFocus()
+            const window = page.root.Window
+            const reached = []
+            for (let turn = 0; turn < 120 && reached.indexOf("planMap") < 0; ++turn) {
+                keyClick(Qt.Key_Tab)
+                const item = window.activeFocusItem
+                let stop = item
+                while (stop && !String(stop.objectName).startsWith("planStop-"))
+                    stop = stop.parent
+                if (stop && item.objectName === "stopRow") {
+                    reached.push(stop.stopId)
+                    const at = item.mapToItem(page.page, 0, 0)
+                    verify(at.y >= 0 && at.y + item.height <= page.page.height, stop.stopId + " in view at " + at.y)
+                } else if (!stop) {
+                    reached.push(item.objectName)
+                }
+            }
+            const at = name => reached.indexOf(name)
+            verify(at("copyPlan") >= 0 && at("copyPlan") < at("sortByWalk"), reached.join(" "))
+            verify(at("sortByWalk") < at("p1"), reached.join(" "))
+            compare(reached.filter(name => /^p[0-9]+$/.test(name)), tenStops())
+            verify(at("p10") < at("showAlongTheWay") && at("showAlongTheWay") < at("planMap"), reached.join(" "))
+            verify(page.page.contentY > 0)
         }
 
         function shownTips(item) {
