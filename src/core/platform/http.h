@@ -141,6 +141,8 @@ struct ObjectReader {
         return value;
     }
 };
+template<typename T>
+ObjectReader(T (*)(StrictJson &, const QJsonObject &)) -> ObjectReader<T>;
 
 namespace detail {
 template<typename Value>
