@@ -314,6 +314,27 @@ private slots:
         QCOMPARE(got.join(u' '), found);
         const auto nearest = grid.nearest({latitude, longitude}, meters);
         QCOMPARE(nearest.has_value(), !found.isEmpty());
+        if (nearest)
+            QCOMPARE(nearest->landmark.name, nearest->landmark.id.toUpper());
+    }
+
+    // Texts past 127 bytes take a longer length: names and IDs come back whole,
+    // from the table and from a grid built on it.
+    void longTextsReadBack()
+    {
+        const QString id = QString(130, u'x');
+        const QString name = QString(300, u'桥'); // 900 bytes
+        const QString original = u"Uji "_qs + QString(200, u'b');
+        const QJsonObject point{{u"id"_qs, id}, {u"name"_qs, original}, {u"cn"_qs, name},
+                                {u"geo"_qs, QJsonArray{34.9, 135.8}}};
+        const auto pack = AnitabiLandmarkPack::fromBytes(
+            writePack({{1, QJsonObject{{u"cn"_qs, QString(100, u'作')}}, QJsonArray{point}}}, QDate(2026, 6, 22)));
+        QVERIFY(pack);
+        QCOMPARE(pack->title(1), QString(100, u'作'));
+        QCOMPARE(pack->names(1), (QList<AnitabiLandmarkPack::Names>{{id, name, original}}));
+        const auto found = LandmarkGrid(*pack).nearest({34.9, 135.8}, 1);
+        QVERIFY(found);
+        QCOMPARE(found->landmark, (AnitabiLandmarkPack::Landmark{1, id, name, {34.9, 135.8}}));
     }
 
     void packagedPackReads()

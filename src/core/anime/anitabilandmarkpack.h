@@ -14,9 +14,10 @@ class QFile;
 class Resources;
 
 // The packaged landmarks of every Anitabi work, read where they lie: a table of
-// works sorted by ID, a table naming every landmark (its ID, display name and
-// place), and per work its documents (summary and landmark list, compressed),
-// decoded only when that work is opened. Immutable once made; safe from any thread.
+// works sorted by ID with their titles, a table naming every landmark (its ID,
+// display name, original name and place), and per work its documents (summary
+// and landmark list, compressed), decoded only when that work is opened.
+// Immutable once made; safe from any thread.
 //
 // The file, little-endian throughout:
 //   header      magic "KLVOATB2"; u32 works, landmarks, landmarks with a place,
