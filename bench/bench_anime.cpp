@@ -2,12 +2,14 @@
 // recomputes every title's search key per query; the packaged landmark pack
 // (opening it, decoding the largest work against parsing the same documents
 // uncompressed); the browser's list per keystroke with keys made once against
-// keys made per keystroke; the works near a city; live work assembly.
+// keys made per keystroke; the works near a city; the names of landmarks found
+// along a walk from the pack's table against decoding their works; live work assembly.
 #include "anime/anitabidata.h"
 #include "anime/animesearch.h"
 #include "anime/landmarkgrid.h"
 #include "anime/pilgrimagedirectory.h"
 #include "anime/pilgrimageregion.h"
+#include "plans/alongtheway.h"
 #include "platform/resources.h"
 #include "text/searchtext.h"
 
@@ -17,6 +19,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace {
 
@@ -143,22 +147,70 @@ void worksNearCity(benchmark::State &state)
 }
 BENCHMARK(worksNearCity)->Unit(benchmark::kMicrosecond);
 
-// Every packaged landmark into the grid, as the app does once.
+// Every packaged landmark into the grid, as the app does once: read from the
+// pack's table, then sorted into cells. "heap MB" is what the built grid holds.
 void gridBuild(benchmark::State &state)
 {
-    const auto landmarks = pack().landmarks();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(LandmarkGrid(landmarks));
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        const LandmarkGrid grid(pack());
+        state.counters["heap MB"] = double(mallinfo2().uordblks - before) / 1e6;
+        benchmark::DoNotOptimize(grid.size());
+    }
 }
 BENCHMARK(gridBuild)->Unit(benchmark::kMillisecond);
+
+// The names of the landmarks of other works within 300 m of a stop in
+// Akihabara (with their works' titles), as the walking plan's "沿途还有" shows
+// them: from the pack's table, against decoding each found work and finding
+// the landmark in it by ID (what reading a grid hit took before the table
+// named landmarks).
+void alongTheWayNames(benchmark::State &state)
+{
+    const bool table = state.range(0);
+    static const LandmarkGrid built(pack());
+    const Geo::Coordinate akihabara{35.69836, 139.77313};
+    QStringList names;
+    for (auto _ : state) {
+        const AlongTheWay along = AlongTheWay::find(built, 0, {akihabara}, {});
+        names.clear();
+        std::optional<AnitabiWork> work;
+        qint64 titled = 0;
+        QString title;
+        for (const AnitabiLandmarkPack::Landmark &l : along.landmarks) {
+            if (table) {
+                if (l.workId != titled) {
+                    title = pack().title(l.workId);
+                    titled = l.workId;
+                }
+                names.append(l.name + u" · "_qs + title);
+                continue;
+            }
+            if (!work || work->id != l.workId)
+                work = pack().work(l.workId, imageHost);
+            const auto point = std::find_if(work->points.cbegin(), work->points.cend(),
+                                            [&](const AnitabiPoint &p) { return p.id == l.id; });
+            names.append(point->name + u" · "_qs + work->title);
+        }
+        benchmark::DoNotOptimize(names);
+        state.SetLabel(QStringLiteral("%1, %2 landmarks of %3 works")
+                           .arg(table ? u"from the table"_qs : u"each work decoded (yardstick)"_qs)
+                           .arg(along.landmarks.size())
+                           .arg(along.workCount)
+                           .toStdString());
+    }
+}
+BENCHMARK(alongTheWayNames)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Landmarks within 300 m of points along a walk in Uji, against a scan of all.
 void gridWithin300m(benchmark::State &state)
 {
     const bool grid = state.range(0);
     state.SetLabel(grid ? "grid" : "scan of every landmark");
-    static const LandmarkGrid built(pack().landmarks());
-    const auto all = pack().landmarks();
+    static const LandmarkGrid built(pack());
+    QList<AnitabiLandmarkPack::Landmark> all;
+    for (const qint64 work : pack().workIds())
+        all += pack().landmarks(work);
     int n = 0;
     for (auto _ : state) {
         const Geo::Coordinate at{34.88 + 0.001 * (n % 20), 135.80 + 0.001 * (n++ % 7)};

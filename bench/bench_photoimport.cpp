@@ -96,7 +96,8 @@ QList<LandmarkGrid::Landmark> packagedSizedLandmarks()
     QRandomGenerator random(11);
     QList<LandmarkGrid::Landmark> landmarks;
     for (int i = 0; i < 48'618; ++i)
-        landmarks.append({i / 40 + 1, i % 40, {31 + random.generateDouble() * 12, 130 + random.generateDouble() * 12}});
+        landmarks.append({i / 40 + 1, QString::number(i % 40), u"地标"_qs + QString::number(i),
+                          {31 + random.generateDouble() * 12, 130 + random.generateDouble() * 12}});
     return landmarks;
 }
 

@@ -91,12 +91,19 @@ private slots:
         QCOMPARE(work->points[2].sceneLabel(), u"OP · 00:07"_qs);
         QCOMPARE(work->points[3].sceneLabel(), u"第 12.5 集"_qs);
 
-        // Coordinates point at the work's own landmarks.
+        // The table names every landmark as the work shows it, without decoding it.
+        QCOMPARE(pack->title(115908), work->title);
+        QCOMPARE(pack->title(9), QString());
+        const auto names = pack->names(115908);
+        QCOMPARE(names.size(), work->points.size());
+        for (qsizetype i = 0; i < names.size(); ++i)
+            QCOMPARE(names[i], (AnitabiLandmarkPack::Names{work->points[i].id, work->points[i].name,
+                                                           work->points[i].originalName}));
         const auto landmarks = pack->landmarks(115908);
         QCOMPARE(landmarks.size(), 3);
-        QCOMPARE(landmarks[2].pointIndex, 2);
-        QVERIFY(qAbs(landmarks[2].coordinate.latitude - 34.8895) < 1e-5);
-        QCOMPARE(pack->landmarks().size(), 5);
+        QCOMPARE(landmarks[2], (AnitabiLandmarkPack::Landmark{115908, u"7erg5944"_qs, u"宇治橋 西詰"_qs,
+                                                              {*work->points[2].latitude, *work->points[2].longitude}}));
+        QCOMPARE(LandmarkGrid(*pack).size(), 5);
         QVERIFY(!pack->work(9, imageHost));
     }
 
@@ -149,15 +156,30 @@ private slots:
         QByteArray order = good;
         qToLittleEndian<qint64>(5, order.data() + AnitabiLandmarkPack::headerSize);
         QTest::newRow("works out of order") << order;
+        using Pack = AnitabiLandmarkPack;
+        const qsizetype rows = Pack::headerSize + 2 * Pack::workRecordSize;
         QByteArray place = good;
-        const qsizetype coordinates = AnitabiLandmarkPack::headerSize + 2 * AnitabiLandmarkPack::workRecordSize;
-        qToLittleEndian<float>(91.0f, place.data() + coordinates);
+        qToLittleEndian<double>(91.0, place.data() + rows);
         QTest::newRow("latitude out of range") << place;
-        QByteArray index = good;
-        qToLittleEndian<quint32>(2, index.data() + coordinates + 8);
-        QTest::newRow("landmark beyond its work") << index;
+        QByteArray half = good;
+        qToLittleEndian<double>(qQNaN(), half.data() + rows + 8);
+        QTest::newRow("half a place") << half;
+        QByteArray placed = good;
+        qToLittleEndian<quint32>(1, placed.data() + 16);
+        QTest::newRow("places miscounted") << placed;
+        QByteArray beyond = good;
+        qToLittleEndian<quint32>(qFromLittleEndian<quint32>(good.constData() + 24), beyond.data() + rows + 16);
+        QTest::newRow("names beyond the strings") << beyond;
+        // Landmark "a" named "A": its ID, name and empty original name lie one after the other.
+        QByteArray noId = good;
+        const quint32 names = qFromLittleEndian<quint32>(good.constData() + rows + 16);
+        qToLittleEndian<quint32>(names + 4, noId.data() + rows + 16);
+        QTest::newRow("an empty ID") << noId;
+        QByteArray rowsOver = good;
+        qToLittleEndian<quint32>(0x7fffffff, rowsOver.data() + 12);
+        QTest::newRow("more landmarks than bytes") << rowsOver;
         QByteArray body = good;
-        qToLittleEndian<quint32>(quint32(good.size()), body.data() + AnitabiLandmarkPack::headerSize + 16);
+        qToLittleEndian<quint32>(quint32(good.size()), body.data() + Pack::headerSize + 20);
         QTest::newRow("body beyond the end") << body;
     }
     void damagedPacks()
@@ -171,7 +193,7 @@ private slots:
     {
         QByteArray bytes = smallPack();
         const qsizetype lastBody = qFromLittleEndian<quint32>(bytes.constData() + AnitabiLandmarkPack::headerSize
-                                                              + AnitabiLandmarkPack::workRecordSize + 16);
+                                                              + AnitabiLandmarkPack::workRecordSize + 20);
         bytes[lastBody + 6] = char(~bytes[lastBody + 6]);
         bytes[lastBody + 7] = char(~bytes[lastBody + 7]);
         const auto pack = AnitabiLandmarkPack::fromBytes(bytes);
@@ -262,12 +284,12 @@ private slots:
         QTest::addColumn<double>("latitude");
         QTest::addColumn<double>("longitude");
         QTest::addColumn<double>("meters");
-        QTest::addColumn<QString>("found"); // work:point, nearest first
-        QTest::newRow("inside the edge") << 35.0 << 135.0 << 300.0 << u"1:0 2:0"_qs;
-        QTest::newRow("the edge cut") << 35.0 << 135.0 << 250.0 << u"1:0"_qs;
+        QTest::addColumn<QString>("found"); // work:landmark, nearest first
+        QTest::newRow("inside the edge") << 35.0 << 135.0 << 300.0 << u"1:a 2:a"_qs;
+        QTest::newRow("the edge cut") << 35.0 << 135.0 << 250.0 << u"1:a"_qs;
         QTest::newRow("nothing near") << 0.0 << 0.0 << 300.0 << u""_qs;
-        QTest::newRow("across the antimeridian") << 10.0 << 179.9995 << 300.0 << u"3:0 3:1"_qs;
-        QTest::newRow("a wide circle") << 35.0 << 135.0 << 2000.0 << u"1:0 2:0 1:1"_qs;
+        QTest::newRow("across the antimeridian") << 10.0 << 179.9995 << 300.0 << u"3:e 3:w"_qs;
+        QTest::newRow("a wide circle") << 35.0 << 135.0 << 2000.0 << u"1:a 2:a 1:b"_qs;
     }
     void gridQueries()
     {
@@ -276,19 +298,43 @@ private slots:
         QFETCH(double, meters);
         QFETCH(QString, found);
         const double degree = Geo::earthRadiusMeters * M_PI / 180;
-        const LandmarkGrid grid({{1, 0, {35.0 + 100 / degree, 135.0}},
-                                 {2, 0, {35.0 - 299 / degree, 135.0}},
-                                 {1, 1, {35.0 + 1500 / degree, 135.0}},
-                                 {3, 0, {10.0, 179.9999}},
-                                 {3, 1, {10.0, -179.9999}},
-                                 {4, 0, {91.0, 0.0}}}); // not a place: left out
+        const auto at = [](qint64 work, const QString &id, Geo::Coordinate c) {
+            return LandmarkGrid::Landmark{work, id, id.toUpper(), c};
+        };
+        const LandmarkGrid grid({at(1, u"a"_qs, {35.0 + 100 / degree, 135.0}),
+                                 at(2, u"a"_qs, {35.0 - 299 / degree, 135.0}),
+                                 at(1, u"b"_qs, {35.0 + 1500 / degree, 135.0}),
+                                 at(3, u"w"_qs, {10.0, -179.9999}),
+                                 at(3, u"e"_qs, {10.0, 179.9999}),
+                                 at(4, u"a"_qs, {91.0, 0.0})}); // not a place: left out
         QCOMPARE(grid.size(), 5);
         QStringList got;
         for (const LandmarkGrid::Found &f : grid.within({latitude, longitude}, meters))
-            got << QString::number(f.landmark.workId) + u':' + QString::number(f.landmark.pointIndex);
+            got << QString::number(f.landmark.workId) + u':' + f.landmark.id;
         QCOMPARE(got.join(u' '), found);
         const auto nearest = grid.nearest({latitude, longitude}, meters);
         QCOMPARE(nearest.has_value(), !found.isEmpty());
+        if (nearest)
+            QCOMPARE(nearest->landmark.name, nearest->landmark.id.toUpper());
+    }
+
+    // Texts past 127 bytes take a longer length: names and IDs come back whole,
+    // from the table and from a grid built on it.
+    void longTextsReadBack()
+    {
+        const QString id = QString(130, u'x');
+        const QString name = QString(300, u'桥'); // 900 bytes
+        const QString original = u"Uji "_qs + QString(200, u'b');
+        const QJsonObject point{{u"id"_qs, id}, {u"name"_qs, original}, {u"cn"_qs, name},
+                                {u"geo"_qs, QJsonArray{34.9, 135.8}}};
+        const auto pack = AnitabiLandmarkPack::fromBytes(
+            writePack({{1, QJsonObject{{u"cn"_qs, QString(100, u'作')}}, QJsonArray{point}}}, QDate(2026, 6, 22)));
+        QVERIFY(pack);
+        QCOMPARE(pack->title(1), QString(100, u'作'));
+        QCOMPARE(pack->names(1), (QList<AnitabiLandmarkPack::Names>{{id, name, original}}));
+        const auto found = LandmarkGrid(*pack).nearest({34.9, 135.8}, 1);
+        QVERIFY(found);
+        QCOMPARE(found->landmark, (AnitabiLandmarkPack::Landmark{1, id, name, {34.9, 135.8}}));
     }
 
     void packagedPackReads()

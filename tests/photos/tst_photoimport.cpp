@@ -411,8 +411,8 @@ private slots:
         QTest::newRow("same place in two works: the first work")
             << std::optional(northOf(ujiBridge, 300)) << 25.0 << none << std::optional(LandmarkKey{1, u"station"_qs});
         QTest::newRow("no position") << std::optional<Geo::Coordinate>() << 200.0 << none << std::optional<LandmarkKey>();
-        QTest::newRow("landmark no longer known") << std::optional(northOf(ujiBridge, 1000)) << 50.0 << none
-                                                  << std::optional<LandmarkKey>();
+        QTest::newRow("a lone landmark") << std::optional(northOf(ujiBridge, 1000)) << 50.0 << none
+                                         << std::optional(LandmarkKey{1, u"tower"_qs});
         const PhotoVisit byHand{u"/p.jpg"_qs, 1, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), LandmarkKey{2, u"shrine"_qs}, true};
         QTest::newRow("chosen by hand") << std::optional(ujiBridge) << 50.0 << std::optional(byHand)
                                         << std::optional(LandmarkKey{2, u"shrine"_qs});
@@ -433,22 +433,16 @@ private slots:
         QFETCH(std::optional<LandmarkKey>, expected);
 
         const LandmarkGrid grid({
-            {1, 0, ujiBridge},
-            {2, 0, northOf(ujiBridge, 150)},
-            {2, 1, northOf(ujiBridge, 300)},
-            {1, 1, northOf(ujiBridge, 300)},
-            {1, 2, northOf(ujiBridge, 1000)},
-            {3, 0, {91, 0}},
+            {1, u"bridge"_qs, u"宇治桥"_qs, ujiBridge},
+            {2, u"shrine"_qs, u"县神社"_qs, northOf(ujiBridge, 150)},
+            {2, u"station"_qs, u"宇治站"_qs, northOf(ujiBridge, 300)},
+            {1, u"station"_qs, u"宇治站"_qs, northOf(ujiBridge, 300)},
+            {1, u"tower"_qs, u"十三重石塔"_qs, northOf(ujiBridge, 1000)},
+            {3, u"nowhere"_qs, u"无处"_qs, {91, 0}},
         });
-        const QHash<std::pair<qint64, int>, QString> ids{
-            {{1, 0}, u"bridge"_qs}, {{2, 0}, u"shrine"_qs}, {{2, 1}, u"station"_qs}, {{1, 1}, u"station"_qs}};
         const QDateTime takenAt(QDate(2024, 4, 20), QTime(15, 30), Qt::OffsetFromUTC, 9 * 3600);
         PhotoReading reading{u"/p.jpg"_qs, 1, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), PhotoExif{photo, takenAt}};
-        const auto visit = PhotoImport::visit(reading, previous, grid, radius,
-                                              [&](const LandmarkGrid::Landmark &l) -> std::optional<QString> {
-                                                  const auto it = ids.constFind({l.workId, l.pointIndex});
-                                                  return it == ids.cend() ? std::nullopt : std::optional(*it);
-                                              });
+        const auto visit = PhotoImport::visit(reading, previous, grid, radius);
         QVERIFY(visit);
         QCOMPARE(visit->landmark, expected);
         QCOMPARE(visit->byHand, previous && previous->byHand);

@@ -15,13 +15,11 @@ const Geo::Coordinate ujiBridge{34.89340, 135.80760};
 // Two works: the bridge and a shrine 150 m north in one, a station 1 km north in the other.
 PhotoLibrary::Landmarks fixtureLandmarks()
 {
-    static const QList<LandmarkGrid::Landmark> landmarks{
-        {1, 0, ujiBridge}, {1, 1, northOf(ujiBridge, 150)}, {2, 0, northOf(ujiBridge, 1000)}};
+    static const QList<LandmarkGrid::Landmark> landmarks{{1, u"bridge"_qs, u"宇治桥"_qs, ujiBridge},
+                                                         {1, u"shrine"_qs, u"县神社"_qs, northOf(ujiBridge, 150)},
+                                                         {2, u"station"_qs, u"宇治站"_qs, northOf(ujiBridge, 1000)}};
     static const LandmarkGrid grid(landmarks);
     return {[] -> const LandmarkGrid & { return grid; },
-            [](qint64 workId) {
-                return workId == 1 ? QStringList{u"bridge"_qs, u"shrine"_qs} : QStringList{u"station"_qs};
-            },
             [](qint64 workId) {
                 QList<LandmarkGrid::Landmark> ofWork = landmarks;
                 ofWork.removeIf([workId](const LandmarkGrid::Landmark &l) { return l.workId != workId; });
@@ -144,9 +142,15 @@ private slots:
             QVERIFY(key);
             QCOMPARE(key->workID, found->landmark.workId);
             if (key->workID == 115908)
-                QCOMPARE(key->pointID, work->points[landmarks[i].pointIndex].id);
+                QCOMPARE(key->pointID, landmarks[i].id);
             // The work itself counts it either way.
-            QVERIFY(visited.contains(work->points[landmarks[i].pointIndex].id));
+            QVERIFY(visited.contains(landmarks[i].id));
+            // The table names the landmark the work's documents hold there.
+            const auto point = std::find_if(work->points.cbegin(), work->points.cend(),
+                                            [&](const AnitabiPoint &p) { return p.id == landmarks[i].id; });
+            QVERIFY(point != work->points.cend());
+            QCOMPARE(point->name, landmarks[i].name);
+            QCOMPARE(point->latitude, std::optional(landmarks[i].coordinate.latitude));
         }
     }
 

@@ -32,16 +32,15 @@ public:
     Fixtures()
     {
         const auto &pack = AnitabiLandmarkPack::shared();
-        const auto work = pack.work(115908, u"image.anitabi.cn"_qs);
         m_pointCount = pack.pointCount(115908);
         // The first landmarks, in the work's order, that no other landmark stands nearer to.
         for (const auto &landmark : pack.landmarks(115908)) {
             const Geo::Coordinate place = northOf(landmark.coordinate, 5);
             const auto nearest = LandmarkGrid::packaged().nearest(place, 50);
-            if (!work || !nearest || nearest->landmark != landmark)
+            if (!nearest || nearest->landmark != landmark)
                 continue;
             writePhoto(m_dir.filePath(u"uji-%1.jpg"_qs.arg(m_points.size())), FixtureExif{place, true, u"2024:04:20 15:30:00"_qs, u"+09:00"_qs});
-            m_points.append(work->points[landmark.pointIndex].id);
+            m_points.append(landmark.id);
             if (m_points.size() == 3)
                 break;
         }
@@ -49,8 +48,7 @@ public:
         // A landmark of any work whose name holds Latin letters that find it by name.
         static const QRegularExpression latin(u"[A-Za-z]{4,}"_qs);
         for (const qint64 workId : pack.workIds()) {
-            const auto other = pack.work(workId, u"image.anitabi.cn"_qs);
-            for (const AnitabiPoint &point : other ? other->points : QList<AnitabiPoint>()) {
+            for (const AnitabiLandmarkPack::Names &point : pack.names(workId)) {
                 const QString word = latin.match(point.name).captured().toLower();
                 const auto found = LandmarkNames::packaged().search(word, 115908, LandmarkNameSearch::limit);
                 if (!word.isEmpty() && std::ranges::any_of(found, [&](const auto &f) {

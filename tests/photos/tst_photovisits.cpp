@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(d->takenAt->date(), QDate(2024, 4, 20));
         QCOMPARE(d->takenAt->offsetFromUtc(), 9 * 3600);
         // Kept without a place, or placed by hand: at their own landmarks.
-        QStringList visited = WorkLandmarks(115908, {}, {}).visited(visits.visits(), 100).keys();
+        QStringList visited = WorkLandmarks(115908, {}).visited(visits.visits(), 100).keys();
         visited.sort();
         QCOMPARE(visited, (QStringList{u"bridge"_qs, u"qys7fu"_qs}));
         QCOMPARE(visits.unmatched().size(), 2);
@@ -120,11 +120,12 @@ private slots:
         QFETCH(QStringList, expected);
 
         // Work 1: the bridge and a shrine 150 m north; work 2: a gate on the bridge and a café 30 m north.
-        const QList<LandmarkGrid::Landmark> landmarks{
-            {1, 0, ujiBridge}, {1, 1, northOf(ujiBridge, 150)}, {2, 0, ujiBridge}, {2, 1, northOf(ujiBridge, 30)}};
+        const QList<LandmarkGrid::Landmark> landmarks{{1, u"bridge"_qs, u"宇治桥"_qs, ujiBridge},
+                                                      {1, u"shrine"_qs, u"县神社"_qs, northOf(ujiBridge, 150)},
+                                                      {2, u"gate"_qs, u"桥门"_qs, ujiBridge},
+                                                      {2, u"cafe"_qs, u"咖啡馆"_qs, northOf(ujiBridge, 30)}};
         QStringList visited;
-        for (const WorkLandmarks &work : {WorkLandmarks(1, landmarks, {u"bridge"_qs, u"shrine"_qs}),
-                                          WorkLandmarks(2, landmarks, {u"gate"_qs, u"cafe"_qs})}) {
+        for (const WorkLandmarks &work : {WorkLandmarks(1, landmarks), WorkLandmarks(2, landmarks)}) {
             const auto photos = work.visited({visit}, radius);
             for (auto it = photos.cbegin(); it != photos.cend(); ++it) {
                 QCOMPARE(it.value(), QList<PhotoVisit>{visit});

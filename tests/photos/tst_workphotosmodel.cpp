@@ -13,10 +13,10 @@ const Geo::Coordinate ujiBridge{34.89340, 135.80760};
 // Work 1 has the bridge; work 2 a gate on the same spot.
 PhotoLibrary::Landmarks sharedBridge()
 {
-    static const QList<LandmarkGrid::Landmark> landmarks{{1, 0, ujiBridge}, {2, 0, ujiBridge}};
+    static const QList<LandmarkGrid::Landmark> landmarks{{1, u"bridge"_qs, u"宇治桥"_qs, ujiBridge},
+                                                         {2, u"gate"_qs, u"桥门"_qs, ujiBridge}};
     static const LandmarkGrid grid(landmarks);
     return {[] -> const LandmarkGrid & { return grid; },
-            [](qint64 workId) { return QStringList{workId == 1 ? u"bridge"_qs : u"gate"_qs}; },
             [](qint64 workId) {
                 QList<LandmarkGrid::Landmark> ofWork = landmarks;
                 ofWork.removeIf([workId](const LandmarkGrid::Landmark &l) { return l.workId != workId; });

@@ -603,9 +603,9 @@ private slots:
     // switch is on; the switch is remembered.
     void alongTheWay()
     {
-        const QList<AnitabiLandmarkPack::Landmark> packaged = AnitabiLandmarkPack::shared().landmarks();
-        const auto other = *std::find_if(packaged.cbegin(), packaged.cend(),
-                                         [](const auto &landmark) { return landmark.workId != workId; });
+        const auto &pack = AnitabiLandmarkPack::shared();
+        const qint64 otherWork = pack.workIds().first() != workId ? pack.workIds().first() : pack.workIds().last();
+        const AnitabiLandmarkPack::Landmark other = pack.landmarks(otherWork).first();
         auto model = plan({{u"x"_qs, u"X"_qs, other.coordinate.latitude, other.coordinate.longitude},
                            stop(u"far"_qs, -45.0, -120.0)});
         PlanAlongTheWay along;
@@ -617,6 +617,21 @@ private slots:
         QVERIFY2(along.text().startsWith(u"沿途还有 "_qs), qPrintable(along.text()));
         QVERIFY(!along.pins().isEmpty());
         QVERIFY(along.pins().first().toMap().value(u"name"_qs).toString().contains(u" · "_qs));
+        // A pin names its landmark as the landmark's work does, and goes into
+        // that work's plan as the very stop the work's page would add.
+        const QVariantMap pin = along.pins().first().toMap();
+        const qint64 pinWork = qint64(pin.value(u"workId"_qs).toDouble());
+        const QString pointId = pin.value(u"pointId"_qs).toString();
+        const auto work = AnitabiLandmarkPack::shared().work(pinWork, u"image.anitabi.cn"_qs);
+        QVERIFY(work);
+        const auto point = std::find_if(work->points.cbegin(), work->points.cend(),
+                                        [&](const AnitabiPoint &p) { return p.id == pointId; });
+        QVERIFY(point != work->points.cend());
+        QCOMPARE(pin.value(u"landmarkName"_qs).toString(), point->name);
+        QCOMPARE(pin.value(u"workTitle"_qs).toString(), work->title);
+        QVERIFY(along.addToWorkPlan(double(pinWork), pointId));
+        QVERIFY(AppServices::current().itineraries.stops(pinWork).contains(*itineraryStop(*point)));
+        QCOMPARE(along.still(double(pinWork), u"not found"_qs), QString());
         PlanAlongTheWay again;
         QCOMPARE(again.shown(), true);
         along.setShown(false);

@@ -4,6 +4,7 @@
 #include "fakeweb.h"
 
 #include <QNetworkReply>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 
@@ -50,8 +51,7 @@ Q_DECLARE_METATYPE(std::optional<WebErrorKind>)
 
 class WebCoreTest : public QObject {
     Q_OBJECT
-    // GET <fake>/v1/probe through the JSON routine, read strictly as a Probe.
-    static ProbeResult fetch(FakeWeb &web, CancelToken token = {})
+    static JsonRequest probeRequest(FakeWeb &web)
     {
         JsonRequest request;
         request.base = web.base();
@@ -59,10 +59,13 @@ class WebCoreTest : public QObject {
         request.query = {{u"name"_qs, u"東京 & +|"_qs}, {u"count"_qs, u"15"_qs}};
         request.userAgent = "kelvo-test/1.0";
         request.limits.stall = std::chrono::milliseconds(1000);
-        const HttpResult reply = awaitTask(Http::json(request, token));
-        if (!reply)
-            return std::unexpected(reply.error());
-        return Http::readObject(reply->body, &readProbe);
+        return request;
+    }
+
+    // GET <fake>/v1/probe through the JSON routine, read strictly as a Probe.
+    static ProbeResult fetch(FakeWeb &web, CancelToken token = {})
+    {
+        return awaitTask(Http::fetch(probeRequest(web), Http::ObjectReader{&readProbe}, token));
     }
 
 private slots:
@@ -170,6 +173,57 @@ private slots:
         const ProbeResult result = fetch(web, token);
         QVERIFY(!result);
         QVERIFY(result.error().isCancelled());
+    }
+
+    // A reader that gives a plain value sees every accepted status; one that
+    // is not accepted never reaches it.
+    void readerJudgesAcceptedStatuses_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("read"); // the status the reader saw; 0: not read
+        QTest::newRow("200") << 200 << 200;
+        QTest::newRow("accepted 404") << 404 << 404;
+        QTest::newRow("500 not accepted") << 500 << 0;
+    }
+    void readerJudgesAcceptedStatuses()
+    {
+        QFETCH(int, status);
+        QFETCH(int, read);
+        FakeWeb web;
+        web.on(u"/v1/probe"_qs, FakeWeb::Reply::json("{}", status));
+        JsonRequest request = probeRequest(web);
+        request.alsoAccepted = {404};
+        const auto statusOf = [](const HttpResponse &response) { return response.status; };
+        const std::expected<int, WebError> result = awaitTask(Http::fetch(request, statusOf, CancelToken()));
+        QCOMPARE(result.value_or(0), read);
+        if (!result)
+            QCOMPARE(result.error().kind, WebErrorKind::BadServerResponse);
+    }
+
+    // A large body is read off the GUI thread; a fetch cancelled meanwhile
+    // gives no value, whatever the reader made of the body.
+    void cancelledWhileReadingGivesCancelled()
+    {
+        FakeWeb web;
+        const QByteArray large = "{\"name\":\"x\",\"count\":1,\"pad\":\"" + QByteArray(Http::workerReadBytes, 'p') + "\"}";
+        web.on(u"/v1/probe"_qs, FakeWeb::Reply::json(large));
+        CancelToken token;
+        QObject guiThread;
+        auto cancelled = std::make_shared<QSemaphore>();
+        // The reader has the GUI thread cancel the token and waits for that: on
+        // the GUI thread itself it would wait in vain and give the value.
+        const auto cancellingRead = [&](const HttpResponse &response) {
+            QMetaObject::invokeMethod(&guiThread, [&] { token.cancel(); cancelled->release(); }, Qt::QueuedConnection);
+            cancelled->tryAcquire(1, 5000);
+            return Http::ObjectReader{&readProbe}(response);
+        };
+        const ProbeResult result = awaitTask(Http::fetch(probeRequest(web), cancellingRead, token));
+        QVERIFY(!result);
+        QVERIFY(result.error().isCancelled());
+
+        const ProbeResult read = awaitTask(Http::fetch(probeRequest(web), Http::ObjectReader{&readProbe}, CancelToken()));
+        QVERIFY2(read, qPrintable(read ? QString() : read.error().detail));
+        QCOMPARE(read->name, u"x"_qs);
     }
 
     // Held requests reach the server only once released; one cancelled while held

@@ -2,6 +2,7 @@
 #include "anime/animetitlecatalog.h"
 #include "anime/anitabidocuments.h"
 #include "anime/anitabilandmarkpack.h"
+#include "anime/packedtext.h"
 #include "anime/pilgrimageregion.h"
 #include "catalog/kelvocatalog.h"
 #include "cities/citydirectory.h"
@@ -24,7 +25,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <numeric>
 
 namespace AnitabiDataGenerator {
 
@@ -135,11 +135,18 @@ void putU32(QByteArray &out, quint32 value)
     out.append(bytes, 4);
 }
 
-void putFloat(QByteArray &out, float value)
+void putDouble(QByteArray &out, double value)
 {
-    quint32 bits;
+    quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    putU32(out, bits);
+    char bytes[8];
+    qToLittleEndian(bits, bytes);
+    out.append(bytes, 8);
+}
+
+quint32 putString(QByteArray &strings, const QString &text)
+{
+    return PackedText::append(strings, text.toUtf8());
 }
 
 // Named places (a label in Chinese characters) in cells of half a degree.
@@ -255,41 +262,46 @@ QByteArray writeIndex(const QList<AnitabiIndexEntry> &entries)
 QByteArray writePack(const QList<PackedWork> &works, const QDate &date)
 {
     using Pack = AnitabiLandmarkPack;
-    QByteArray coordinates;
+    QByteArray landmarks, strings;
     QList<QByteArray> bodies;
-    QList<quint32> withCoordinate, points;
+    QList<quint32> titles, counts;
+    quint32 located = 0;
     for (const PackedWork &w : works) {
         const QJsonObject documents{{u"lite"_qs, w.lite}, {u"detail"_qs, w.detail}};
         bodies.append(qCompress(QJsonDocument(documents).toJson(QJsonDocument::Compact), 9));
-        const QList<AnitabiPoint> list = assembled(w).value_or(AnitabiWork()).points;
-        withCoordinate.append(0);
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (!hasCoordinate(list[i]))
-                continue;
-            putFloat(coordinates, float(*list[i].latitude));
-            putFloat(coordinates, float(*list[i].longitude));
-            putU32(coordinates, quint32(i));
-            ++withCoordinate.last();
+        const AnitabiWork work = assembled(w).value_or(AnitabiWork());
+        titles.append(putString(strings, work.title));
+        counts.append(quint32(work.points.size()));
+        for (const AnitabiPoint &p : work.points) {
+            const bool placed = hasCoordinate(p);
+            located += placed;
+            putDouble(landmarks, placed ? *p.latitude : qQNaN());
+            putDouble(landmarks, placed ? *p.longitude : qQNaN());
+            const quint32 names = putString(strings, p.id);
+            putString(strings, p.name);
+            putString(strings, p.originalName.value_or(QString()));
+            putU32(landmarks, names);
         }
-        points.append(quint32(list.size()));
     }
     QByteArray out(Pack::magic, sizeof Pack::magic);
     putU32(out, quint32(works.size()));
-    putU32(out, quint32(coordinates.size() / Pack::coordinateSize));
-    putU32(out, std::accumulate(points.begin(), points.end(), quint32(0)));
+    putU32(out, quint32(landmarks.size() / Pack::landmarkSize));
+    putU32(out, located);
     putU32(out, quint32(date.year() * 10000 + date.month() * 100 + date.day()));
-    quint32 firstCoordinate = 0;
-    auto bodyOffset = quint32(Pack::headerSize + works.size() * Pack::workRecordSize + coordinates.size());
+    putU32(out, quint32(strings.size()));
+    quint32 firstLandmark = 0;
+    auto bodyOffset = quint32(Pack::headerSize + works.size() * Pack::workRecordSize + landmarks.size() + strings.size());
     for (qsizetype i = 0; i < works.size(); ++i) {
         char id[8];
         qToLittleEndian(works[i].id, id);
         out.append(id, 8);
-        for (const quint32 value : {firstCoordinate, withCoordinate[i], bodyOffset, quint32(bodies[i].size()), points[i], 0u})
+        for (const quint32 value : {firstLandmark, counts[i], titles[i], bodyOffset, quint32(bodies[i].size())})
             putU32(out, value);
-        firstCoordinate += withCoordinate[i];
+        firstLandmark += counts[i];
         bodyOffset += quint32(bodies[i].size());
     }
-    out += coordinates;
+    out += landmarks;
+    out += strings;
     for (const QByteArray &body : std::as_const(bodies))
         out += body;
     return out;

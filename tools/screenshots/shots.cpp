@@ -567,7 +567,14 @@ int main(int argc, char *argv[])
              }
              if (best < 0)
                  return;
-             const QUrl still(pins[best].toMap().value(u"still"_qs).toString());
+             QObject *card = map->findChild<QObject *>(QStringLiteral("alongTheWayCard"));
+             auto *along = card ? card->property("alongTheWay").value<QObject *>() : nullptr;
+             QString stillUrl;
+             if (along)
+                 QMetaObject::invokeMethod(along, "still", Q_RETURN_ARG(QString, stillUrl),
+                                           Q_ARG(double, pins[best].toMap().value(u"workId"_qs).toDouble()),
+                                           Q_ARG(QString, pins[best].toMap().value(u"pointId"_qs).toString()));
+             const QUrl still(stillUrl);
              if (still.isValid())
                  seedPicture(cacheFolder + QStringLiteral("/pictures"), still, 5);
              QMetaObject::invokeMethod(map, "otherPinClicked", Q_ARG(int, best));

@@ -13,12 +13,14 @@ Popup {
     // The found landmark's entry; the landmark is held by its work and ID, as
     // the found list is found anew while the card is open.
     property var entry: ({})
+    property string still: ""
     property bool added: false
     signal openWorkRequested(double workId)
 
     // Opens the card for the found landmark `pin`, its tip at `point` of `parent`.
     function show(pin, point) {
         entry = pin
+        still = alongTheWay.still(pin.workId, pin.pointId)
         added = alongTheWay.inWorkPlan(pin.workId, pin.pointId)
         // Above the pin or below it when the card fits on the map there, else
         // beside it, so that the pins around stay in sight.
@@ -62,7 +64,7 @@ Popup {
             PhotoView {
                 objectName: "alongTheWayStill"
                 anchors.fill: parent
-                found: card.entry.still ?? ""
+                found: card.still
                 symbol: "photo"
             }
             CornerMask {

@@ -18,31 +18,28 @@ struct Found {
     QString text;
 };
 
-// On a worker thread: the grid is built there on first use, and each work
-// found is decoded once for its title and landmark names.
-Found search(qint64 workId, QList<Geo::Coordinate> stops, QList<QList<Geo::Coordinate>> paths, QString imageHost)
+// On a worker thread: the grid is built there on first use. Names, IDs and
+// titles are the pack's table's, so no work is decoded.
+Found search(qint64 workId, QList<Geo::Coordinate> stops, QList<QList<Geo::Coordinate>> paths)
 {
     const AlongTheWay along = AlongTheWay::find(LandmarkGrid::packaged(), workId, stops, paths);
     Found found{{}, {}, along.text()};
-    std::optional<AnitabiWork> work;
-    for (const LandmarkGrid::Landmark &landmark : along.landmarks) {
-        if (!work || work->id != landmark.workId)
-            work = AnitabiLandmarkPack::shared().work(landmark.workId, imageHost);
-        const AnitabiPoint *point = work && landmark.pointIndex < work->points.size()
-                                        ? &work->points[landmark.pointIndex] : nullptr;
-        const QString title = work ? work->title : QString();
-        const QString landmarkName = point ? point->name : QString();
-        const QString pointId = point ? point->id : QString();
+    QString title;
+    for (qsizetype i = 0; i < along.landmarks.size(); ++i) {
+        const LandmarkGrid::Landmark &landmark = along.landmarks[i];
+        if (i == 0 || landmark.workId != along.landmarks[i - 1].workId)
+            title = AnitabiLandmarkPack::shared().title(landmark.workId);
         found.pins.append(QVariantMap{
             {u"latitude"_qs, landmark.coordinate.latitude},
             {u"longitude"_qs, landmark.coordinate.longitude},
-            {u"name"_qs, point ? landmarkName + u" · "_qs + title : QString()},
-            {u"landmarkName"_qs, landmarkName},
+            {u"name"_qs, landmark.name + u" · "_qs + title},
+            {u"landmarkName"_qs, landmark.name},
             {u"workId"_qs, double(landmark.workId)},
-            {u"pointId"_qs, pointId},
-            {u"workTitle"_qs, title},
-            {u"still"_qs, point && point->imageURL ? point->imageURL->toString() : QString()}});
-        found.landmarks.append({landmark.workId, pointId, point ? itineraryStop(*point) : std::nullopt});
+            {u"pointId"_qs, landmark.id},
+            {u"workTitle"_qs, title}});
+        const PilgrimageStop stop{landmark.id, landmark.name, landmark.coordinate.latitude,
+                                  landmark.coordinate.longitude};
+        found.landmarks.append({landmark.workId, landmark.id, stop.isValid() ? std::optional(stop) : std::nullopt});
     }
     return found;
 }
@@ -66,6 +63,19 @@ const PlanAlongTheWay::Landmark *PlanAlongTheWay::found(double workId, const QSt
 bool PlanAlongTheWay::isFound(double workId, const QString &pointId) const
 {
     return found(workId, pointId) != nullptr;
+}
+
+QString PlanAlongTheWay::still(double workId, const QString &pointId) const
+{
+    if (!found(workId, pointId))
+        return {};
+    const auto work = AnitabiLandmarkPack::shared().work(qint64(workId),
+                                                         AppServices::current().endpoints.anitabiImages.host());
+    if (!work)
+        return {};
+    const auto point = std::find_if(work->points.cbegin(), work->points.cend(),
+                                    [&](const AnitabiPoint &p) { return p.id == pointId; });
+    return point != work->points.cend() && point->imageURL ? point->imageURL->toString() : QString();
 }
 
 bool PlanAlongTheWay::inWorkPlan(double workId, const QString &pointId) const
@@ -140,8 +150,7 @@ QCoro::Task<> PlanAlongTheWay::find(CancelToken token)
         }
         paths.append(line);
     }
-    const QString imageHost = AppServices::current().endpoints.anitabiImages.host();
-    const Found found = co_await onWorkerThread(&search, workId, stops, paths, imageHost);
+    const Found found = co_await onWorkerThread(&search, workId, stops, paths);
     // The object may be gone by now: a cancelled token says so before any member is touched.
     if (token.isCancelled())
         co_return;

@@ -20,10 +20,9 @@ class PlanAlongTheWay : public QObject {
     QML_ELEMENT
     Q_PROPERTY(PilgrimageItineraryModel *plan READ plan WRITE setPlan NOTIFY planChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
-    // {latitude, longitude, name, landmarkName, workId, pointId, workTitle, still}:
+    // {latitude, longitude, name, landmarkName, workId, pointId, workTitle}:
     // `name` is the landmark's name and its work's title, `pointId` the
-    // landmark's ID within its work, `still` the scene's thumbnail (empty when
-    // the landmark has none). The list is found anew as the walk changes.
+    // landmark's ID within its work. The list is found anew as the walk changes.
     Q_PROPERTY(QVariantList pins READ pins NOTIFY foundChanged)
     // "沿途还有 4 部作品的 12 个取景地"; empty when none or while the switch is off.
     Q_PROPERTY(QString text READ text NOTIFY foundChanged)
@@ -50,6 +49,9 @@ public:
     // A landmark is named by its work and its ID, never by its place in `pins`.
     // Whether it is among the found ones now.
     Q_INVOKABLE bool isFound(double workId, const QString &pointId) const;
+    // Its scene's thumbnail, from its work's packaged documents (the one thing
+    // the pins do not carry); empty when it has none or is not found now.
+    Q_INVOKABLE QString still(double workId, const QString &pointId) const;
     // Whether its work's plan holds it.
     Q_INVOKABLE bool inWorkPlan(double workId, const QString &pointId) const;
     // Adds the found landmark to its work's plan; true when that plan holds it

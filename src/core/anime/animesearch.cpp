@@ -73,6 +73,19 @@ QList<AnimeSearch::Result> results(const QList<RemoteEntry> &entries)
     return out;
 }
 
+// A 429 says the service is asked too often; any other accepted answer must be
+// a readable search result.
+AnimeSearch::Outcome readReply(const HttpResponse &reply)
+{
+    using Failure = AnimeSearch::Failure;
+    if (reply.status == 429)
+        return std::unexpected(Failure{AnimeSearch::Error::RateLimited});
+    const auto entries = readResponse(reply.body);
+    if (!entries)
+        return std::unexpected(Failure{AnimeSearch::Error::Unavailable});
+    return results(*entries);
+}
+
 } // namespace
 
 QString AnimeSearch::message(Error error)
@@ -157,22 +170,14 @@ QCoro::Task<AnimeSearch::Outcome> AnimeSearch::remote(QString keyword, CancelTok
     request.alsoAccepted = {429};
     request.limits = m_deps.limits;
     request.manager = m_session;
-    const HttpResult reply = co_await Http::json(request, token);
+    auto fetching = Http::fetch(std::move(request), &readReply, token);
+    const std::expected<Outcome, WebError> reply = co_await fetching;
     if (!reply) {
         if (token.isCancelled() || reply.error().isCancelled())
             co_return std::unexpected(Failure{});
         co_return std::unexpected(Failure{Error::Unavailable});
     }
-    if (reply->status == 429)
-        co_return std::unexpected(Failure{Error::RateLimited});
-    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
-    const auto read = [body = reply->body] { return readResponse(body); };
-    const auto entries = co_await Http::readBody(reply->body.size(), read);
-    if (!entries)
-        co_return std::unexpected(Failure{Error::Unavailable});
-    if (token.isCancelled())
-        co_return std::unexpected(Failure{});
-    co_return results(*entries);
+    co_return *reply;
 }
 
 size_t qHash(const AnimeSearch::Result &r, size_t seed)

@@ -9,6 +9,39 @@ bool isFresh(const AnitabiWork &work, const QDateTime &now)
         && work.fetchedAt->msecsTo(now) < AnitabiData::lifetimeSeconds * 1000;
 }
 
+using Reply = AnitabiData::EndpointResult<QJsonValue>;
+
+// One endpoint's answer: a document, nothing (no such work), or no usable
+// answer. A reply from anywhere but `base` is not Anitabi's.
+struct ReadEndpoint {
+    QUrl base;
+    Reply operator()(const HttpResponse &response) const
+    {
+        const QUrl &final = response.finalUrl;
+        if (final.scheme().compare(base.scheme(), Qt::CaseInsensitive) != 0
+            || final.host().compare(base.host(), Qt::CaseInsensitive) != 0)
+            return {Reply::Failed, std::nullopt};
+        switch (response.status) {
+        case 200: {
+            if (response.body.isEmpty())
+                return {Reply::Missing, std::nullopt};
+            const auto value = AnitabiDocuments::parse(response.body);
+            if (!value)
+                return {Reply::Failed, std::nullopt};
+            if (value->isNull())
+                return {Reply::Missing, std::nullopt};
+            return {Reply::Value, *value};
+        }
+        case 204:
+        case 404:
+        case 410:
+            return {Reply::Missing, std::nullopt};
+        default:
+            return {Reply::Failed, std::nullopt};
+        }
+    }
+};
+
 } // namespace
 
 AnitabiData::AnitabiData(Dependencies dependencies, QObject *parent)
@@ -118,43 +151,17 @@ QCoro::Task<AnitabiData::EndpointResult<QJsonValue>> AnitabiData::fetch(Dependen
                                                                         QString path, RequestLimits limits,
                                                                         CancelToken stop)
 {
-    using Reply = EndpointResult<QJsonValue>;
-    const QUrl base = deps.endpoints.anitabiApi;
     JsonRequest request;
-    request.base = base;
+    request.base = deps.endpoints.anitabiApi;
     request.path = u"/bangumi/"_qs + QString::number(id) + u'/' + path;
     request.userAgent = deps.endpoints.userAgent(Endpoints::Client::Anitabi);
     request.alsoAccepted = {404, 410}; // no such work
     request.limits = limits;
     request.bypassCache = true;
-    const HttpResult result = co_await Http::json(request, stop);
-    if (!result)
-        co_return Reply{Reply::Failed, std::nullopt};
-    // A reply from anywhere else is not Anitabi's.
-    const QUrl &final = result->finalUrl;
-    if (final.scheme().compare(base.scheme(), Qt::CaseInsensitive) != 0
-        || final.host().compare(base.host(), Qt::CaseInsensitive) != 0)
-        co_return Reply{Reply::Failed, std::nullopt};
-    switch (result->status) {
-    case 200: {
-        if (result->body.isEmpty())
-            co_return Reply{Reply::Missing, std::nullopt};
-        // Named: a temporary holding captures is fragile in a co_await with GCC 12.
-        const auto parse = [body = result->body] { return AnitabiDocuments::parse(body); };
-        const auto value = co_await Http::readBody(result->body.size(), parse);
-        if (!value)
-            co_return Reply{Reply::Failed, std::nullopt};
-        if (value->isNull())
-            co_return Reply{Reply::Missing, std::nullopt};
-        co_return Reply{Reply::Value, *value};
-    }
-    case 204:
-    case 404:
-    case 410:
-        co_return Reply{Reply::Missing, std::nullopt};
-    default:
-        co_return Reply{Reply::Failed, std::nullopt};
-    }
+    const ReadEndpoint read{request.base};
+    auto fetching = Http::fetch(std::move(request), read, stop);
+    const std::expected<Reply, WebError> reply = co_await fetching;
+    co_return reply.value_or(Reply{Reply::Failed, std::nullopt});
 }
 
 AnitabiData::Packaged AnitabiData::fromPack(const AnitabiLandmarkPack &pack)

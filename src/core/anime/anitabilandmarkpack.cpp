@@ -1,32 +1,36 @@
 #include "anime/anitabilandmarkpack.h"
 #include "anime/anitabidocuments.h"
+#include "anime/packedtext.h"
 #include "platform/resources.h"
 
 #include <QFile>
 #include <QJsonObject>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
+
+using Pack = AnitabiLandmarkPack;
 
 quint32 u32(const uchar *p)
 {
     return qFromLittleEndian<quint32>(p);
 }
 
-float f32(const uchar *p)
+double f64(const uchar *p)
 {
-    const quint32 bits = u32(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+    const quint64 bits = qFromLittleEndian<quint64>(p);
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
 }
 
 // One work's row of the table.
 struct Record {
     qint64 id;
-    quint32 firstCoordinate, coordinates, bodyOffset, bodyLength, points;
+    quint32 firstLandmark, landmarks, title, bodyOffset, bodyLength;
 
     static Record at(const uchar *p)
     {
@@ -36,52 +40,76 @@ struct Record {
 
 Record recordAt(const uchar *data, qsizetype index)
 {
-    return Record::at(data + AnitabiLandmarkPack::headerSize + index * AnitabiLandmarkPack::workRecordSize);
+    return Record::at(data + Pack::headerSize + index * Pack::workRecordSize);
+}
+
+// A row's place: both coordinates valid, or both NaN for none.
+std::optional<Geo::Coordinate> placeOf(const uchar *row)
+{
+    const double latitude = f64(row), longitude = f64(row + 8);
+    if (Geo::isValid(latitude, longitude))
+        return Geo::Coordinate{latitude, longitude};
+    return std::nullopt;
+}
+
+bool isNoPlace(const uchar *row)
+{
+    return std::isnan(f64(row)) && std::isnan(f64(row + 8));
 }
 
 } // namespace
 
 std::optional<AnitabiLandmarkPack> AnitabiLandmarkPack::fromBytes(QByteArray bytes)
 {
-    using Pack = AnitabiLandmarkPack;
     const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype size = bytes.size();
     if (size < headerSize || std::memcmp(p, magic, sizeof magic) != 0)
         return std::nullopt;
-    const quint32 works = u32(p + 8), coordinates = u32(p + 12), points = u32(p + 16), day = u32(p + 20);
-    const qint64 tables = headerSize + qint64(works) * workRecordSize + qint64(coordinates) * coordinateSize;
+    const quint32 works = u32(p + 8), landmarks = u32(p + 12), located = u32(p + 16), day = u32(p + 20),
+                  stringBytes = u32(p + 24);
+    const qint64 rows = headerSize + qint64(works) * workRecordSize;
+    const qint64 strings = rows + qint64(landmarks) * landmarkSize;
+    const qint64 tables = strings + stringBytes;
     if (tables > size)
         return std::nullopt;
     const QDate date(int(day / 10000), int(day / 100 % 100), int(day % 100));
     if (!date.isValid())
         return std::nullopt;
 
-    // Every row is checked once, so that reading a work later needs no checks
-    // beyond its own documents.
-    qint64 nextCoordinate = 0, pointSum = 0, previousId = 0;
-    const uchar *coordinateTable = p + headerSize + qsizetype(works) * workRecordSize;
+    // Every row and every text is checked once, so that reading them later
+    // needs no checks, and a work needs none beyond its own documents.
+    const QByteArrayView text(p + strings, stringBytes);
+    const auto nonEmpty = [&](quint32 offset) -> std::optional<PackedText::Span> {
+        const auto span = PackedText::at(text, offset);
+        return span && span->length > 0 ? span : std::nullopt;
+    };
+    qint64 nextLandmark = 0, placed = 0, previousId = 0;
     for (qsizetype w = 0; w < works; ++w) {
         const Record r = recordAt(p, w);
-        if (r.id <= previousId || r.firstCoordinate != nextCoordinate || r.coordinates > r.points
+        if (r.id <= previousId || r.firstLandmark != nextLandmark || !PackedText::at(text, r.title)
             || r.bodyOffset < tables || qint64(r.bodyOffset) + r.bodyLength > size || r.bodyLength < 4)
             return std::nullopt;
         previousId = r.id;
-        nextCoordinate += r.coordinates;
-        pointSum += r.points;
-        if (nextCoordinate > coordinates)
+        nextLandmark += r.landmarks;
+        if (nextLandmark > landmarks)
             return std::nullopt;
-        qint64 previousIndex = -1;
-        for (quint32 c = r.firstCoordinate; c < nextCoordinate; ++c) {
-            const uchar *entry = coordinateTable + qsizetype(c) * coordinateSize;
-            const quint32 index = u32(entry + 8);
-            if (!Geo::isValid(f32(entry), f32(entry + 4)) || index >= r.points || qint64(index) <= previousIndex)
-                return std::nullopt;
-            previousIndex = index;
-        }
     }
-    if (nextCoordinate != coordinates || pointSum != points)
+    if (nextLandmark != landmarks)
         return std::nullopt;
-    Pack pack;
+    for (qsizetype l = 0; l < landmarks; ++l) {
+        const uchar *entry = p + rows + l * landmarkSize;
+        if (placeOf(entry))
+            ++placed;
+        else if (!isNoPlace(entry))
+            return std::nullopt;
+        const auto id = nonEmpty(u32(entry + 16));
+        const auto name = id ? nonEmpty(id->end()) : std::nullopt;
+        if (!name || !PackedText::at(text, name->end()))
+            return std::nullopt;
+    }
+    if (placed != located)
+        return std::nullopt;
+    AnitabiLandmarkPack pack;
     pack.m_bytes = std::move(bytes);
     pack.m_date = date;
     return pack;
@@ -112,12 +140,12 @@ qsizetype AnitabiLandmarkPack::workCount() const
 
 qsizetype AnitabiLandmarkPack::coordinateCount() const
 {
-    return m_bytes.isEmpty() ? 0 : u32(data() + 12);
+    return m_bytes.isEmpty() ? 0 : u32(data() + 16);
 }
 
 qint64 AnitabiLandmarkPack::pointCount() const
 {
-    return m_bytes.isEmpty() ? 0 : u32(data() + 16);
+    return m_bytes.isEmpty() ? 0 : u32(data() + 12);
 }
 
 qsizetype AnitabiLandmarkPack::recordOf(qint64 workId) const
@@ -136,6 +164,25 @@ qsizetype AnitabiLandmarkPack::recordOf(qint64 workId) const
     return -1;
 }
 
+const uchar *AnitabiLandmarkPack::row(quint32 landmark) const
+{
+    return data() + headerSize + workCount() * workRecordSize + qsizetype(landmark) * landmarkSize;
+}
+
+QByteArrayView AnitabiLandmarkPack::strings() const
+{
+    return {row(u32(data() + 12)), qsizetype(u32(data() + 24))};
+}
+
+QString AnitabiLandmarkPack::text(quint32 offset, quint32 *next) const
+{
+    // Checked when the pack was opened.
+    const PackedText::Span span = *PackedText::at(strings(), offset);
+    if (next)
+        *next = span.end();
+    return PackedText::text(strings(), span);
+}
+
 QList<qint64> AnitabiLandmarkPack::workIds() const
 {
     QList<qint64> ids;
@@ -148,42 +195,73 @@ QList<qint64> AnitabiLandmarkPack::workIds() const
 int AnitabiLandmarkPack::pointCount(qint64 workId) const
 {
     const qsizetype w = recordOf(workId);
-    return w < 0 ? 0 : int(recordAt(data(), w).points);
+    return w < 0 ? 0 : int(recordAt(data(), w).landmarks);
 }
 
-AnitabiLandmarkPack::Landmark AnitabiLandmarkPack::landmarkAt(qint64 workId, qsizetype coordinate) const
+QString AnitabiLandmarkPack::title(qint64 workId) const
 {
-    const uchar *entry = data() + headerSize + workCount() * workRecordSize + coordinate * coordinateSize;
-    return {workId, int(u32(entry + 8)), {f32(entry), f32(entry + 4)}};
+    const qsizetype w = recordOf(workId);
+    return w < 0 ? QString() : text(recordAt(data(), w).title);
+}
+
+// `visit(entry)` for each landmark row of the work, in its order.
+template<typename Visit>
+void AnitabiLandmarkPack::visitRows(qint64 workId, Visit visit) const
+{
+    const qsizetype w = recordOf(workId);
+    if (w < 0)
+        return;
+    const Record r = recordAt(data(), w);
+    for (quint32 l = 0; l < r.landmarks; ++l)
+        visit(row(r.firstLandmark + l));
+}
+
+QList<AnitabiLandmarkPack::Names> AnitabiLandmarkPack::names(qint64 workId) const
+{
+    QList<Names> out;
+    out.reserve(pointCount(workId));
+    visitRows(workId, [&](const uchar *entry) {
+        quint32 next = 0;
+        Names n;
+        n.id = text(u32(entry + 16), &next);
+        n.name = text(next, &next);
+        if (QString original = text(next); !original.isEmpty())
+            n.originalName = std::move(original);
+        out.append(std::move(n));
+    });
+    return out;
 }
 
 QList<AnitabiLandmarkPack::Landmark> AnitabiLandmarkPack::landmarks(qint64 workId) const
 {
     QList<Landmark> out;
-    const qsizetype w = recordOf(workId);
-    if (w < 0)
-        return out;
-    const Record r = recordAt(data(), w);
-    out.reserve(r.coordinates);
-    for (quint32 c = 0; c < r.coordinates; ++c)
-        out.append(landmarkAt(r.id, r.firstCoordinate + c));
+    visitRows(workId, [&](const uchar *entry) {
+        const auto place = placeOf(entry);
+        if (!place)
+            return;
+        quint32 next = 0;
+        QString id = text(u32(entry + 16), &next);
+        out.append({workId, std::move(id), text(next), *place});
+    });
     return out;
 }
 
-QList<AnitabiLandmarkPack::Landmark> AnitabiLandmarkPack::landmarks() const
+void AnitabiLandmarkPack::visitLandmarks(
+    const std::function<void(qint64 workId, Geo::Coordinate, QByteArrayView id, QByteArrayView name)> &visit) const
 {
-    QList<Landmark> out;
-    out.reserve(coordinateCount());
-    visitLandmarks([&out](const Landmark &l) { out.append(l); });
-    return out;
-}
-
-void AnitabiLandmarkPack::visitLandmarks(const std::function<void(const Landmark &)> &visit) const
-{
+    const QByteArrayView table = strings();
     for (qsizetype w = 0; w < workCount(); ++w) {
         const Record r = recordAt(data(), w);
-        for (quint32 c = 0; c < r.coordinates; ++c)
-            visit(landmarkAt(r.id, r.firstCoordinate + c));
+        for (quint32 l = 0; l < r.landmarks; ++l) {
+            const uchar *entry = row(r.firstLandmark + l);
+            const auto place = placeOf(entry);
+            if (!place)
+                continue;
+            // Checked when the pack was opened.
+            const PackedText::Span id = *PackedText::at(table, u32(entry + 16));
+            const PackedText::Span name = *PackedText::at(table, id.end());
+            visit(r.id, *place, table.sliced(id.start, id.length), table.sliced(name.start, name.length));
+        }
     }
 }
 

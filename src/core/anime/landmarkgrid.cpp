@@ -1,4 +1,5 @@
 #include "anime/landmarkgrid.h"
+#include "anime/packedtext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,34 +26,69 @@ quint64 cellOf(qint64 row, qint64 column)
 
 } // namespace
 
-LandmarkGrid::LandmarkGrid(QList<Landmark> landmarks)
+LandmarkGrid::LandmarkGrid(const QList<Landmark> &landmarks)
 {
-    landmarks.removeIf([](const Landmark &l) { return !Geo::isValid(l.coordinate.latitude, l.coordinate.longitude); });
-    QList<quint64> cells;
-    cells.reserve(landmarks.size());
-    for (const Landmark &l : std::as_const(landmarks))
-        cells.append(cellOf(rowOf(l.coordinate.latitude), columnOf(l.coordinate.longitude)));
-    QList<qsizetype> order(landmarks.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return cells[a] < cells[b]; });
-    m_landmarks.reserve(order.size());
-    m_cells.reserve(order.size());
-    for (const qsizetype i : std::as_const(order)) {
-        m_landmarks.append(landmarks[i]);
-        m_cells.append(cells[i]);
-    }
+    m_entries.reserve(landmarks.size());
+    for (const Landmark &l : landmarks)
+        if (Geo::isValid(l.coordinate.latitude, l.coordinate.longitude))
+            add(l.workId, l.coordinate, l.id.toUtf8(), l.name.toUtf8());
+    sortIntoCells();
+}
+
+LandmarkGrid::LandmarkGrid(const AnitabiLandmarkPack &pack)
+{
+    m_entries.reserve(pack.coordinateCount());
+    pack.visitLandmarks([this](qint64 workId, Geo::Coordinate place, QByteArrayView id, QByteArrayView name) {
+        add(workId, place, id, name);
+    });
+    sortIntoCells();
 }
 
 const LandmarkGrid &LandmarkGrid::packaged()
 {
-    static const LandmarkGrid grid(AnitabiLandmarkPack::shared().landmarks());
+    static const LandmarkGrid grid(AnitabiLandmarkPack::shared());
     return grid;
+}
+
+void LandmarkGrid::add(qint64 workId, Geo::Coordinate coordinate, QByteArrayView id, QByteArrayView name)
+{
+    const quint32 texts = PackedText::append(m_texts, id);
+    PackedText::append(m_texts, name);
+    m_entries.append({coordinate, workId, texts});
+}
+
+void LandmarkGrid::sortIntoCells()
+{
+    QList<quint64> cells;
+    cells.reserve(m_entries.size());
+    for (const Entry &e : std::as_const(m_entries))
+        cells.append(cellOf(rowOf(e.coordinate.latitude), columnOf(e.coordinate.longitude)));
+    QList<qsizetype> order(m_entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return cells[a] < cells[b]; });
+    QList<Entry> entries;
+    entries.reserve(order.size());
+    m_cells.reserve(order.size());
+    for (const qsizetype i : std::as_const(order)) {
+        entries.append(m_entries[i]);
+        m_cells.append(cells[i]);
+    }
+    m_entries = std::move(entries);
+    m_texts.squeeze();
+}
+
+LandmarkGrid::Landmark LandmarkGrid::landmarkAt(const Entry &entry) const
+{
+    // Written by add(): both texts are there.
+    const PackedText::Span id = *PackedText::at(m_texts, entry.texts);
+    const PackedText::Span name = *PackedText::at(m_texts, id.end());
+    return {entry.workId, PackedText::text(m_texts, id), PackedText::text(m_texts, name), entry.coordinate};
 }
 
 template <typename Take>
 void LandmarkGrid::forEachWithin(Geo::Coordinate centre, double meters, Take take) const
 {
-    if (!Geo::isValid(centre.latitude, centre.longitude) || !(meters >= 0) || m_landmarks.isEmpty())
+    if (!Geo::isValid(centre.latitude, centre.longitude) || !(meters >= 0) || m_entries.isEmpty())
         return;
     const double latitudeSpan = meters / metersPerDegree;
     // Near the poles a circle spans every longitude.
@@ -78,17 +114,17 @@ void LandmarkGrid::forEachWithin(Geo::Coordinate centre, double meters, Take tak
             auto it = std::lower_bound(m_cells.begin(), m_cells.end(), cellOf(row, first));
             const auto end = std::upper_bound(it, m_cells.end(), cellOf(row, last));
             for (; it != end; ++it) {
-                const Landmark &l = m_landmarks[it - m_cells.begin()];
+                const Entry &e = m_entries[it - m_cells.begin()];
                 // The box around the circle first: a cell is far larger than most
                 // circles. Its east-west reach holds where the cosine is not clamped.
-                const double across = std::abs(l.coordinate.longitude - centre.longitude);
-                if (std::abs(l.coordinate.latitude - centre.latitude) > latitudeSpan
+                const double across = std::abs(e.coordinate.longitude - centre.longitude);
+                if (std::abs(e.coordinate.latitude - centre.latitude) > latitudeSpan
                     || (boxedAcross && std::min(across, 360 - across) > longitudeSpan))
                     continue;
-                const double d = Geo::distanceMeters(centre.latitude, centre.longitude, l.coordinate.latitude,
-                                                     l.coordinate.longitude);
+                const double d = Geo::distanceMeters(centre.latitude, centre.longitude, e.coordinate.latitude,
+                                                     e.coordinate.longitude);
                 if (d <= meters)
-                    take(l, d);
+                    take(e, d);
             }
         }
     }
@@ -102,7 +138,7 @@ bool nearer(const LandmarkGrid::Found &a, const LandmarkGrid::Found &b)
         return a.meters < b.meters;
     if (a.landmark.workId != b.landmark.workId)
         return a.landmark.workId < b.landmark.workId;
-    return a.landmark.pointIndex < b.landmark.pointIndex;
+    return a.landmark.id < b.landmark.id;
 }
 
 } // namespace
@@ -110,7 +146,7 @@ bool nearer(const LandmarkGrid::Found &a, const LandmarkGrid::Found &b)
 QList<LandmarkGrid::Found> LandmarkGrid::within(Geo::Coordinate centre, double meters) const
 {
     QList<Found> out;
-    forEachWithin(centre, meters, [&](const Landmark &l, double d) { out.append({l, d}); });
+    forEachWithin(centre, meters, [&](const Entry &e, double d) { out.append({landmarkAt(e), d}); });
     std::sort(out.begin(), out.end(), nearer);
     return out;
 }
@@ -118,9 +154,9 @@ QList<LandmarkGrid::Found> LandmarkGrid::within(Geo::Coordinate centre, double m
 std::optional<LandmarkGrid::Found> LandmarkGrid::nearest(Geo::Coordinate centre, double maxMeters) const
 {
     std::optional<Found> best;
-    forEachWithin(centre, maxMeters, [&](const Landmark &l, double d) {
-        if (const Found found{l, d}; !best || nearer(found, *best))
-            best = found;
+    forEachWithin(centre, maxMeters, [&](const Entry &e, double d) {
+        if (Found found{landmarkAt(e), d}; !best || nearer(found, *best))
+            best = std::move(found);
     });
     return best;
 }

@@ -4,18 +4,15 @@
 
 LandmarkNames::LandmarkNames(const AnitabiLandmarkPack &pack)
 {
+    m_entries.reserve(pack.pointCount());
     for (const qint64 workId : pack.workIds()) {
-        // Names do not depend on where the stills are hosted.
-        const std::optional<AnitabiWork> work = pack.work(workId, QString());
-        if (!work)
-            continue;
         const qsizetype title = m_titles.size();
-        m_titles.append(work->title);
-        for (const AnitabiPoint &point : work->points) {
+        m_titles.append(pack.title(workId));
+        for (AnitabiLandmarkPack::Names &point : pack.names(workId)) {
             QString keys = SearchText::key(point.name);
             if (point.originalName)
                 keys += u'\x1f' + SearchText::key(*point.originalName);
-            m_entries.append({workId, title, point.id, point.name, keys});
+            m_entries.append({workId, title, std::move(point.id), std::move(point.name), std::move(keys)});
         }
     }
 }

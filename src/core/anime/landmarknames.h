@@ -5,8 +5,8 @@
 class AnitabiLandmarkPack;
 
 // Every packaged landmark's name, searchable across works: the search keys of
-// each landmark's names made once (every work decoded), so that a search is
-// one pass over plain keys. Immutable once made; safe from any thread.
+// each landmark's names made once from the pack's table (no work decoded), so
+// that a search is one pass over plain keys. Immutable once made; safe from any thread.
 class LandmarkNames {
 public:
     struct Found {

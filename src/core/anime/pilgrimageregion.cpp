@@ -11,14 +11,14 @@ NearbyWorks worksNear(const AnitabiLandmarkPack &pack, Geo::Coordinate centre)
         return out;
     // Degrees of latitude are never shorter than 110 km: a cheap first test.
     const double band = nearbyMeters / 110000.0;
-    pack.visitLandmarks([&](const AnitabiLandmarkPack::Landmark &l) {
-        if (std::abs(l.coordinate.latitude - centre.latitude) > band)
+    pack.visitLandmarks([&](qint64 workId, Geo::Coordinate place, QByteArrayView, QByteArrayView) {
+        if (std::abs(place.latitude - centre.latitude) > band)
             return;
-        const double meters = Geo::distanceMeters(centre.latitude, centre.longitude, l.coordinate.latitude,
-                                                  l.coordinate.longitude);
+        const double meters = Geo::distanceMeters(centre.latitude, centre.longitude, place.latitude,
+                                                  place.longitude);
         if (meters > nearbyMeters)
             return;
-        Nearby &n = out[l.workId];
+        Nearby &n = out[workId];
         ++n.nearby;
         if (meters <= closeMeters)
             ++n.close;

@@ -52,12 +52,8 @@ QCoro::Task<KelvoData::CitiesResult> KelvoData::searchCities(QString query, QLis
     request.query = {{u"name"_qs, q}, {u"count"_qs, u"15"_qs}, {u"language"_qs, u"zh"_qs}, {u"format"_qs, u"json"_qs}};
     request.userAgent = m_deps.endpoints.userAgent();
     request.limits = m_deps.geocoding;
-    const HttpResult reply = co_await Http::json(request, token);
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
-    const auto read = [body = reply->body] { return Http::readObject(body, &GeoResponse::read); };
-    const auto response = co_await Http::readBody(reply->body.size(), read);
+    auto fetching = Http::fetch(request, Http::ObjectReader{&GeoResponse::read}, token);
+    const std::expected<GeoResponse, WebError> response = co_await fetching;
     if (!response)
         co_return std::unexpected(response.error());
 

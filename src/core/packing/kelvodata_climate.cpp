@@ -89,12 +89,8 @@ QCoro::Task<KelvoData::ClimateResult> KelvoData::getHistoricalClimate(KelvoCity 
     request.userAgent = m_deps.endpoints.userAgent();
     request.limits = m_deps.archive;
     // Its own token: the fetch is shared and never cancelled by a caller.
-    const HttpResult reply = co_await Http::json(request, CancelToken());
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
-    const auto read = [body = reply->body] { return Http::readObject(body, &WeatherResponse::read); };
-    const auto response = co_await Http::readBody(reply->body.size(), read);
+    auto fetching = Http::fetch(request, Http::ObjectReader{&WeatherResponse::read}, CancelToken());
+    const std::expected<WeatherResponse, WebError> response = co_await fetching;
     if (!response)
         co_return std::unexpected(response.error());
     co_return co_await onWorkerThread(&Climate::aggregate, response->daily);

@@ -3,6 +3,23 @@
 
 #include <QPointer>
 
+namespace {
+
+// What the forecast's answer says: its days, or why the service refused.
+struct ForecastAnswer {
+    QList<ForecastDay> days;
+    std::optional<QString> refusal;
+};
+
+ForecastAnswer readForecast(const HttpResponse &response)
+{
+    if (response.status < 200 || response.status > 299)
+        return {{}, Forecast::errorReason(response.body)};
+    return {Forecast::read(response.body), std::nullopt};
+}
+
+} // namespace
+
 QUrl KelvoData::forecastSourceUrl() const
 {
     return Http::url(m_deps.endpoints.openMeteoSite, u"/"_qs, {});
@@ -29,12 +46,13 @@ QCoro::Task<KelvoData::ForecastResult> KelvoData::forecast(KelvoCity city, Cance
     // The service says why it refused in the body of these.
     request.alsoAccepted = {400, 429};
     const QPointer<KelvoData> self(this);
-    const HttpResult reply = co_await Http::json(request, token);
-    if (!reply)
-        co_return std::unexpected(ForecastError{reply.error().kind, {}});
-    if (reply->status < 200 || reply->status > 299)
-        co_return std::unexpected(ForecastError{WebErrorKind::BadServerResponse, Forecast::errorReason(reply->body)});
-    const QList<ForecastDay> days = Forecast::read(reply->body);
+    auto fetching = Http::fetch(std::move(request), &readForecast, token);
+    const std::expected<ForecastAnswer, WebError> answer = co_await fetching;
+    if (!answer)
+        co_return std::unexpected(ForecastError{answer.error().kind, {}});
+    if (answer->refusal)
+        co_return std::unexpected(ForecastError{WebErrorKind::BadServerResponse, *answer->refusal});
+    const QList<ForecastDay> days = answer->days;
     if (days.isEmpty())
         co_return std::unexpected(ForecastError{WebErrorKind::Decoding, {}});
     if (!self || token.isCancelled())

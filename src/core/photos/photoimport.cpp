@@ -120,8 +120,7 @@ QCoro::Task<PhotoImportResult> readAll(QStringList chosen, QHash<QString, PhotoV
 #include "anime/landmarkgrid.h"
 
 std::optional<PhotoVisit> PhotoImport::visit(const PhotoReading &reading, const std::optional<PhotoVisit> &previous,
-                                             const LandmarkGrid &grid, double radiusMeters,
-                                             const PointID &pointID)
+                                             const LandmarkGrid &grid, double radiusMeters)
 {
     if (!reading.exif)
         return std::nullopt;
@@ -134,8 +133,7 @@ std::optional<PhotoVisit> PhotoImport::visit(const PhotoReading &reading, const 
     }
     if (const auto position = reading.exif->position) {
         if (const auto match = grid.nearest(*position, radiusMeters))
-            if (const auto point = pointID(match->landmark))
-                visit.landmark = LandmarkKey{match->landmark.workId, *point};
+            visit.landmark = LandmarkKey{match->landmark.workId, match->landmark.id};
     }
     return visit;
 }

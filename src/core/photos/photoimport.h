@@ -1,5 +1,4 @@
 #pragma once
-#include "anime/anitabilandmarkpack.h"
 #include "photos/photoexif.h"
 #include "photos/photovisit.h"
 #include "platform/canceltoken.h"
@@ -62,9 +61,7 @@ class LandmarkGrid;
 
 namespace PhotoImport {
 // A photo read anew as a visit with its place and time: a landmark chosen or
-// taken away by hand stays, else the nearest landmark of `grid` within
-// `radiusMeters`, named by `pointID` (absent when that landmark is no longer known).
-using PointID = std::function<std::optional<QString>(const AnitabiLandmarkPack::Landmark &)>;
+// taken away by hand stays, else the nearest landmark of `grid` within `radiusMeters`.
 std::optional<PhotoVisit> visit(const PhotoReading &reading, const std::optional<PhotoVisit> &previous,
-                                const LandmarkGrid &grid, double radiusMeters, const PointID &pointID);
+                                const LandmarkGrid &grid, double radiusMeters);
 }

@@ -1,6 +1,5 @@
 #include "photos/photolibrary.h"
 #include "anime/landmarkgrid.h"
-#include "platform/endpoints.h"
 #include "platform/workerthread.h"
 
 namespace {
@@ -14,21 +13,11 @@ Matched matchAll(QList<PhotoReading> readings, QHash<QString, PhotoVisit> previo
                  PhotoLibrary::Landmarks landmarks)
 {
     const LandmarkGrid &grid = landmarks.grid();
-    // A work's IDs are decoded once per import, not once per photo.
-    QHash<qint64, QStringList> ids;
-    const PhotoImport::PointID pointID = [&](const LandmarkGrid::Landmark &l) -> std::optional<QString> {
-        auto it = ids.find(l.workId);
-        if (it == ids.end())
-            it = ids.insert(l.workId, landmarks.pointIDs(l.workId));
-        if (l.pointIndex < 0 || l.pointIndex >= it->size() || it->at(l.pointIndex).isEmpty())
-            return std::nullopt;
-        return it->at(l.pointIndex);
-    };
     Matched out;
     for (const PhotoReading &reading : std::as_const(readings)) {
         const auto before = previous.constFind(reading.path);
         const auto visit = PhotoImport::visit(
-            reading, before == previous.cend() ? std::nullopt : std::optional(*before), grid, radiusMeters, pointID);
+            reading, before == previous.cend() ? std::nullopt : std::optional(*before), grid, radiusMeters);
         if (visit)
             out.visits.append(*visit);
         else
@@ -61,16 +50,7 @@ QString summary(const QList<PhotoVisit> &visits, const QList<SkippedPhoto> &skip
 
 PhotoLibrary::Landmarks PhotoLibrary::packaged()
 {
-    return {&LandmarkGrid::packaged,
-            [](qint64 workId) {
-                QStringList ids;
-                const auto work = AnitabiLandmarkPack::shared().work(workId, Endpoints::defaults().anitabiImages.host());
-                if (work)
-                    for (const AnitabiPoint &point : work->points)
-                        ids.append(point.id);
-                return ids;
-            },
-            [](qint64 workId) { return AnitabiLandmarkPack::shared().landmarks(workId); }};
+    return {&LandmarkGrid::packaged, [](qint64 workId) { return AnitabiLandmarkPack::shared().landmarks(workId); }};
 }
 
 PhotoLibrary::PhotoLibrary(KeyValueStore &store, Landmarks landmarks, QObject *parent)
@@ -129,7 +109,7 @@ QHash<QString, QList<PhotoVisit>> PhotoLibrary::visitedLandmarks(qint64 workId)
         return *known;
     const WorkLandmarks *work = m_works.object(workId);
     if (!work) {
-        auto *made = new WorkLandmarks(workId, m_landmarks.ofWork(workId), m_landmarks.pointIDs(workId));
+        auto *made = new WorkLandmarks(workId, m_landmarks.ofWork(workId));
         m_works.insert(workId, made);
         work = made;
     }

@@ -16,11 +16,9 @@ class PhotoLibrary : public QObject {
     Q_OBJECT
 public:
     // The landmarks a photo may show: the grid of every landmark with a place,
-    // the point IDs of a work in its own order, and a work's landmarks with a
-    // place (any may be called on a worker thread).
+    // and a work's landmarks with a place (either may be called on a worker thread).
     struct Landmarks {
         std::function<const LandmarkGrid &()> grid;
-        std::function<QStringList(qint64 workId)> pointIDs;
         std::function<QList<LandmarkGrid::Landmark>(qint64 workId)> ofWork;
     };
     // The packaged landmarks of every work.

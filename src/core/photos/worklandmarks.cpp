@@ -10,8 +10,8 @@ QList<LandmarkGrid::Landmark> ofWork(qint64 workID, QList<LandmarkGrid::Landmark
 
 } // namespace
 
-WorkLandmarks::WorkLandmarks(qint64 workID, QList<LandmarkGrid::Landmark> landmarks, QStringList pointIDs)
-    : m_workID(workID), m_grid(ofWork(workID, std::move(landmarks))), m_pointIDs(std::move(pointIDs))
+WorkLandmarks::WorkLandmarks(qint64 workID, QList<LandmarkGrid::Landmark> landmarks)
+    : m_workID(workID), m_grid(ofWork(workID, std::move(landmarks)))
 {
 }
 
@@ -20,10 +20,7 @@ std::optional<QString> WorkLandmarks::nearest(Geo::Coordinate place, double radi
     const auto found = m_grid.nearest(place, radiusMeters);
     if (!found)
         return std::nullopt;
-    const int index = found->landmark.pointIndex;
-    if (index < 0 || index >= m_pointIDs.size() || m_pointIDs[index].isEmpty())
-        return std::nullopt;
-    return m_pointIDs[index];
+    return found->landmark.id;
 }
 
 QHash<QString, QList<PhotoVisit>> WorkLandmarks::visited(const QList<PhotoVisit> &visits, double radiusMeters) const

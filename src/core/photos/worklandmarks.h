@@ -12,9 +12,8 @@
 class WorkLandmarks {
 public:
     WorkLandmarks() = default;
-    // The work's landmarks with a place, named by `pointIDs` (its points in
-    // the work's order); landmarks of other works are left out.
-    WorkLandmarks(qint64 workID, QList<LandmarkGrid::Landmark> landmarks, QStringList pointIDs);
+    // The work's landmarks with a place; landmarks of other works are left out.
+    WorkLandmarks(qint64 workID, QList<LandmarkGrid::Landmark> landmarks);
 
     qint64 workID() const { return m_workID; }
 
@@ -28,5 +27,4 @@ private:
 
     qint64 m_workID = 0;
     LandmarkGrid m_grid;
-    QStringList m_pointIDs;
 };

@@ -62,12 +62,8 @@ QCoro::Task<KelvoData::SpotsResult> KelvoData::wikiPlaces(KelvoCity city, Cancel
     };
     request.userAgent = m_deps.endpoints.userAgent();
     request.limits = m_deps.geosearch;
-    const HttpResult reply = co_await Http::json(request, token);
-    if (!reply)
-        co_return std::unexpected(reply.error());
-    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
-    const auto read = [body = reply->body] { return Http::readObject(body, &WikiGeosearch::read); };
-    const auto found = co_await Http::readBody(reply->body.size(), read);
+    auto fetching = Http::fetch(request, Http::ObjectReader{&WikiGeosearch::read}, token);
+    const auto found = co_await fetching;
     if (!found)
         co_return std::unexpected(found.error());
     QList<KelvoSpot> spots;

@@ -64,11 +64,10 @@ QCoro::Task<MapItemsResult> OverpassMapService::pointsOfInterest(PointsOfInteres
     http.contentType = "application/x-www-form-urlencoded";
     http.userAgent = m_endpoints.userAgent();
     http.limits = m_limits;
-    const HttpResult result = co_await Http::json(http, token);
-    if (!result)
-        co_return std::unexpected(result.error());
-    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
-    const auto read = [body = result->body, lat = request.lat, lon = request.lon] { return parse(body, lat, lon); };
-    MapItemsResult items = co_await Http::readBody(result->body.size(), read);
+    const auto read = [lat = request.lat, lon = request.lon](const HttpResponse &response) {
+        return parse(response.body, lat, lon);
+    };
+    auto fetching = Http::fetch(std::move(http), read, token);
+    MapItemsResult items = co_await fetching;
     co_return items;
 }

@@ -171,18 +171,11 @@ QCoro::Task<> PlacePictures::fetch(QUrl site, QStringList titles, CancelToken to
     };
     request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
     request.limits = m_limits;
-    const HttpResult reply = co_await Http::json(request, token);
+    const auto readReply = [site, titles](const HttpResponse &response) { return read(response.body, site, titles); };
+    auto fetching = Http::fetch(std::move(request), readReply, token);
+    const auto pictures = co_await fetching;
     if (token.isCancelled())
         co_return;
-    std::expected<QHash<QString, std::optional<ArticlePicture>>, WebError> pictures =
-        std::unexpected(reply ? WebError{} : reply.error());
-    if (reply) {
-        // Named: a temporary holding captures is fragile in a co_await with GCC 12.
-        const auto readReply = [body = reply->body, site, titles] { return read(body, site, titles); };
-        pictures = co_await Http::readBody(reply->body.size(), readReply);
-        if (token.isCancelled())
-            co_return;
-    }
     const QDateTime now = m_clock.now();
     for (const QString &title : titles) {
         const QString k = key({site, title});

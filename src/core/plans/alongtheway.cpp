@@ -37,11 +37,11 @@ QString AlongTheWay::text() const
 AlongTheWay AlongTheWay::find(const LandmarkGrid &grid, qint64 workId, const QList<Geo::Coordinate> &stops,
                               const QList<QList<Geo::Coordinate>> &paths, double meters)
 {
-    QSet<QPair<qint64, int>> seen;
+    QSet<QPair<qint64, QString>> seen;
     QList<LandmarkGrid::Landmark> found;
     const auto keep = [&](const LandmarkGrid::Landmark &landmark) {
-        if (landmark.workId != workId && !seen.contains({landmark.workId, landmark.pointIndex})) {
-            seen.insert({landmark.workId, landmark.pointIndex});
+        if (landmark.workId != workId && !seen.contains({landmark.workId, landmark.id})) {
+            seen.insert({landmark.workId, landmark.id});
             found.append(landmark);
         }
     };
@@ -67,7 +67,7 @@ AlongTheWay AlongTheWay::find(const LandmarkGrid &grid, qint64 workId, const QLi
         }
     }
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
-        return std::pair(a.workId, a.pointIndex) < std::pair(b.workId, b.pointIndex);
+        return a.workId != b.workId ? a.workId < b.workId : a.id < b.id;
     });
     AlongTheWay result{found, 0};
     for (qsizetype i = 0; i < found.size(); ++i)

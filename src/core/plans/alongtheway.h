@@ -8,7 +8,7 @@
 // The landmarks of other works that lie near a plan's walk: within `meters` of
 // one of its stops or of a walked path. Safe from any thread.
 struct AlongTheWay {
-    QList<LandmarkGrid::Landmark> landmarks; // each once, by work then landmark
+    QList<LandmarkGrid::Landmark> landmarks; // each once, by work then landmark ID
     qsizetype workCount = 0;
 
     // "沿途还有 4 部作品的 12 个取景地"; empty when there are none.

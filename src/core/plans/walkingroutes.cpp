@@ -63,6 +63,19 @@ QList<Geo::Coordinate> lineString(const QJsonValue &geometry)
     return path;
 }
 
+WalkEstimateResult readRoute(const HttpResponse &response)
+{
+    return WalkingRoutes::read(response.status, response.body);
+}
+
+struct ReadTable {
+    qsizetype size;
+    WalkTableResult operator()(const HttpResponse &response) const
+    {
+        return WalkingRoutes::readTable(response.status, response.body, size);
+    }
+};
+
 } // namespace
 
 WalkingRoutes::WalkingRoutes(Endpoints endpoints, const Clock &clock, std::chrono::milliseconds minInterval,
@@ -140,12 +153,8 @@ QCoro::Task<WalkEstimateResult> WalkingRoutes::request(PilgrimageLeg leg, Cancel
 {
     QList<QPair<QString, QString>> query{{QStringLiteral("overview"), QStringLiteral("full")},
                                          {QStringLiteral("geometries"), QStringLiteral("geojson")}};
-    const auto response = co_await send(path(leg), std::move(query), token);
-    if (!response)
-        co_return std::unexpected(response.error());
-    // Named: a temporary holding captures is fragile in a co_await with GCC 12.
-    const auto readReply = [status = response->status, body = response->body] { return read(status, body); };
-    WalkEstimateResult estimate = co_await Http::readBody(response->body.size(), readReply);
+    auto asking = inTurn(path(leg), std::move(query), &readRoute, token);
+    WalkEstimateResult estimate = co_await asking;
     co_return estimate;
 }
 
@@ -156,14 +165,15 @@ QCoro::Task<WalkTableResult> WalkingRoutes::table(QList<Geo::Coordinate> places,
     if (places.size() > maxTablePlaces)
         co_return std::unexpected(WalkFailure::Unrecognised);
     QList<QPair<QString, QString>> query{{QStringLiteral("annotations"), QStringLiteral("duration,distance")}};
-    const auto response = co_await send(tablePath(places), std::move(query), token);
-    if (!response)
-        co_return std::unexpected(response.error());
-    co_return readTable(response->status, response->body, places.size());
+    const ReadTable read{places.size()};
+    auto asking = inTurn(tablePath(places), std::move(query), read, token);
+    WalkTableResult table = co_await asking;
+    co_return table;
 }
 
-QCoro::Task<std::expected<HttpResponse, WalkFailure>>
-WalkingRoutes::send(QString path, QList<QPair<QString, QString>> query, CancelToken token)
+template<typename Read>
+QCoro::Task<std::invoke_result_t<const Read &, const HttpResponse &>>
+WalkingRoutes::inTurn(QString path, QList<QPair<QString, QString>> query, Read read, CancelToken token)
 {
     if (!co_await awaitTurn(token))
         co_return std::unexpected(WalkFailure::Cancelled);
@@ -174,11 +184,12 @@ WalkingRoutes::send(QString path, QList<QPair<QString, QString>> query, CancelTo
     request.userAgent = m_endpoints.userAgent(Endpoints::Client::Kelvo);
     request.alsoAccepted = failureStatuses();
     request.limits = m_limits;
-    HttpResult response = co_await Http::json(std::move(request), token);
+    auto fetching = Http::fetch(std::move(request), std::move(read), token);
+    auto answer = co_await fetching;
     if (token.isCancelled())
         co_return std::unexpected(WalkFailure::Cancelled);
-    if (!response) {
-        switch (response.error().kind) {
+    if (!answer) {
+        switch (answer.error().kind) {
         case WebErrorKind::Transport:
             co_return std::unexpected(WalkFailure::Offline);
         case WebErrorKind::TooManyRedirects:
@@ -187,7 +198,7 @@ WalkingRoutes::send(QString path, QList<QPair<QString, QString>> query, CancelTo
             co_return std::unexpected(WalkFailure::Unrecognised);
         }
     }
-    co_return std::move(*response);
+    co_return std::move(*answer);
 }
 
 QCoro::Task<bool> WalkingRoutes::awaitTurn(CancelToken token)

@@ -68,9 +68,11 @@ private:
     // Waits until this request is first in line and its start is due; false
     // when cancelled meanwhile.
     QCoro::Task<bool> awaitTurn(CancelToken token);
-    // The JSON request of `path` in its turn, with every status read by the caller.
-    QCoro::Task<std::expected<HttpResponse, WalkFailure>> send(QString path, QList<QPair<QString, QString>> query,
-                                                               CancelToken token);
+    // The JSON request of `path` in its turn, its answer (any status) read by
+    // `read`, which gives a std::expected<T, WalkFailure>.
+    template<typename Read>
+    QCoro::Task<std::invoke_result_t<const Read &, const HttpResponse &>>
+    inTurn(QString path, QList<QPair<QString, QString>> query, Read read, CancelToken token);
     void wakeFirst();
 
     Endpoints m_endpoints;

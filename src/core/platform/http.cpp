@@ -175,7 +175,7 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
     co_return response;
 }
 
-QCoro::Task<HttpResult> json(JsonRequest request, CancelToken token)
+QCoro::Task<HttpResult> detail::sendJson(JsonRequest request, CancelToken token)
 {
     HttpRequest http;
     http.url = url(request.base, request.path, request.query);

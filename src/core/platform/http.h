@@ -73,7 +73,8 @@ struct HttpResponse {
 
 using HttpResult = std::expected<HttpResponse, WebError>;
 
-// A request to a JSON service. It always asks for "application/json".
+// A request to a JSON service, sent by Http::fetch. It always asks for
+// "application/json".
 struct JsonRequest {
     QByteArray method = "GET";
     QUrl base; // scheme, host and port
@@ -82,10 +83,10 @@ struct JsonRequest {
     QByteArray body;
     QByteArray contentType; // of the body
     QByteArray userAgent;   // the service's, from Endpoints::userAgent
-    // Statuses besides 200-299 that the caller reads itself; any other is a
+    // Statuses besides 200-299 that the reader judges itself; any other is a
     // bad server response.
     QList<int> alsoAccepted;
-    RequestLimits limits;
+    RequestLimits limits; // the service's own; maxBytes caps the body
     bool bypassCache = false;
     QNetworkAccessManager *manager = nullptr; // null: the shared one
 };
@@ -119,34 +120,101 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token);
 void holdRequests();
 void releaseRequests();
 
-// The one request routine of the JSON services: the response of an accepted
-// status, body undecoded, so each caller reads it as strictly as its service needs.
-QCoro::Task<HttpResult> json(JsonRequest request, CancelToken token);
-
-// `read()` of a body of `bodySize` bytes, on a worker thread when that is over
-// workerReadBytes: it must touch nothing but what it holds.
-template<typename Read>
-QCoro::Task<std::invoke_result_t<Read>> readBody(qint64 bodySize, Read read)
-{
-    if (bodySize <= workerReadBytes)
-        co_return read();
-    co_return co_await onWorkerThread(std::move(read));
-}
-
-// The body as one JSON object read with `read`; a decoding error when it is
-// not an object or a member `read` needs is missing or mistyped.
+// The parsed body when it is one JSON object; a decoding error otherwise.
 std::expected<QJsonObject, WebError> object(const QByteArray &body);
+
+// A reader for fetch() of a body that is one JSON object read strictly by
+// `read`: a decoding error when it is not an object or a member `read` needs is
+// missing or mistyped.
 template<typename T>
-std::expected<T, WebError> readObject(const QByteArray &body, T (*read)(StrictJson &, const QJsonObject &))
+struct ObjectReader {
+    T (*read)(StrictJson &, const QJsonObject &);
+    std::expected<T, WebError> operator()(const HttpResponse &response) const
+    {
+        const auto o = object(response.body);
+        if (!o)
+            return std::unexpected(o.error());
+        StrictJson json;
+        T value = read(json, *o);
+        if (!json.ok)
+            return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("missing or mistyped member")});
+        return value;
+    }
+};
+template<typename T>
+ObjectReader(T (*)(StrictJson &, const QJsonObject &)) -> ObjectReader<T>;
+
+namespace detail {
+template<typename Value>
+struct Fetched {
+    using type = std::expected<Value, WebError>;
+};
+template<typename Value>
+struct Fetched<std::expected<Value, WebError>> {
+    using type = std::expected<Value, WebError>;
+};
+} // namespace detail
+
+// What fetch() gives for a reader `Read`: the reader's own result (a value, or a
+// std::expected<T, WebError> when it can refuse a body) or the request's error.
+template<typename Read>
+using FetchResult = typename detail::Fetched<std::invoke_result_t<const Read &, const HttpResponse &>>::type;
+
+namespace detail {
+// fetch()'s request half: the response of an accepted status, body unread.
+QCoro::Task<HttpResult> sendJson(JsonRequest request, CancelToken token);
+
+// A reader bound to its response, so the pair can go to a worker thread.
+template<typename Read>
+struct BoundReader {
+    Read read;
+    HttpResponse response;
+    FetchResult<Read> operator()() const { return read(response); }
+};
+} // namespace detail
+
+// The one request routine of the JSON services; every service that asks a JSON
+// web service calls it, and nothing else sends their requests.
+//
+//   request  method, base + path + query, body, the service's User-Agent,
+//            `limits` (stall, ceiling and `maxBytes`, the cap on the body: the
+//            service's own RequestLimits, checked while the body arrives),
+//            `alsoAccepted` (statuses besides 200-299 the reader judges itself),
+//            cache bypass, the client.
+//   read     `R read(const HttpResponse &)`: status, final URL and body to the
+//            service's value. Pure: a body over Http::workerReadBytes is read on
+//            a worker thread, so it may touch nothing but what it holds. Pass a
+//            function pointer or a named function object; R is a value, or
+//            std::expected<T, WebError> to refuse a body (a decoding error).
+//   token    cancelling it aborts the request; a fetch cancelled at any point,
+//            even while its body is read, gives WebErrorKind::Cancelled.
+//
+// Result: std::expected<T, WebError> (T = R for a plain value): a bad URL, a
+// transport failure, too many redirects, a status not accepted or a body over
+// the cap (BadServerResponse), the reader's own error, or Cancelled.
+//
+// GCC 12 destroys temporaries inside a co_await expression too early: name the
+// task, then await it.
+//
+//   auto fetching = Http::fetch(std::move(request), Http::ObjectReader{&GeoResponse::read}, token);
+//   const std::expected<GeoResponse, WebError> response = co_await fetching;
+template<typename Read>
+QCoro::Task<FetchResult<Read>> fetch(JsonRequest request, Read read, CancelToken token)
 {
-    const auto o = object(body);
-    if (!o)
-        return std::unexpected(o.error());
-    StrictJson json;
-    T value = read(json, *o);
-    if (!json.ok)
-        return std::unexpected(WebError{WebErrorKind::Decoding, QStringLiteral("missing or mistyped member")});
-    return value;
+    auto sending = detail::sendJson(std::move(request), token);
+    HttpResult response = co_await sending;
+    if (!response)
+        co_return std::unexpected(response.error());
+    const qint64 size = response->body.size();
+    detail::BoundReader<Read> bound{std::move(read), std::move(*response)};
+    // A small body is read at once: nothing can cancel the token meanwhile.
+    if (size <= workerReadBytes)
+        co_return bound();
+    auto reading = onWorkerThread(std::move(bound));
+    FetchResult<Read> value = co_await reading;
+    if (token.isCancelled())
+        co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
+    co_return value;
 }
 
 // base (scheme, host, port) + path + query items in order, percent-encoded
