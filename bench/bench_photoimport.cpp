@@ -151,13 +151,8 @@ BENCHMARK(landmarkNamesMade)->Unit(benchmark::kMillisecond)->Iterations(3);
 // around Uji, where they stand close): what a page of that work works out at each change.
 void workVisited(benchmark::State &state)
 {
-    const auto &pack = AnitabiLandmarkPack::shared();
-    const auto work = pack.work(115908, u"image.anitabi.cn"_qs);
-    QStringList ids;
-    for (const AnitabiPoint &point : work ? work->points : QList<AnitabiPoint>())
-        ids.append(point.id);
-    const QList<LandmarkGrid::Landmark> landmarks = pack.landmarks(115908);
-    const WorkLandmarks visits(115908, landmarks, ids);
+    const QList<LandmarkGrid::Landmark> landmarks = AnitabiLandmarkPack::shared().landmarks(115908);
+    const WorkLandmarks visits(115908, landmarks);
     QList<PhotoVisit> photos;
     for (int i = 0; i < 2000; ++i) {
         const Geo::Coordinate at = landmarks[i % landmarks.size()].coordinate;
