@@ -70,6 +70,22 @@ PhotoLibrary::Landmarks PhotoLibrary::packaged()
 PhotoLibrary::PhotoLibrary(KeyValueStore &store, Landmarks landmarks, QObject *parent)
     : QObject(parent), m_visits(store), m_landmarks(std::move(landmarks))
 {
+    connect(&m_visits, &PhotoVisits::changed, this, &PhotoLibrary::recountLastImport);
+}
+
+void PhotoLibrary::recountLastImport()
+{
+    if (m_importing || m_lastImport.isEmpty())
+        return;
+    QList<PhotoVisit> visits;
+    for (const QString &path : std::as_const(m_lastImport))
+        if (const auto visit = m_visits.visit(path))
+            visits.append(*visit);
+    const QString line = summary(visits, m_skipped.size(), m_lastImportSaved);
+    if (line == m_resultLine)
+        return;
+    m_resultLine = line;
+    emit progressChanged();
 }
 
 void PhotoLibrary::import(const QStringList &chosen)
@@ -84,6 +100,7 @@ void PhotoLibrary::cancel()
     m_task.cancel();
     m_importing = false;
     m_chosen.clear();
+    m_lastImport.clear();
     m_resultLine = QStringLiteral("已取消导入，未保存任何照片。");
     emit progressChanged();
     emit importFinished();
@@ -182,7 +199,12 @@ QCoro::Task<> PhotoLibrary::run(CancelToken token, QStringList chosen, bool rere
     m_skipped = result.skipped + matched.skipped;
     m_importing = false;
     m_chosen.clear();
-    m_resultLine = summary(visits + result.unchanged, m_skipped.size(), saved);
+    const QList<PhotoVisit> imported = visits + result.unchanged;
+    m_lastImport.clear();
+    for (const PhotoVisit &visit : imported)
+        m_lastImport.append(visit.path);
+    m_lastImportSaved = saved;
+    m_resultLine = summary(imported, m_skipped.size(), saved);
     emit progressChanged();
     emit importFinished();
 }
