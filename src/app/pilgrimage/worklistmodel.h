@@ -2,11 +2,14 @@
 #include "anime/anitabiindexentry.h"
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QQmlEngine>
 
 // The works the browser lists, one row per entry, identified by its ID. A new
 // list changes only the rows that differ, so the list keeps its scroll
 // position and its keyboard focus when a row is picked or results arrive.
+// A row's second line is its region, with "Bangumi #ID" where another listed
+// work has the same title, and "需联网" for a work that can be opened only online.
 class WorkListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -15,7 +18,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setWorks(const QList<AnitabiIndexEntry> &works, std::optional<qint64> selected);
+    void setWorks(const QList<AnitabiIndexEntry> &works, std::optional<qint64> selected,
+                  const QSet<qint64> &needNetwork = {});
     const QList<AnitabiIndexEntry> &works() const { return m_works; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -24,9 +28,12 @@ public:
 
 private:
     bool isSelected(qsizetype row) const { return m_selected && m_works[row].id == *m_selected; }
+    QString regionLine(qsizetype row) const;
     void removeMissing(const QList<AnitabiIndexEntry> &works);
     void insertNew(const QList<AnitabiIndexEntry> &works);
 
     QList<AnitabiIndexEntry> m_works;
     std::optional<qint64> m_selected;
+    QSet<QString> m_repeatedTitles;
+    QSet<qint64> m_needNetwork;
 };
