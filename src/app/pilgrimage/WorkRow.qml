@@ -39,6 +39,9 @@ AbstractButton {
                 text: row.region
                 font.pixelSize: 12
                 color: Theme.secondaryText
+                // Room for the number that tells works of one title apart, and "需联网".
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
                 elide: Text.ElideRight
             }
         }
