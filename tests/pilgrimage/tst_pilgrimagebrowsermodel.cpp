@@ -282,7 +282,7 @@ private slots:
         MapTiles &tiles = AppServices::current().tiles;
         QVERIFY(!awaitTask(tiles.fetch({3, 5, 2}, {})));
         QCOMPARE(tiles.outage(), MapTiles::Outage::Offline);
-        QCOMPARE(regionLines(*model).value(777), u"Zzqx Remote · 需联网"_qs);
+        QCOMPARE(regionLines(*model).value(777), u"需联网 · Zzqx Remote"_qs);
         QVERIFY(model->selectedNeedsNetwork());
         QCOMPARE(selection.count(), 1);
         model->loadSelectedOnline();

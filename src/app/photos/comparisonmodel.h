@@ -66,8 +66,9 @@ public:
     Q_INVOKABLE QUrl folderOf(const QUrl &file) const;
     // What saving to `target` would replace, as a question; empty when nothing.
     Q_INVOKABLE QString replaceQuestion(const QUrl &target, bool png = false) const;
-    // One landmark: the file chosen; every landmark: a folder, each file named
-    // after its landmark. A ".png" suffix, or `png`, writes PNG, else JPEG.
+    // One landmark: the file chosen, PNG when its name ends in ".png", else
+    // JPEG; every landmark: a folder, each file named after its landmark, PNG
+    // when `png`. What happened is said in the status line.
     Q_INVOKABLE void save(const QUrl &target, bool png = false);
 
 signals:

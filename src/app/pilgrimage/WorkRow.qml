@@ -39,7 +39,7 @@ AbstractButton {
                 text: row.region
                 font.pixelSize: 12
                 color: Theme.secondaryText
-                // Room for the number that tells works of one title apart, and "需联网".
+                // Room for "需联网" and the number that tells works of one title apart.
                 maximumLineCount: 2
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight

@@ -73,13 +73,14 @@ void WorkListModel::setWorks(const QList<AnitabiIndexEntry> &works, std::optiona
 QString WorkListModel::regionLine(qsizetype row) const
 {
     const AnitabiIndexEntry &e = m_works[row];
+    // "需联网" first, where a wrapped line does not split it.
     QStringList parts;
+    if (m_needNetwork.contains(e.id))
+        parts.append(u"需联网"_qs);
     if (!e.region.isEmpty())
         parts.append(e.region);
     if (m_repeatedTitles.contains(e.title))
         parts.append(u"Bangumi #"_qs + QString::number(e.id));
-    if (m_needNetwork.contains(e.id))
-        parts.append(u"需联网"_qs);
     return parts.join(u" · "_qs);
 }
 

@@ -8,8 +8,9 @@
 // The works the browser lists, one row per entry, identified by its ID. A new
 // list changes only the rows that differ, so the list keeps its scroll
 // position and its keyboard focus when a row is picked or results arrive.
-// A row's second line is its region, with "Bangumi #ID" where another listed
-// work has the same title, and "需联网" for a work that can be opened only online.
+// A row's second line is its region, after "需联网" for a work that can be
+// opened only online, and before "Bangumi #ID" where another listed work has
+// the same title.
 class WorkListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
