@@ -1,6 +1,9 @@
+#include "awaittask.h"
 #include "bangumibodies.h"
 #include "loopbackservices.h"
 #include "testcity.h"
+#include "tilebodies.h"
+#include "map/maptiles.h"
 #include "pilgrimage/pilgrimagebrowsermodel.h"
 #include "pilgrimage/worklistmodel.h"
 #include "services/appservices.h"
@@ -9,6 +12,7 @@
 #include <QTest>
 
 namespace {
+using RegionLines = QHash<qint64, QString>;
 const QString searchPath = u"/v0/search/subjects"_qs;
 using Status = PilgrimageBrowserModel::Status;
 
@@ -18,6 +22,17 @@ QStringList titles(const PilgrimageBrowserModel &model)
     for (const AnitabiIndexEntry &e : model.works()->works())
         out.append(e.title);
     return out;
+}
+
+// The second line of each listed work, by ID.
+QHash<qint64, QString> regionLines(const PilgrimageBrowserModel &model)
+{
+    const WorkListModel &works = *model.works();
+    QHash<qint64, QString> lines;
+    for (int row = 0; row < works.rowCount(); ++row)
+        lines.insert(qint64(works.data(works.index(row), WorkListModel::WorkIdRole).toDouble()),
+                     works.data(works.index(row), WorkListModel::RegionRole).toString());
+    return lines;
 }
 } // namespace
 
@@ -204,6 +219,83 @@ private slots:
         QTest::qWait(450);
         QCOMPARE(m_services->web.count(searchPath), 0);
         QCOMPARE(model->titleSearch().kind, PilgrimageBrowserModel::TitleSearch::Idle);
+    }
+
+    // Works of one title are told apart by their numbers, only while both are listed.
+    void sameTitlesShowTheirNumbers_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<RegionLines>("lines"); // of some listed works
+        QTest::newRow("two seasons under one title")
+            << u"摇曳露营"_qs
+            << RegionLines{{207195, u"富士河口湖町 · 南部 · Bangumi #207195"_qs},
+                                      {148732, u"御代田 · 下仁田 · Bangumi #148732"_qs},
+                                      {262897, u"湖西 · 忍野村"_qs}};
+        QTest::newRow("same title, same region")
+            << u"声之形"_qs
+            << RegionLines{{117777, u"大垣市 · Bangumi #117777"_qs}, {80979, u"大垣市 · Bangumi #80979"_qs}};
+        QTest::newRow("one of the two found") << u"A Silent Voice"_qs << RegionLines{{117777, u"大垣市"_qs}};
+    }
+    void sameTitlesShowTheirNumbers()
+    {
+        QFETCH(QString, query);
+        QFETCH(RegionLines, lines);
+        auto model = browser();
+        model->setQuery(query);
+        const QHash<qint64, QString> shown = regionLines(*model);
+        for (auto line = lines.cbegin(); line != lines.cend(); ++line)
+            QCOMPARE(shown.value(line.key()), line.value());
+    }
+    // A row whose twin leaves the list loses its number, in place.
+    void numberGoesWithTheTwin()
+    {
+        auto model = browser();
+        model->setQuery(u"秒速"_qs);
+        QCOMPARE(regionLines(*model).value(927), u"东京都 · 栃木县 · 鹿儿岛县种子岛 · Bangumi #927"_qs);
+        QSignalSpy resets(model->works(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(model->works(), &QAbstractItemModel::dataChanged);
+        model->setQuery(u"秒速5"_qs);
+        model->setQuery(u"新海诚"_qs);
+        QVERIFY(!regionLines(*model).contains(508146));
+        QCOMPARE(regionLines(*model).value(927), u"东京都 · 栃木县 · 鹿儿岛县种子岛"_qs);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.first().at(2).value<QList<int>>(), QList<int>{WorkListModel::RegionRole});
+    }
+
+    // Without a network, works without packaged landmarks say they need it,
+    // and picking one shows that instead of a page that would fail; the user
+    // may still ask for it.
+    void offlineMarksWorksWithoutPackagedLandmarks()
+    {
+        const FakeWeb::Reply cut = FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40);
+        m_services->web.onPrefix(u"/tiles/"_qs, [cut](const FakeWeb::Request &) { return cut; });
+        auto model = browser();
+        model->setQuery(u"zzqx"_qs); // Bangumi's only answer is not packaged
+        QTRY_COMPARE(titles(*model), QStringList{u"远端作品"_qs});
+        QCOMPARE(regionLines(*model).value(777), u"Zzqx Remote"_qs);
+        model->submitSearch();
+        QVERIFY(model->hasSelection());
+        QVERIFY(!model->selectedNeedsNetwork());
+
+        QSignalSpy selection(model.get(), &PilgrimageBrowserModel::selectionChanged);
+        MapTiles &tiles = AppServices::current().tiles;
+        QVERIFY(!awaitTask(tiles.fetch({3, 5, 2}, {})));
+        QCOMPARE(tiles.outage(), MapTiles::Outage::Offline);
+        QCOMPARE(regionLines(*model).value(777), u"需联网 · Zzqx Remote"_qs);
+        QVERIFY(model->selectedNeedsNetwork());
+        QCOMPARE(selection.count(), 1);
+        model->loadSelectedOnline();
+        QVERIFY(!model->selectedNeedsNetwork());
+        QVERIFY(model->hasSelection());
+
+        // A packaged work opens as ever.
+        model->setQuery(u"上低音号"_qs);
+        model->submitSearch();
+        QCOMPARE(model->selectedTitle(), titles(*model).first());
+        QVERIFY(!model->selectedNeedsNetwork());
+        const QHash<qint64, QString> lines = regionLines(*model);
+        QVERIFY(std::none_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains(u"需联网"); }));
     }
 
     void otherCityResetsTheBrowser()

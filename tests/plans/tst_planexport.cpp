@@ -34,6 +34,10 @@ struct ReadBack {
     QString title;
     QString link;
     QList<Point> waypoints;
+    int routes = 0;
+    QString routeName;
+    QList<Point> routePoints;
+    QStringList topLevel; // the children of <gpx> in file order
     int tracks = 0;
     QList<QList<Point>> segments;
 };
@@ -57,6 +61,8 @@ ReadBack readBack(const QByteArray &bytes)
         const auto attribute = [&](const char *a) {
             return xml.attributes().value(QLatin1StringView(a)).toString();
         };
+        if (open.size() == 2)
+            file.topLevel.append(name);
         if (open.size() == 1) {
             file.root = name;
             file.version = attribute("version");
@@ -65,6 +71,16 @@ ReadBack readBack(const QByteArray &bytes)
             file.waypoints.append({attribute("lat"), attribute("lon"), {}});
         } else if (name == u"name" && parent == u"wpt") {
             file.waypoints.last().name = xml.readElementText();
+            open.removeLast();
+        } else if (name == u"rte") {
+            ++file.routes;
+        } else if (name == u"rtept") {
+            file.routePoints.append({attribute("lat"), attribute("lon"), {}});
+        } else if (name == u"name" && parent == u"rtept") {
+            file.routePoints.last().name = xml.readElementText();
+            open.removeLast();
+        } else if (name == u"name" && parent == u"rte") {
+            file.routeName = xml.readElementText();
             open.removeLast();
         } else if (name == u"name" && parent == u"metadata") {
             file.title = xml.readElementText();
@@ -126,7 +142,8 @@ private slots:
     // --- GPX ---
 
     // The file as any GPX reader sees it: well-formed, in the GPX namespace,
-    // one waypoint per stop in plan order, a track segment per leg whose path
+    // one waypoint per stop in plan order, a route through the stops in that
+    // order from two stops on, a track segment per leg whose path
     // is known, names exactly as given but for what XML cannot carry.
     void gpxReadsBack_data()
     {
@@ -170,6 +187,9 @@ private slots:
         QTest::newRow("near the equator and the prime meridian, the corners")
             << nearZero << QStringList{u"A"_qs, u"B"_qs} << u"零"_qs;
 
+        QTest::newRow("one stop: no route")
+            << PlanOutline{u"一"_qs, {stop(u"a"_qs, u"A"_qs, 35, 139.5)}, {}, QUrl()} << QStringList{u"A"_qs}
+            << u"一"_qs;
         QTest::newRow("no stops") << PlanOutline{u"空"_qs, {}, {}, QUrl()} << QStringList{} << u"空"_qs;
     }
     void gpxReadsBack()
@@ -196,11 +216,33 @@ private slots:
             QCOMPARE(w.name, names[i]);
         }
 
+        // The route: the stops again, in the order they are walked.
+        const bool routed = plan.stops.size() >= 2;
+        QCOMPARE(file.routes, routed ? 1 : 0);
+        QCOMPARE(file.routePoints.size(), routed ? plan.stops.size() : 0);
+        for (qsizetype i = 0; i < file.routePoints.size(); ++i) {
+            const Point &p = file.routePoints[i];
+            QVERIFY2(isDecimal(p.lat, 90, plan.stops[i].latitude), qPrintable(p.lat));
+            QVERIFY2(isLongitude(p.lon, plan.stops[i].longitude), qPrintable(p.lon));
+            QCOMPARE(p.name, names[i]);
+        }
+        if (routed)
+            QCOMPARE(file.routeName, title);
+
         QList<QList<Geo::Coordinate>> paths;
         for (const auto &estimate : plan.legEstimates)
             if (estimate && !estimate->path.isEmpty())
                 paths.append(estimate->path);
         QCOMPARE(file.tracks, paths.isEmpty() ? 0 : 1);
+        // The schema's order, which readers that do not validate rely on too.
+        QStringList order{u"metadata"_qs};
+        for (qsizetype i = 0; i < plan.stops.size(); ++i)
+            order.append(u"wpt"_qs);
+        if (routed)
+            order.append(u"rte"_qs);
+        if (!paths.isEmpty())
+            order.append(u"trk"_qs);
+        QCOMPARE(file.topLevel, order);
         QCOMPARE(file.segments.size(), paths.size());
         for (qsizetype s = 0; s < paths.size(); ++s) {
             QCOMPARE(file.segments[s].size(), paths[s].size());

@@ -46,6 +46,26 @@ private slots:
         usePortalDialogsWhereOffered();
         QTEST(qgetenv("QT_QPA_PLATFORMTHEME"), "theme");
     }
+
+    // What a dialog gives back is saved to only when it names a local file;
+    // Qt's own dialog gives a typed name as a bare path.
+    void chosenLocalPath_data()
+    {
+        QTest::addColumn<QUrl>("chosen");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("file URL") << QUrl(u"file:///home/a/Pictures/对比.jpg"_qs) << u"/home/a/Pictures/对比.jpg"_qs;
+        QTest::newRow("bare path of a typed name") << QUrl(u"/home/a/Pictures/对比.jpg"_qs) << u"/home/a/Pictures/对比.jpg"_qs;
+        QTest::newRow("bare path with dots") << QUrl(u"/home/a/./b/../c.jpg"_qs) << u"/home/a/c.jpg"_qs;
+        QTest::newRow("relative name") << QUrl(u"c.jpg"_qs) << QString();
+        QTest::newRow("web") << QUrl(u"https://example.org/c.jpg"_qs) << QString();
+        QTest::newRow("resource") << QUrl(u"qrc:/c.jpg"_qs) << QString();
+        QTest::newRow("empty") << QUrl() << QString();
+    }
+    void chosenLocalPath()
+    {
+        QFETCH(QUrl, chosen);
+        QTEST(::chosenLocalPath(chosen), "path");
+    }
 };
 
 QTEST_APPLESS_MAIN(PortalDialogsTest)

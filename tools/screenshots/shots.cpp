@@ -255,15 +255,15 @@ void planOfflineInUji(QQuickWindow *window, QObject *m, FakeWeb &web, bool every
     settle(1500);
 }
 
-// The still of a landmark of Sound! Euphonium, seen before, and a photo of the
-// walk (`photo`, written once) matched to it by hand.
-void matchPhoto(const QString &cacheFolder, const QString &photo, const QString &pointId)
+// The still of a landmark of Sound! Euphonium, seen before (unless not
+// `stillSeen`), and a photo of the walk (`photo`, written once) matched to it by hand.
+void matchPhoto(const QString &cacheFolder, const QString &photo, const QString &pointId, bool stillSeen = true)
 {
     const auto work = AnitabiLandmarkPack::shared().work(115908, AppServices::current().endpoints.anitabiImages.host());
     if (!work)
         return;
     for (const AnitabiPoint &point : work->points) {
-        if (point.id == pointId && point.imageURL) {
+        if (stillSeen && point.id == pointId && point.imageURL) {
             seedPicture(cacheFolder + QStringLiteral("/pictures"), *point.imageURL, 3);
             seedPicture(cacheFolder + QStringLiteral("/tiles"), ComparisonImage::largerStill(*point.imageURL), 3);
         }
@@ -384,6 +384,7 @@ int main(int argc, char *argv[])
     const QString cacheFolder = folder.filePath(QStringLiteral("cache"));
     const QString walkPhoto = folder.filePath(QStringLiteral("uji-walk.jpg"));
     const QString trip = folder.filePath(QStringLiteral("宇治之旅"));
+    const QString secondPhoto = folder.filePath(QStringLiteral("uji-walk-2.jpg"));
     // Map tiles and walking routes from the fake too. Anitabi there knows no
     // work, so every work shows its real packaged landmarks.
     // Tiles fail as without a network while `offline` holds.
@@ -681,6 +682,79 @@ int main(int argc, char *argv[])
         if (!save(window, out, appearance + offlineMap.file))
             return 1;
     }
+    // The network goes: the map zoomed out asks for tiles it has not seen.
+    const auto goOffline = [](QQuickWindow *window, bool &offline) {
+        offline = true;
+        if (QQuickItem *map = findNamedItem(window->contentItem(), QStringLiteral("landmarkMap")))
+            QMetaObject::invokeMethod(map, "zoomBy", Q_ARG(QVariant, -2));
+        settle(1500);
+    };
+    // The comparison sheets without a network: one landmark whose still was
+    // never seen, then every visited landmark, counted before a folder is chosen.
+    const auto comparisonOffline = [window, &offline, &cacheFolder, &walkPhoto, &secondPhoto, goOffline](bool every) {
+        return [=, &offline](QObject *m) {
+            m->setProperty("selection", 1);
+            pressFirst(window, "clearWorkSearch"); // the title of the scene before
+            QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+            settle(300);
+            pressFirst(window, "workRow-115908");
+            settle(1200);
+            QQuickItem *page = findNamedItem(window->contentItem(), QStringLiteral("workView"));
+            auto *work = page ? page->property("model").value<QObject *>() : nullptr;
+            if (work) // the landmark's sheet of the scene before
+                QMetaObject::invokeMethod(work, "closePoint");
+            goOffline(window, offline);
+            // The work's last landmark with a still: no scene has seen its still.
+            QString unseen;
+            if (const auto pack = AnitabiLandmarkPack::shared().work(
+                    115908, AppServices::current().endpoints.anitabiImages.host()))
+                for (const AnitabiPoint &point : pack->points)
+                    if (point.imageURL)
+                        unseen = point.id;
+            matchPhoto(cacheFolder, walkPhoto, firstListedPoint(window));
+            matchPhoto(cacheFolder, secondPhoto, unseen, false);
+            settle(300);
+            if (every) {
+                pressFirst(window, "compareAllVisited");
+                return;
+            }
+            if (work)
+                QMetaObject::invokeMethod(work, "openPoint", Q_ARG(QString, unseen));
+            settle(800);
+            pressFirst(window, "compareLandmark");
+        };
+    };
+    const QList<Scene> offlineScenes{
+        {QStringLiteral("comparison-offline"), comparisonOffline(false)},
+        {QStringLiteral("comparison-offline-small"), comparisonOffline(false), smallest},
+        {QStringLiteral("comparison-all-offline-small"), comparisonOffline(true), smallest},
+        // Works found by title without a network: those of one title told apart by
+        // number, those without packaged landmarks saying they need the network.
+        {QStringLiteral("pilgrimage-title-offline"),
+         [window, &offline, goOffline](QObject *m) {
+             m->setProperty("selection", 1);
+             settle(1200);
+             goOffline(window, offline);
+             if (QQuickItem *field = findNamedItem(window->contentItem(), QStringLiteral("pilgrimage-work-search"))) {
+                 field->setProperty("text", u"阿童木"_qs);
+                 QMetaObject::invokeMethod(field, "textEdited");
+             }
+             settle(1000);
+             pressFirst(window, "submitWorkSearch");
+         }},
+    };
+    for (const QString &appearance : {QString(), QStringLiteral("dark-")}) {
+        QGuiApplication::setPalette(appearance.isEmpty() ? light : darkPalette());
+        for (const Scene &scene : offlineScenes) {
+            reset(window, model);
+            window->resize(scene.size);
+            scene.prepare(model);
+            settle(1500);
+            if (!save(window, out, appearance + scene.file))
+                return 1;
+        }
+    }
+    offline = false;
     window->resize(1160, 790);
     QGuiApplication::setPalette(light);
 
@@ -688,6 +762,7 @@ int main(int argc, char *argv[])
     {
         reset(window, model);
         model->setProperty("selection", 1);
+        pressFirst(window, "clearWorkSearch");
         QMetaObject::invokeMethod(model, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
         settle(300);
         pressFirst(window, "workRow-115908");
@@ -699,6 +774,9 @@ int main(int argc, char *argv[])
         comparison.setPointId(pointId);
         const QString file = out.filePath(QStringLiteral("comparison.png"));
         QFile::remove(file);
+        comparison.load();
+        for (int wait = 0; wait < 100 && comparison.busy(); ++wait)
+            settle(100);
         comparison.save(QUrl::fromLocalFile(file), true);
         for (int wait = 0; wait < 100 && !QFile::exists(file); ++wait)
             settle(100);

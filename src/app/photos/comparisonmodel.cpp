@@ -6,10 +6,13 @@
 #include "photos/photolibrary.h"
 #include "platform/workerthread.h"
 #include "services/appservices.h"
+#include "shell/portaldialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace {
 
@@ -64,6 +67,15 @@ QString fileStem(QString name)
     return name.trimmed().isEmpty() ? QStringLiteral("对比图") : name.trimmed().left(80);
 }
 
+// Why a still did not come, as the user reads it.
+QString stillReason(const WebError &error)
+{
+    return error.kind == WebErrorKind::Transport ? QStringLiteral("剧照需联网载入一次")
+                                                 : QStringLiteral("剧照无法载入");
+}
+
+const QString unreadablePhoto = QStringLiteral("照片无法读取");
+
 } // namespace
 
 ComparisonModel::ComparisonModel(QObject *parent)
@@ -86,6 +98,7 @@ void ComparisonModel::setWorkId(double id)
     m_workId = qint64(id);
     m_work = AnitabiLandmarkPack::shared().work(m_workId, m_imageHost);
     updateItems();
+    reset();
 }
 
 void ComparisonModel::setPointId(const QString &id)
@@ -94,6 +107,7 @@ void ComparisonModel::setPointId(const QString &id)
         return;
     m_pointId = id;
     updateItems();
+    reset();
 }
 
 void ComparisonModel::setStacked(bool on)
@@ -131,24 +145,93 @@ void ComparisonModel::updateItems()
     emit inputChanged();
 }
 
-QString ComparisonModel::suggestedName() const
+void ComparisonModel::reset()
 {
-    if (m_pointId.isEmpty() || m_items.isEmpty())
-        return {};
-    return fileStem(m_items.first().point.name) + QStringLiteral(" 对比.jpg");
+    // What was loaded or counted was for other landmarks: load() starts again.
+    m_task.cancel();
+    m_still = {};
+    m_photo = {};
+    m_photoExif.reset();
+    m_preview = {};
+    m_ready = 0;
+    setState(false, QString(), QString());
 }
 
-void ComparisonModel::setState(bool busy, const QString &status)
+bool ComparisonModel::canSave() const
+{
+    if (m_busy)
+        return false;
+    return m_pointId.isEmpty() ? m_ready > 0 : !m_preview.isNull();
+}
+
+QUrl ComparisonModel::saveFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QUrl::fromLocalFile(!pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath());
+}
+
+QUrl ComparisonModel::suggestedFile(const QUrl &folder, bool png) const
+{
+    if (m_items.isEmpty() || chosenLocalPath(folder).isEmpty())
+        return {};
+    const QString stem = (m_work && !m_work->title.trimmed().isEmpty() ? fileStem(m_work->title) + u'-' : QString())
+        + fileStem(m_items.first().point.name) + u"-对比"_qs;
+    const QString suffix = png ? u".png"_qs : u".jpg"_qs;
+    // A name of its own, so that nothing is replaced unless the user picks a file.
+    const QDir dir(chosenLocalPath(folder));
+    QString name = stem + suffix;
+    for (int n = 2; QFileInfo::exists(dir.filePath(name)) && n < 1000; ++n)
+        name = stem + u' ' + QString::number(n) + suffix;
+    return QUrl::fromLocalFile(dir.filePath(name));
+}
+
+QUrl ComparisonModel::folderOf(const QUrl &file) const
+{
+    const QString path = chosenLocalPath(file);
+    return path.isEmpty() ? saveFolder() : QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+}
+
+QString ComparisonModel::fileInFolder(const QString &folder, qsizetype index, bool png) const
+{
+    return QDir(folder).filePath(QStringLiteral("%1 %2 对比.%3")
+                                     .arg(index + 1, 2, 10, QChar(u'0'))
+                                     .arg(fileStem(m_items[index].point.name), png ? u"png"_qs : u"jpg"_qs));
+}
+
+QString ComparisonModel::replaceQuestion(const QUrl &target, bool png) const
+{
+    const QString path = chosenLocalPath(target);
+    if (path.isEmpty())
+        return {};
+    if (!m_pointId.isEmpty()) {
+        return QFileInfo(path).isFile()
+            ? QStringLiteral("「%1」已存在。要替换它吗？").arg(QFileInfo(path).fileName())
+            : QString();
+    }
+    qsizetype existing = 0;
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        existing += QFileInfo::exists(fileInFolder(path, i, png)) ? 1 : 0;
+    return existing == 0 ? QString()
+                         : QStringLiteral("这个文件夹里已有 %1 张同名的对比图。要替换它们吗？").arg(existing);
+}
+
+void ComparisonModel::setState(bool busy, const QString &status, const QString &problem)
 {
     m_busy = busy;
     m_status = status;
+    m_problem = problem;
     emit stateChanged();
 }
 
 void ComparisonModel::load()
 {
-    if (m_pointId.isEmpty() || m_items.isEmpty())
+    if (m_items.isEmpty())
         return;
+    if (m_pointId.isEmpty()) {
+        m_task.restart(QString::number(++m_runs),
+                       [this, items = m_items](CancelToken token) { return check(std::move(token), items); });
+        return;
+    }
     const Item item = m_items.first();
     m_task.restart(QString::number(++m_runs),
                    [this, item](CancelToken token) { return loadPreview(std::move(token), item); });
@@ -156,7 +239,7 @@ void ComparisonModel::load()
 
 QCoro::Task<> ComparisonModel::loadPreview(CancelToken token, Item item)
 {
-    setState(true, QStringLiteral("正在载入剧照和照片…"));
+    setState(true, QStringLiteral("正在载入剧照和照片…"), QString());
     auto loading = stillAndPhoto(m_pictures, item, token);
     const StillAndPhoto loaded = co_await loading;
     if (token.isCancelled())
@@ -166,9 +249,56 @@ QCoro::Task<> ComparisonModel::loadPreview(CancelToken token, Item item)
     m_photo = photo.image;
     m_photoExif = photo.exif;
     recompose();
-    setState(false, !still ? QStringLiteral("无法载入剧照：请联网后再试。")
-                  : photo.image.isNull() ? QStringLiteral("无法读取照片。")
-                                         : QString());
+    QStringList reasons;
+    if (!still)
+        reasons.append(stillReason(still.error()));
+    if (photo.image.isNull())
+        reasons.append(unreadablePhoto);
+    setState(false, QString(),
+             reasons.isEmpty() ? QString() : QStringLiteral("无法生成对比图：%1。").arg(reasons.join(u"；"_qs)));
+}
+
+// Stills seen before are there; of the others, the first asked for tells
+// whether the network is: if it comes, the rest will come too.
+QCoro::Task<> ComparisonModel::check(CancelToken token, QList<Item> items)
+{
+    setState(true, QStringLiteral("正在查看哪些剧照已载入…"), QString());
+    int ready = 0;
+    QMap<QString, int> missing; // by reason
+    enum class Network { Unknown, There, Out } network = Network::Unknown;
+    for (const Item &item : std::as_const(items)) {
+        const QUrl still = ComparisonImage::largerStill(*item.point.imageURL);
+        if (!QFileInfo(item.photoPath).isReadable()) {
+            ++missing[unreadablePhoto];
+        } else if (m_pictures.hasPicture(still) || network == Network::There) {
+            ++ready;
+        } else if (network == Network::Out) {
+            ++missing[QStringLiteral("剧照需联网载入一次")];
+        } else {
+            auto fetching = m_pictures.fetchPicture(still, token);
+            const auto fetched = co_await fetching;
+            if (token.isCancelled())
+                co_return;
+            if (fetched) {
+                network = Network::There;
+                ++ready;
+            } else {
+                if (fetched.error().kind == WebErrorKind::Transport)
+                    network = Network::Out;
+                ++missing[stillReason(fetched.error())];
+            }
+        }
+    }
+    m_ready = ready;
+    QStringList reasons;
+    for (auto reason = missing.cbegin(); reason != missing.cend(); ++reason)
+        reasons.append(reason.key());
+    setState(false, QString(),
+             reasons.isEmpty() ? QString()
+                               : QStringLiteral("%1 个中有 %2 个可生成：%3")
+                                     .arg(items.size())
+                                     .arg(ready)
+                                     .arg(reasons.join(u"；"_qs)));
 }
 
 void ComparisonModel::recompose()
@@ -185,52 +315,71 @@ void ComparisonModel::recompose()
 
 void ComparisonModel::save(const QUrl &target, bool png)
 {
-    if (!target.isLocalFile() || m_items.isEmpty())
+    if (m_items.isEmpty())
         return;
-    const bool folder = m_pointId.isEmpty();
-    m_task.restart(QString::number(++m_runs), [this, items = m_items, path = target.toLocalFile(), folder,
-                                               png](CancelToken token) {
-        return write(std::move(token), items, path, folder, png);
+    const QString path = chosenLocalPath(target);
+    if (path.isEmpty()) {
+        setState(false, QStringLiteral("未保存：只能保存到这台电脑上的文件夹。"), m_problem);
+        return;
+    }
+    if (!m_pointId.isEmpty()) {
+        writeOne(path);
+        return;
+    }
+    m_task.restart(QString::number(++m_runs), [this, items = m_items, folder = path, png](CancelToken token) {
+        return write(std::move(token), items, folder, png);
     });
 }
 
-QCoro::Task<> ComparisonModel::write(CancelToken token, QList<Item> items, QString target, bool folder, bool png)
+// The preview is the image at full size: it is what is written.
+void ComparisonModel::writeOne(const QString &file)
+{
+    if (m_preview.isNull()) {
+        setState(false, QStringLiteral("未保存：%1").arg(m_problem.isEmpty() ? u"剧照和照片尚未载入。"_qs : m_problem),
+                 m_problem);
+        return;
+    }
+    const bool png = file.endsWith(u".png"_qs, Qt::CaseInsensitive);
+    const auto position = m_keepPosition && m_photoExif ? m_photoExif->position : std::nullopt;
+    const auto done = ComparisonImage::write(m_preview, file, png ? ComparisonImage::Format::Png
+                                                                  : ComparisonImage::Format::Jpeg, position);
+    setState(false, done ? QStringLiteral("已保存到 %1。").arg(QFileInfo(file).fileName())
+                         : QStringLiteral("未保存 %1：%2。").arg(QFileInfo(file).fileName(), done.error()),
+             m_problem);
+}
+
+QCoro::Task<> ComparisonModel::write(CancelToken token, QList<Item> items, QString folder, bool png)
 {
     int written = 0;
-    QStringList failures;
+    QMap<QString, QStringList> failures; // landmark names by reason
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
-        setState(true, QStringLiteral("正在生成对比图 %1 / %2…").arg(i + 1).arg(items.size()));
+        setState(true, QStringLiteral("正在生成对比图 %1 / %2…").arg(i + 1).arg(items.size()), m_problem);
         auto loading = stillAndPhoto(m_pictures, item, token);
         const StillAndPhoto loaded = co_await loading;
         if (token.isCancelled() || !m_work)
             co_return;
         const auto &[still, photo] = loaded;
         if (!still || photo.image.isNull()) {
-            failures.append(item.point.name);
+            failures[photo.image.isNull() ? unreadablePhoto : stillReason(still.error())].append(item.point.name);
             continue;
         }
-        // One landmark: the options shown with its preview; a set: centred.
-        const double shift = folder ? 0 : m_shift;
+        // A set is cropped centred: no preview showed another crop.
         const QImage image = ComparisonImage::compose(*still, photo.image, captionOf(*m_work, item.point, photo.exif),
                                                       m_stacked ? ComparisonLayout::Stacked
                                                                 : ComparisonLayout::SideBySide,
-                                                      shift);
-        const bool asPng = png || (!folder && target.endsWith(u".png"_qs, Qt::CaseInsensitive));
-        const QString path = folder ? QDir(target).filePath(QStringLiteral("%1 %2 对比.%3")
-                                                                .arg(i + 1, 2, 10, QChar(u'0'))
-                                                                .arg(fileStem(item.point.name), asPng ? u"png"_qs : u"jpg"_qs))
-                                    : target;
+                                                      0);
         const auto position = m_keepPosition && photo.exif ? photo.exif->position : std::nullopt;
-        const auto done = ComparisonImage::write(image, path, asPng ? ComparisonImage::Format::Png
-                                                                    : ComparisonImage::Format::Jpeg, position);
+        const auto done = ComparisonImage::write(image, fileInFolder(folder, i, png),
+                                                 png ? ComparisonImage::Format::Png : ComparisonImage::Format::Jpeg,
+                                                 position);
         if (done)
             ++written;
         else
-            failures.append(item.point.name);
+            failures[done.error()].append(item.point.name);
     }
     QString status = QStringLiteral("已保存 %1 张对比图。").arg(written);
-    if (!failures.isEmpty())
-        status += QStringLiteral("未能生成：%1（剧照需联网载入一次）。").arg(failures.join(u"、"_qs));
-    setState(false, status);
+    for (auto failure = failures.cbegin(); failure != failures.cend(); ++failure)
+        status += QStringLiteral("未能生成：%1（%2）。").arg(failure.value().join(u"、"_qs), failure.key());
+    setState(false, status, m_problem);
 }

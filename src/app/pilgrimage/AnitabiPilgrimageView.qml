@@ -194,7 +194,7 @@ SplitView {
 
         Repeater {
             // A fresh page, with fresh state, for every picked work.
-            model: page.model.hasSelection ? [page.model.selectedID] : []
+            model: page.model.hasSelection && !page.model.selectedNeedsNetwork ? [page.model.selectedID] : []
             delegate: AnitabiWorkView {
                 required property var modelData
                 objectName: "workView"
@@ -207,6 +207,42 @@ SplitView {
                 hasNearbyCity: page.model.hasNearbyCity
                 isKnownAnime: page.model.isKnownAnime
                 onOpenWorkRequested: id => page.model.openWork(id)
+            }
+        }
+
+        // A work without packaged landmarks while the network is out: said at
+        // once, not as a page that fails after asking.
+        ColumnLayout {
+            objectName: "workNeedsNetwork"
+            visible: page.model.hasSelection && page.model.selectedNeedsNetwork
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 60, 420)
+            spacing: 10
+            Symbol {
+                Layout.alignment: Qt.AlignHCenter
+                name: "globe"
+                color: Theme.accent
+                size: 35
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: "需联网"
+                font.pixelSize: Theme.fontSize.title3
+                font.weight: Font.DemiBold
+            }
+            Label {
+                objectName: "workNeedsNetworkText"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "《" + page.model.selectedTitle + "》没有随附的取景地，联网后才能从 Anitabi 载入。"
+                color: Theme.secondaryText
+            }
+            Button {
+                objectName: "loadWorkOnline"
+                Layout.alignment: Qt.AlignHCenter
+                text: "查询 Anitabi"
+                onClicked: page.model.loadSelectedOnline()
             }
         }
 

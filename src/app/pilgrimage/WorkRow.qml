@@ -56,6 +56,9 @@ AbstractButton {
                 text: row.region
                 font.pixelSize: Theme.fontSize.footnote
                 color: Theme.secondaryText
+                // Room for "需联网" and the number that tells works of one title apart.
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
                 elide: Text.ElideRight
             }
         }

@@ -1,15 +1,19 @@
 #include "pilgrimage/pilgrimagebrowsermodel.h"
 
+#include "map/maptiles.h"
 #include "services/appservices.h"
 
 PilgrimageBrowserModel::PilgrimageBrowserModel(QObject *parent)
-    : PilgrimageBrowserModel(AppServices::current().animeSearch, AppServices::current().endpoints, parent)
+    : PilgrimageBrowserModel(AppServices::current().animeSearch, AppServices::current().endpoints,
+                             AppServices::current().tiles, parent)
 {
 }
 
-PilgrimageBrowserModel::PilgrimageBrowserModel(AnimeSearch &search, const Endpoints &hosts, QObject *parent)
-    : QObject(parent), m_search(search), m_hosts(hosts), m_works(new WorkListModel(this))
+PilgrimageBrowserModel::PilgrimageBrowserModel(AnimeSearch &search, const Endpoints &hosts, const MapTiles &network,
+                                               QObject *parent)
+    : QObject(parent), m_search(search), m_hosts(hosts), m_network(network), m_works(new WorkListModel(this))
 {
+    connect(&m_network, &MapTiles::outageChanged, this, &PilgrimageBrowserModel::update);
     update();
 }
 
@@ -134,6 +138,14 @@ void PilgrimageBrowserModel::submitSearch()
     retryTitleSearch();
 }
 
+void PilgrimageBrowserModel::loadSelectedOnline()
+{
+    if (!m_shown.selected)
+        return;
+    m_loadOnline = m_shown.selected->id;
+    update();
+}
+
 void PilgrimageBrowserModel::retryTitleSearch()
 {
     ++m_searchRevision;
@@ -197,7 +209,16 @@ PilgrimageBrowserModel::Shown PilgrimageBrowserModel::derive() const
         break;
     }
 
+    if (m_network.outage() == MapTiles::Outage::Offline) {
+        const AnitabiLandmarkPack &pack = AnitabiLandmarkPack::shared();
+        for (const AnitabiIndexEntry &e : d.directory())
+            if (!pack.contains(e.id))
+                shown.listedNeedingNetwork.insert(e.id);
+    }
+
     if (shown.selected) {
+        shown.needsNetwork = m_loadOnline != shown.selected->id
+            && shown.listedNeedingNetwork.contains(shown.selected->id);
         shown.hasNearbyCity = emptyQuery && m_currentRegionOnly && d.isNearby(*shown.selected);
         if (d.queryID()) {
             const auto &index = AnitabiIndexEntry::bundled();
@@ -213,7 +234,8 @@ void PilgrimageBrowserModel::update()
 {
     const PilgrimageDirectory &d = directory();
     const Shown shown = derive();
-    m_works->setWorks(d.directory(), shown.selected ? std::optional(shown.selected->id) : std::nullopt);
+    m_works->setWorks(d.directory(), shown.selected ? std::optional(shown.selected->id) : std::nullopt,
+                      shown.listedNeedingNetwork);
     const Shown before = std::exchange(m_shown, shown);
     if (before.searchEnabled != shown.searchEnabled)
         emit queryShapeChanged();
@@ -221,6 +243,6 @@ void PilgrimageBrowserModel::update()
         || before.retryShown != shown.retryShown || before.searchingShown != shown.searchingShown)
         emit statusChanged();
     if (before.selected != shown.selected || before.hasNearbyCity != shown.hasNearbyCity
-        || before.isKnownAnime != shown.isKnownAnime)
+        || before.isKnownAnime != shown.isKnownAnime || before.needsNetwork != shown.needsNetwork)
         emit selectionChanged();
 }

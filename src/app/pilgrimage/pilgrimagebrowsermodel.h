@@ -7,9 +7,14 @@
 #include <QObject>
 #include <QQmlEngine>
 
+class MapTiles;
+
 // State of the pilgrimage browser: the work list for the destination or the
 // query, the selection, and the title search that runs 0.3 s after typing
-// stops. Only a search for the current text is ever shown.
+// stops. Only a search for the current text is ever shown. While the app
+// knows it has no network (its last tile or picture request found none), works
+// without packaged landmarks say they need it, and picking one shows that
+// instead of a page that can only fail.
 class PilgrimageBrowserModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -29,6 +34,8 @@ class PilgrimageBrowserModel : public QObject {
     Q_PROPERTY(QString selectedRegion READ selectedRegion NOTIFY selectionChanged)
     Q_PROPERTY(bool hasNearbyCity READ hasNearbyCity NOTIFY selectionChanged)
     Q_PROPERTY(bool isKnownAnime READ isKnownAnime NOTIFY selectionChanged)
+    // The selected work has no packaged landmarks and the network is out.
+    Q_PROPERTY(bool selectedNeedsNetwork READ selectedNeedsNetwork NOTIFY selectionChanged)
     Q_PROPERTY(QUrl fullMapUrl READ fullMapUrl CONSTANT)
 public:
     enum class Status { None, EmptyRegion, SubmitPrompt, AskForTitle, TitleSearch };
@@ -37,7 +44,8 @@ public:
     static constexpr int debounceMs = 300;
 
     explicit PilgrimageBrowserModel(QObject *parent = nullptr);
-    PilgrimageBrowserModel(AnimeSearch &search, const Endpoints &hosts, QObject *parent = nullptr);
+    PilgrimageBrowserModel(AnimeSearch &search, const Endpoints &hosts, const MapTiles &network,
+                           QObject *parent = nullptr);
 
     KelvoCity city() const { return m_city; }
     void setCity(const KelvoCity &city);
@@ -63,6 +71,7 @@ public:
     QString selectedRegion() const { return m_shown.selected ? m_shown.selected->region : QString(); }
     bool hasNearbyCity() const { return m_shown.hasNearbyCity; }
     bool isKnownAnime() const { return m_shown.isKnownAnime; }
+    bool selectedNeedsNetwork() const { return m_shown.needsNetwork; }
     QUrl fullMapUrl() const { return m_hosts.anitabiFullMap; }
 
     Q_INVOKABLE void select(double id);
@@ -72,6 +81,8 @@ public:
     Q_INVOKABLE void submitSearch();
     Q_INVOKABLE void clearSearch();
     Q_INVOKABLE void retryTitleSearch();
+    // Opens the selected work's page although the network seemed out.
+    Q_INVOKABLE void loadSelectedOnline();
 
 signals:
     void cityChanged();
@@ -92,6 +103,8 @@ private:
         std::optional<AnitabiIndexEntry> selected;
         bool hasNearbyCity = false;
         bool isKnownAnime = true;
+        bool needsNetwork = false;
+        QSet<qint64> listedNeedingNetwork;
         friend bool operator==(const Shown &, const Shown &) = default;
     };
     Shown derive() const;
@@ -104,6 +117,8 @@ private:
 
     AnimeSearch &m_search;
     const Endpoints &m_hosts;
+    const MapTiles &m_network;
+    std::optional<qint64> m_loadOnline; // picked to load although offline
     KelvoCity m_city;
     QString m_query;
     bool m_currentRegionOnly = true;

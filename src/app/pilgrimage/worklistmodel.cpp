@@ -11,9 +11,22 @@ QList<qint64> idsOf(const QList<AnitabiIndexEntry> &works)
         ids.append(e.id);
     return ids;
 }
+
+QSet<QString> repeatedTitles(const QList<AnitabiIndexEntry> &works)
+{
+    QSet<QString> seen;
+    QSet<QString> repeated;
+    for (const AnitabiIndexEntry &e : works) {
+        if (seen.contains(e.title))
+            repeated.insert(e.title);
+        seen.insert(e.title);
+    }
+    return repeated;
+}
 }
 
-void WorkListModel::setWorks(const QList<AnitabiIndexEntry> &works, std::optional<qint64> selected)
+void WorkListModel::setWorks(const QList<AnitabiIndexEntry> &works, std::optional<qint64> selected,
+                             const QSet<qint64> &needNetwork)
 {
     removeMissing(works);
     // The rows that stay must keep their order; a list in another order starts over.
@@ -28,23 +41,31 @@ void WorkListModel::setWorks(const QList<AnitabiIndexEntry> &works, std::optiona
         beginResetModel();
         m_works = works;
         m_selected = selected;
+        m_repeatedTitles = repeatedTitles(works);
+        m_needNetwork = needNetwork;
         endResetModel();
         emit selectedRowChanged();
         return;
     }
     insertNew(works);
-    const std::optional<qint64> before = m_selected;
-    m_selected = selected;
+    // Every row as shown before, then the new state at once, so that views
+    // reading on a change already see all of it.
+    QList<QString> linesBefore;
+    for (qsizetype row = 0; row < m_works.size(); ++row)
+        linesBefore.append(regionLine(row));
+    const QList<AnitabiIndexEntry> before = std::exchange(m_works, works);
+    const std::optional<qint64> selectedBefore = std::exchange(m_selected, selected);
+    m_repeatedTitles = repeatedTitles(works);
+    m_needNetwork = needNetwork;
     for (qsizetype row = 0; row < m_works.size(); ++row) {
         QList<int> roles;
-        if (m_works[row].title != works[row].title)
+        if (before[row].title != works[row].title)
             roles.append(TitleRole);
-        if (m_works[row].region != works[row].region)
+        if (linesBefore[row] != regionLine(row))
             roles.append(RegionRole);
         const qint64 id = m_works[row].id;
-        if ((before == id) != (selected == id))
+        if ((selectedBefore == id) != (selected == id))
             roles.append(SelectedRole);
-        m_works[row] = works[row];
         if (!roles.isEmpty())
             emit dataChanged(index(int(row)), index(int(row)), roles);
     }
@@ -58,6 +79,20 @@ int WorkListModel::selectedRow() const
             return int(row);
     }
     return -1;
+}
+
+QString WorkListModel::regionLine(qsizetype row) const
+{
+    const AnitabiIndexEntry &e = m_works[row];
+    // "需联网" first, where a wrapped line does not split it.
+    QStringList parts;
+    if (m_needNetwork.contains(e.id))
+        parts.append(u"需联网"_qs);
+    if (!e.region.isEmpty())
+        parts.append(e.region);
+    if (m_repeatedTitles.contains(e.title))
+        parts.append(u"Bangumi #"_qs + QString::number(e.id));
+    return parts.join(u" · "_qs);
 }
 
 void WorkListModel::removeMissing(const QList<AnitabiIndexEntry> &works)
@@ -117,7 +152,7 @@ QVariant WorkListModel::data(const QModelIndex &index, int role) const
     case TitleRole:
         return e.title;
     case RegionRole:
-        return e.region;
+        return regionLine(index.row());
     case SelectedRole:
         return isSelected(index.row());
     }

@@ -2,11 +2,15 @@
 #include "anime/anitabiindexentry.h"
 
 #include <QAbstractListModel>
+#include <QSet>
 #include <QQmlEngine>
 
 // The works the browser lists, one row per entry, identified by its ID. A new
 // list changes only the rows that differ, so the list keeps its scroll
 // position and its keyboard focus when a row is picked or results arrive.
+// A row's second line is its region, after "需联网" for a work that can be
+// opened only online, and before "Bangumi #ID" where another listed work has
+// the same title.
 class WorkListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -17,7 +21,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setWorks(const QList<AnitabiIndexEntry> &works, std::optional<qint64> selected);
+    void setWorks(const QList<AnitabiIndexEntry> &works, std::optional<qint64> selected,
+                  const QSet<qint64> &needNetwork = {});
     const QList<AnitabiIndexEntry> &works() const { return m_works; }
     int selectedRow() const;
 
@@ -31,9 +36,12 @@ signals:
 
 private:
     bool isSelected(qsizetype row) const { return m_selected && m_works[row].id == *m_selected; }
+    QString regionLine(qsizetype row) const;
     void removeMissing(const QList<AnitabiIndexEntry> &works);
     void insertNew(const QList<AnitabiIndexEntry> &works);
 
     QList<AnitabiIndexEntry> m_works;
     std::optional<qint64> m_selected;
+    QSet<QString> m_repeatedTitles;
+    QSet<qint64> m_needNetwork;
 };

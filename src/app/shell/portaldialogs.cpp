@@ -1,6 +1,7 @@
 #include "shell/portaldialogs.h"
 
 #include <QByteArrayList>
+#include <QDir>
 #include <QFileInfo>
 #include <QtGlobal>
 
@@ -33,4 +34,13 @@ void usePortalDialogsWhereOffered()
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME") || !portalOffered())
         return;
     qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+}
+
+QString chosenLocalPath(const QUrl &chosen)
+{
+    if (chosen.isLocalFile())
+        return chosen.toLocalFile();
+    if (chosen.scheme().isEmpty() && chosen.host().isEmpty() && QDir::isAbsolutePath(chosen.path()))
+        return QDir::cleanPath(chosen.path());
+    return {};
 }

@@ -159,6 +159,11 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetchPicture(QUrl url, Ca
     co_return co_await downloading;
 }
 
+bool MapTiles::hasPicture(const QUrl &url) const
+{
+    return m_manager.cache()->metaData(url).isValid();
+}
+
 QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int largestSide, CancelToken token)
 {
     HttpRequest request;

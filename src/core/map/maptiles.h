@@ -49,6 +49,8 @@ public:
     QCoro::Task<std::expected<QImage, WebError>> fetch(TileId tile, CancelToken token);
     // A picture of any host, through the same cache and turns, not kept in memory.
     QCoro::Task<std::expected<QImage, WebError>> fetchPicture(QUrl url, CancelToken token);
+    // The picture is in the disk cache: fetchPicture gives it without a network.
+    bool hasPicture(const QUrl &url) const;
 
     int inFlight() const { return m_inFlight; }
     int memoryTiles() const { return m_memory.count(); }

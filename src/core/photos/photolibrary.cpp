@@ -60,6 +60,22 @@ PhotoLibrary::PhotoLibrary(KeyValueStore &store, Landmarks landmarks, QObject *p
     // signals finds the visits anew.
     connect(&m_visits, &PhotoVisits::changed, this, [this] { m_visited.clear(); });
     connect(&m_visits, &PhotoVisits::matchRadiusChanged, this, [this] { m_visited.clear(); });
+    connect(&m_visits, &PhotoVisits::changed, this, &PhotoLibrary::recountLastImport);
+}
+
+void PhotoLibrary::recountLastImport()
+{
+    if (m_importing || m_lastImport.isEmpty())
+        return;
+    QList<PhotoVisit> visits;
+    for (const QString &path : std::as_const(m_lastImport))
+        if (const auto visit = m_visits.visit(path))
+            visits.append(*visit);
+    const QString line = summary(visits, m_skipped, m_lastImportSaved);
+    if (line == m_resultLine)
+        return;
+    m_resultLine = line;
+    emit progressChanged();
 }
 
 void PhotoLibrary::import(const QStringList &chosen)
@@ -75,6 +91,7 @@ void PhotoLibrary::cancel()
     m_importing = false;
     m_chosen.clear();
     m_skipped.clear();
+    m_lastImport.clear();
     m_resultLine = QStringLiteral("已取消导入，未保存任何照片。");
     emit progressChanged();
     emit importFinished();
@@ -180,7 +197,12 @@ QCoro::Task<> PhotoLibrary::run(CancelToken token, QStringList chosen, bool rere
     m_skipped = result.skipped + matched.skipped;
     m_importing = false;
     m_chosen.clear();
-    m_resultLine = summary(visits + result.unchanged, m_skipped, saved);
+    const QList<PhotoVisit> imported = visits + result.unchanged;
+    m_lastImport.clear();
+    for (const PhotoVisit &visit : imported)
+        m_lastImport.append(visit.path);
+    m_lastImportSaved = saved;
+    m_resultLine = summary(imported, m_skipped, saved);
     emit progressChanged();
     emit importFinished();
 }

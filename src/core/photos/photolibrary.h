@@ -36,7 +36,8 @@ public:
     bool importing() const { return m_importing; }
     // "正在读取照片 120 / 500…" while importing, else empty.
     QString progressLine() const;
-    // What the last import did, for the user; empty before the first.
+    // What the last import did, for the user; empty before the first. Its
+    // counts follow the photos placed or taken away by hand since.
     QString resultLine() const { return m_resultLine; }
     const QList<SkippedPhoto> &skipped() const { return m_skipped; }
 
@@ -54,6 +55,7 @@ signals:
 
 private:
     void start(QStringList chosen, bool rereadAll);
+    void recountLastImport();
     QCoro::Task<> run(CancelToken token, QStringList chosen, bool rereadAll);
 
     PhotoVisits m_visits;
@@ -69,5 +71,7 @@ private:
     int m_done = 0;
     int m_total = 0;
     QString m_resultLine;
+    QStringList m_lastImport; // the photos the last finished import counts
+    bool m_lastImportSaved = false;
     QList<SkippedPhoto> m_skipped;
 };

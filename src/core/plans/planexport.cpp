@@ -72,9 +72,19 @@ QByteArray gpx(const PlanOutline &plan, const QString &creator)
         xml.writeEndElement();
     }
     xml.writeEndElement();
-    for (const PilgrimageStop &stop : plan.stops) {
-        writePoint(xml, QStringLiteral("wpt"), {stop.latitude, stop.longitude});
-        xml.writeTextElement(QStringLiteral("name"), xmlText(stop.name));
+    const auto writeStops = [&](const QString &element) {
+        for (const PilgrimageStop &stop : plan.stops) {
+            writePoint(xml, element, {stop.latitude, stop.longitude});
+            xml.writeTextElement(QStringLiteral("name"), xmlText(stop.name));
+            xml.writeEndElement();
+        }
+    };
+    writeStops(QStringLiteral("wpt"));
+    // Waypoints are a set to a map app; a route is what its navigation follows.
+    if (plan.stops.size() >= 2) {
+        xml.writeStartElement(QStringLiteral("rte"));
+        xml.writeTextElement(QStringLiteral("name"), xmlText(plan.title));
+        writeStops(QStringLiteral("rtept"));
         xml.writeEndElement();
     }
     bool trackOpen = false;

@@ -18,9 +18,10 @@ struct PlanOutline {
 };
 
 namespace PlanExport {
-// GPX 1.1: one waypoint per stop in plan order and, when any leg's estimate
-// carries its path, one track with a segment per such leg. Characters XML
-// cannot hold are left out of the texts.
+// GPX 1.1: one waypoint per stop in plan order, a route through the stops in
+// that order (from two stops on) and, when any leg's estimate carries its path,
+// one track with a segment per such leg. Characters XML cannot hold are left
+// out of the texts.
 QByteArray gpx(const PlanOutline &plan, const QString &creator = QStringLiteral("kelvo"));
 // Plain text to paste into a chat: the numbered stops with their coordinates,
 // under each the estimate of the walk on where known, the total of those known,

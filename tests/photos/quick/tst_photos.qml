@@ -91,6 +91,7 @@ Item {
             tryCompare(named(page, "workVisited"), "text", "已巡礼 2 / " + Fixtures.pointCount)
             tryVerify(() => !named(named(page, "landmarkRow-" + Fixtures.matchedPoints[0]), "visitedMark").visible)
             compare(named(page, "showUnmatched").text, "未匹配的照片（2）")
+            compare(bar.model.resultLine, "已导入 4 张照片：2 张在取景地附近，2 张未匹配。")
             verify(pins.visitedIds.indexOf(Fixtures.matchedPoints[0]) < 0)
         }
 
