@@ -83,10 +83,10 @@ private slots:
         // Placed by hand, a photo leaves the import's unmatched count; taken away, it is back.
         QSignalSpy reported(&library, &PhotoLibrary::progressChanged);
         QVERIFY(library.visits().assign(m_photos + u"/no-gps.jpg"_qs, LandmarkKey{2, u"station"_qs}));
-        QCOMPARE(library.resultLine(), u"已导入 4 张照片：3 张在取景地附近，1 张未匹配。1 个文件已跳过。"_qs);
+        QCOMPARE(library.resultLine(), u"已导入 4 张照片：3 张在取景地附近，1 张未匹配。2 个文件、1 个文件夹已跳过。"_qs);
         QCOMPARE(reported.count(), 1);
         QVERIFY(library.visits().assign(m_photos + u"/no-gps.jpg"_qs, std::nullopt));
-        QCOMPARE(library.resultLine(), u"已导入 4 张照片：2 张在取景地附近，2 张未匹配。1 个文件已跳过。"_qs);
+        QCOMPARE(library.resultLine(), u"已导入 4 张照片：2 张在取景地附近，2 张未匹配。2 个文件、1 个文件夹已跳过。"_qs);
 
         // A wider reach matches the photo between them again; one moved by hand stays.
         QCOMPARE(visitedPoints(library, 2), QStringList());

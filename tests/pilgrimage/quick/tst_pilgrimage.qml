@@ -475,6 +475,9 @@ Item {
             compare(top.Window.activeFocusItem, before)
             // Scrolled out of the list's view, the row keeps the focus but shows no ring.
             verify(ring.visible)
+            // Once the focus has brought the row into view, again a frame later.
+            waitForRendering(list)
+            wait(50)
             list.positionViewAtBeginning()
             tryCompare(ring, "visible", false)
             compare(top.Window.activeFocusItem, before)
