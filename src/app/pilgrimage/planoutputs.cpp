@@ -1,6 +1,6 @@
 #include "pilgrimage/planoutputs.h"
 #include "pilgrimage/pilgrimageitinerarymodel.h"
-#include "plans/planexport.h"
+#include "export/planexport.h"
 #include "platform/urlopener.h"
 
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "plans/planexport.h"
+#include "export/planexport.h"
 #include "text/displaytext.h"
 
 #include <QXmlStreamWriter>
