@@ -18,7 +18,7 @@ inline const AnitabiWork &uji()
 inline PlanDocument documentOf(const QList<PilgrimageStop> &stops, const std::optional<AnitabiWork> &work)
 {
     PlanOutline outline{work ? work->title : u"测试作品"_qs, stops, {}, AnitabiWork::mapURL(UjiPlan::workId)};
-    return PlanDocument::of(outline, work, QDate(2026, 5, 3));
+    return PlanDocument::of(UjiPlan::workId, outline, work, QDate(2026, 5, 3));
 }
 
 // Ten stops in Uji, the walks of the first four legs estimated with paths.

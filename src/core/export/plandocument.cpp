@@ -11,9 +11,11 @@ double straightMeters(const PilgrimageStop &from, const PilgrimageStop &to)
 
 } // namespace
 
-PlanDocument PlanDocument::of(const PlanOutline &plan, const std::optional<AnitabiWork> &work, QDate made)
+PlanDocument PlanDocument::of(qint64 workId, const PlanOutline &plan, const std::optional<AnitabiWork> &work,
+                              QDate made)
 {
     PlanDocument document;
+    document.workId = workId;
     document.title = plan.title.isEmpty() && work ? work->title : plan.title;
     document.made = made;
     document.legEstimates = plan.legEstimates;

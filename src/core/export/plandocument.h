@@ -18,6 +18,7 @@ struct PlanDocumentStop {
 // A plan with what its work's landmarks say of each stop: what the booklet
 // and the map files are made from.
 struct PlanDocument {
+    qint64 workId = 0;
     QString title;
     std::optional<QString> originalTitle;
     std::optional<QString> region;
@@ -28,7 +29,8 @@ struct PlanDocument {
 
     // The stops' landmarks are looked up in `work` by ID; without the work (or
     // a landmark gone from it) a stop has its name and place only.
-    static PlanDocument of(const PlanOutline &plan, const std::optional<AnitabiWork> &work, QDate made);
+    static PlanDocument of(qint64 workId, const PlanOutline &plan, const std::optional<AnitabiWork> &work,
+                           QDate made);
 
     // "全程约 4.2 公里 · 约 1 小时 10 分钟" when every leg is estimated, else the
     // straight lines summed: "全程约 3.1 公里（直线距离）"; empty below two stops.
