@@ -105,6 +105,7 @@ Item {
                     onClicked: exportMenu.popup(exportButton, 0, exportButton.height)
                     Menu {
                         id: exportMenu
+                        objectName: "exportMenu"
                         MenuItem {
                             objectName: "exportGpx"
                             text: "导出 GPX"

@@ -132,15 +132,19 @@ void PlanOutputs::cancelExport()
 QCoro::Task<std::optional<AnitabiWork>> PlanOutputs::work(CancelToken token)
 {
     const qint64 id = m_plan ? qint64(m_plan->workIdValue()) : 0;
-    if (m_work && m_work->id == id)
-        co_return m_work;
-    auto loading = m_anitabi.load(id, false, token);
-    const AnitabiData::Result loaded = co_await loading;
-    if (token.isCancelled())
-        co_return std::nullopt;
-    // Without the service, the packaged landmarks; without those, the stops alone.
-    m_work = loaded ? std::optional(*loaded) : m_anitabi.bundled(id);
-    co_return m_work;
+    if (!m_work || m_work->id != id) {
+        auto loading = m_anitabi.load(id, false, token);
+        const AnitabiData::Result loaded = co_await loading;
+        if (token.isCancelled())
+            co_return std::nullopt;
+        // Without the service, the packaged landmarks; without those, the stops alone.
+        if (loaded)
+            m_work = *loaded;
+        else
+            m_work = m_anitabi.bundled(id);
+    }
+    std::optional<AnitabiWork> known = m_work;
+    co_return known;
 }
 
 QCoro::Task<> PlanOutputs::makeBooklet(CancelToken token, QUrl file, Booklet::Format format)

@@ -479,7 +479,7 @@ Item {
             mouseClick(visibleNamed(root, "sectionPlan"))
             tryVerify(() => visibleNamed(root, "addLandmarks") !== null)
             waitForRendering(root)
-            for (const name of ["addLandmarks", "planMap"]) {
+            for (const name of ["addLandmarks", "exportPlan", "planMap"]) {
                 const item = visibleNamed(root, name)
                 verify(item !== null, name)
                 verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
@@ -493,6 +493,31 @@ Item {
                     found.add(map.pinAt(x, y))
             for (let i = 0; i < map.pinCount; ++i)
                 verify(found.has(i), map.entryAt(i).name + " in " + map.width + " × " + map.height)
+        }
+
+        // "导出" holds GPX, the booklet in its two sizes and KML/KMZ.
+        function test_9c2_exportMenu() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            named(page, "workView").model.addToPlan("p1")
+            mouseClick(named(page, "sectionPlan"))
+            tryVerify(() => visibleNamed(page, "exportPlan") !== null)
+            const button = visibleNamed(page, "exportPlan")
+            compare(button.text, "导出")
+            verify(button.enabled)
+            const menu = Array.from(button.data).find(o => o.objectName === "exportMenu")
+            mouseClick(button)
+            tryVerify(() => menu.opened)
+            compare(menu.count, 3)
+            compare(menu.itemAt(0).text, "导出 GPX")
+            compare(menu.itemAt(2).text, "导出 KML/KMZ")
+            const booklet = menu.menuAt(1)
+            compare(booklet.title, "导出巡礼手册")
+            compare(booklet.itemAt(0).text, "手机阅读")
+            compare(booklet.itemAt(1).text, "A4 打印")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+            compare(visibleNamed(page, "exportProgress"), null)
         }
 
         function shownTips(item) {
