@@ -73,12 +73,16 @@ void pictures(BookletPage &page, const QRectF &still, const std::optional<QRectF
               const PlanDocumentStop &stop, const BookletPictures &pictures)
 {
     const QImage image = pictures.stills.value(stop.stop.id);
+    QRectF shown;
     if (image.isNull())
         page.placeholder(still, stillMissingText(stop));
     else
-        page.picture(still, image);
-    if (photo)
-        page.picture(*photo, pictures.photos.value(stop.stop.id));
+        shown = page.picture(still, image);
+    if (photo) {
+        // Side by side with the user's photo, each says which it is.
+        page.tag(shown, u"剧照"_qs);
+        page.tag(page.picture(*photo, pictures.photos.value(stop.stop.id)), u"我的照片"_qs);
+    }
 }
 
 // Coordinates, the walk on and the QR code's caption, from (x, y) within `width`.
@@ -208,7 +212,7 @@ bool write(const PlanDocument &document, const BookletPictures &pictures, Format
         }
         painter.end(); // the whole file is in `bytes` now
         buffer.close();
-        PdfText::repairToUnicode(bytes, [&page](char16_t written) { return page.meant(written); });
+        PdfText::repairToUnicode(bytes, [&page](char16_t written) { return page.glyphs().meant(written); });
     }
     if (stopped())
         return false;

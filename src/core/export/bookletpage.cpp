@@ -1,15 +1,12 @@
 #include "export/bookletpage.h"
 #include "text/displaytext.h"
 
-#include <QGlyphRun>
 #include <QPainterPath>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 
 namespace {
 
-const QString typeface = QStringLiteral("Noto Sans CJK SC");
 const QColor textInk(0x1c, 0x1c, 0x1e);
 const QColor secondaryInk(0x6b, 0x6b, 0x70);
 const QColor accentInk(0xa6, 0x1f, 0x38);
@@ -31,13 +28,6 @@ QColor colourOf(BookletPage::Ink ink)
     return textInk;
 }
 
-QFont fontOf(double points, bool bold)
-{
-    QFont font(typeface);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 } // namespace
 
@@ -49,7 +39,7 @@ QString printable(const QString &text)
 }
 
 BookletPage::BookletPage(QPainter &painter, QSizeF pageMillimetres, double dotsPerInch)
-    : m_painter(painter), m_size(pageMillimetres), m_scale(dotsPerInch / 25.4)
+    : m_painter(painter), m_glyphs(dotsPerInch), m_size(pageMillimetres), m_scale(dotsPerInch / 25.4)
 {
 }
 
@@ -58,151 +48,14 @@ QRectF BookletPage::px(const QRectF &mm) const
     return {px(mm.x()), px(mm.y()), px(mm.width()), px(mm.height())};
 }
 
-BookletPage::Face &BookletPage::face(double points, bool bold)
-{
-    const QPair<int, bool> key{int(std::lround(points * 100)), bold};
-    auto found = m_faces.find(key);
-    if (found == m_faces.end()) {
-        Face made;
-        made.bold = bold;
-        made.font = QRawFont::fromFont(fontOf(points, bold));
-        made.font.setPixelSize(points * m_scale * 25.4 / 72);
-        found = m_faces.insert(key, made);
-    }
-    return *found;
-}
-
-quint32 BookletPage::glyph(Face &face, char32_t c)
-{
-    auto found = face.glyphs.constFind(c);
-    if (found == face.glyphs.cend()) {
-        // The font draws U+00B7 as wide as "・", which shares its glyph: the
-        // separator " · " takes the narrow dot, and each its own glyph.
-        const char32_t drawn = c == 0x00B7 ? 0xFF65 : c;
-        const QList<quint32> glyphs = face.font.glyphIndexesForString(QString::fromUcs4(&drawn, 1));
-        found = face.glyphs.insert(c, glyphs.isEmpty() ? 0 : glyphs.first());
-    }
-    return *found;
-}
-
-double BookletPage::advance(Face &face, quint32 glyph)
-{
-    if (glyph == 0)
-        return 0;
-    auto found = face.advances.constFind(glyph);
-    if (found == face.advances.cend()) {
-        const QList<QPointF> advances = face.font.advancesForGlyphIndexes(QList<quint32>{glyph});
-        found = face.advances.insert(glyph, advances.isEmpty() ? 0 : advances.first().x());
-    }
-    return *found;
-}
-
-double BookletPage::width(Face &face, QStringView text)
-{
-    double total = 0;
-    for (const char32_t c : text.toUcs4())
-        total += advance(face, glyph(face, c));
-    return total;
-}
-
-QList<QString> BookletPage::lines(Face &face, const QString &text, double width, int maxLines)
-{
-    std::vector<bool> breakable(size_t(text.size()) + 1, false);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary())
-        breakable[size_t(at)] = true;
-    const auto step = [&](qsizetype at) {
-        return at + 1 < text.size() && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
-    };
-    QList<QString> lines;
-    qsizetype start = 0;
-    while (start < text.size() && lines.size() < maxLines) {
-        while (start < text.size() && text[start] == u' ')
-            ++start;
-        double used = 0;
-        qsizetype at = start, lastBreak = -1;
-        while (at < text.size()) {
-            const qsizetype next = at + step(at);
-            const char32_t c = next - at == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-            const double a = advance(face, glyph(face, c));
-            if (used + a > width && at > start)
-                break;
-            used += a;
-            at = next;
-            if (breakable[size_t(at)])
-                lastBreak = at;
-        }
-        const qsizetype end = at >= text.size() || lastBreak <= start ? at : lastBreak;
-        lines.append(text.mid(start, end - start).trimmed());
-        start = end;
-    }
-    while (start < text.size() && text[start] == u' ')
-        ++start;
-    if (start < text.size() && !lines.isEmpty()) {
-        // What does not fit ends the last line in an ellipsis.
-        QString last = lines.last() + u' ' + text.mid(start);
-        while (!last.isEmpty() && this->width(face, QString(last + u'…')) > width)
-            last.chop(last.size() > 1 && last.back().isLowSurrogate() ? 2 : 1);
-        lines.last() = last.trimmed() + u'…';
-    }
-    return lines;
-}
-
-void BookletPage::drawLine(Face &face, const QString &line, QPointF baseline)
-{
-    QList<quint32> glyphs;
-    QList<QPointF> positions;
-    double x = 0;
-    for (const char32_t c : line.toUcs4()) {
-        const quint32 g = glyph(face, c);
-        if (g == 0)
-            continue;
-        glyphs.append(g);
-        positions.append({x, 0});
-        ++m_drawn[{face.bold, g}][c];
-        x += advance(face, g);
-    }
-    if (glyphs.isEmpty())
-        return;
-    QGlyphRun run;
-    run.setRawFont(face.font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    m_painter.drawGlyphRun(baseline, run);
-}
-
-char16_t BookletPage::meant(char16_t written)
-{
-    QHash<char32_t, int> counts;
-    for (const bool bold : {false, true}) {
-        // The glyph the font itself draws for `written`, the one Qt named it by.
-        Face &f = face(10, bold);
-        const QList<quint32> glyphs = f.font.glyphIndexesForString(QString(QChar(written)));
-        const auto drawn = m_drawn.constFind({bold, glyphs.value(0)});
-        if (drawn != m_drawn.cend())
-            for (auto c = drawn->cbegin(); c != drawn->cend(); ++c)
-                counts[c.key()] += c.value();
-    }
-    char16_t best = written;
-    int most = 0;
-    for (auto c = counts.cbegin(); c != counts.cend(); ++c)
-        // Four hex digits hold a character of the first plane only.
-        if (c.key() < 0x10000 && (c.value() > most || (c.value() == most && c.key() < best))) {
-            best = char16_t(c.key());
-            most = c.value();
-        }
-    return best;
-}
-
 double BookletPage::textWidth(const QString &text, double points, bool bold)
 {
-    return width(face(points, bold), printable(text)) / m_scale;
+    return m_glyphs.width(printable(text), points, bold) / m_scale;
 }
 
 double BookletPage::lineHeight(double points, bool bold)
 {
-    const Face &f = face(points, bold);
-    return (f.font.ascent() + f.font.descent() + f.font.leading()) / m_scale;
+    return m_glyphs.lineHeight(points, bold) / m_scale;
 }
 
 double BookletPage::text(double x, double y, double width, const QString &text, double points, Ink ink,
@@ -211,17 +64,16 @@ double BookletPage::text(double x, double y, double width, const QString &text, 
     const QString line = printable(text);
     if (line.isEmpty() || maxLines < 1)
         return 0;
-    Face &f = face(points, bold);
-    const QList<QString> shown = lines(f, line, px(width), maxLines);
-    const double height = f.font.ascent() + f.font.descent() + f.font.leading();
+    const QList<QString> shown = m_glyphs.lines(line, points, bold, px(width), maxLines);
+    const double height = m_glyphs.lineHeight(points, bold), ascent = m_glyphs.ascent(points, bold);
     m_painter.setPen(colourOf(ink));
     for (qsizetype i = 0; i < shown.size(); ++i) {
         double left = px(x);
         if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
-            const double spare = px(width) - this->width(f, shown[i]);
+            const double spare = px(width) - m_glyphs.width(shown[i], points, bold);
             left += align & Qt::AlignRight ? spare : spare / 2;
         }
-        drawLine(f, shown[i], QPointF(left, px(y) + i * height + f.font.ascent()));
+        m_glyphs.draw(m_painter, shown[i], points, bold, QPointF(left, px(y) + i * height + ascent));
     }
     return shown.size() * height / m_scale;
 }
@@ -241,14 +93,28 @@ void BookletPage::footer(int page, int pages)
          Ink::Secondary, false, 1, Qt::AlignRight);
 }
 
-void BookletPage::picture(const QRectF &box, const QImage &image)
+QRectF BookletPage::picture(const QRectF &box, const QImage &image)
 {
     if (image.isNull())
-        return;
+        return {};
     QSizeF shown = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
     const QRectF at(box.x() + (box.width() - shown.width()) / 2, box.y() + (box.height() - shown.height()) / 2,
                     shown.width(), shown.height());
     m_painter.drawImage(px(at), image);
+    return at;
+}
+
+void BookletPage::tag(const QRectF &picture, const QString &line)
+{
+    if (picture.isEmpty())
+        return;
+    const double points = picture.width() < 100 ? 6.5 : 7.5;
+    const QRectF box(picture.x() + 1.5, picture.y() + 1.5, textWidth(line, points) + 2.4, lineHeight(points) + 0.8);
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(QColor(0, 0, 0, 150));
+    m_painter.drawRoundedRect(px(box), px(0.8), px(0.8));
+    m_painter.setBrush(Qt::NoBrush);
+    text(box.x() + 1.2, box.y() + 0.4, box.width() - 1.2, line, points, Ink::OnAccent, false, 1);
 }
 
 void BookletPage::placeholder(const QRectF &box, const QString &line)
