@@ -162,7 +162,8 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
     if (!response && response.error().kind == WebErrorKind::Transport && !request.cacheOnly) {
         request.cacheOnly = true;
         auto fromDisk = Http::send(request, token);
-        if (HttpResult kept = co_await fromDisk)
+        HttpResult kept = co_await fromDisk;
+        if (kept)
             response = std::move(kept);
     }
     --m_inFlight;
