@@ -2,7 +2,7 @@
 // one taken from the input: an estimate that reads has figures fit to show, and
 // a path that is empty or at least two valid coordinates, which goes into a GPX
 // file that reads back well-formed with a track point for each.
-#include "plans/planexport.h"
+#include "export/planexport.h"
 #include "plans/walkingroutes.h"
 #include "platform/geo.h"
 

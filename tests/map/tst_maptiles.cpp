@@ -1,4 +1,5 @@
 #include "map/maptiles.h"
+#include "map/tilediskcache.h"
 #include "awaittask.h"
 #include "fakeweb.h"
 #include "tilebodies.h"
@@ -15,6 +16,32 @@ namespace {
 QString pathOf(TileId t)
 {
     return u"/tiles/%1/%2/%3.png"_qs.arg(t.z).arg(t.x).arg(t.y);
+}
+
+// An entry of `size` body bytes written straight into `cache`, as the
+// network would, with the holders given.
+void store(QNetworkDiskCache &cache, const QUrl &url, qint64 size, const QStringList &holders = {},
+           QDateTime expires = QDateTime::currentDateTimeUtc().addDays(30))
+{
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    meta.setLastModified(QDateTime::currentDateTimeUtc().addDays(-40));
+    meta.setExpirationDate(expires);
+    meta.setRawHeaders({{"Content-Type", "image/png"}});
+    QNetworkCacheMetaData::AttributesMap attributes{{QNetworkRequest::HttpStatusCodeAttribute, 200}};
+    if (!holders.isEmpty())
+        attributes.insert(TileDiskCache::holdersAttribute, holders);
+    meta.setAttributes(attributes);
+    QIODevice *device = cache.prepare(meta);
+    QVERIFY(device);
+    device->write(size == 0 ? QByteArray() : TileBodies::png(1, 0, 0).leftJustified(size, ' '));
+    cache.insert(device);
+}
+
+QUrl picture(int n)
+{
+    return QUrl(u"http://127.0.0.1:9/pictures/%1.png"_qs.arg(n));
 }
 }
 
@@ -272,6 +299,89 @@ private slots:
         QVERIFY(tile);
         QCOMPARE(tile->size(), QSize(256, 256));
         QCOMPARE(m_web.requests().size(), 1);
+    }
+
+    // Making room, the cache passes over the pictures still held, however old,
+    // and takes the oldest of the rest as usual; a holder letting go makes its
+    // picture one of the rest.
+    void heldPicturesOutliveMakingRoom()
+    {
+        QStringList holding{u"plan:1/a"_qs, u"plan:1/b"_qs};
+        TileDiskCache cache;
+        cache.setCacheDirectory(m_cache->path());
+        cache.setMaximumCacheSize(100 * 1024);
+        cache.setHeld([&holding](const QString &holder) { return holding.contains(holder); });
+        store(cache, picture(0), 20 * 1024, {u"plan:1/a"_qs});
+        store(cache, picture(1), 20 * 1024);
+        store(cache, picture(2), 20 * 1024, {u"plan:2/x"_qs, u"plan:1/b"_qs});
+        QTest::qWait(20); // birth times a little apart
+        for (int n = 3; n < 8; ++n)
+            store(cache, picture(n), 20 * 1024);
+        QVERIFY(cache.metaData(picture(0)).isValid());
+        QVERIFY(cache.metaData(picture(2)).isValid());
+        QVERIFY(!cache.metaData(picture(1)).isValid());
+        QVERIFY(cache.metaData(picture(7)).isValid());
+
+        holding.removeOne(u"plan:1/a"_qs);
+        for (int n = 8; n < 11; ++n)
+            store(cache, picture(n), 20 * 1024);
+        QVERIFY(!cache.metaData(picture(0)).isValid());
+        QVERIFY(cache.metaData(picture(2)).isValid());
+    }
+
+    // A picture fetched anew comes with the server's metadata only: its holders stay.
+    void holdersStayWithAPictureFetchedAnew()
+    {
+        TileDiskCache cache;
+        cache.setCacheDirectory(m_cache->path());
+        store(cache, picture(1), 100, {u"plan:7/p"_qs});
+        QVERIFY(cache.hold(picture(1), u"plan:8/q"_qs));
+        store(cache, picture(1), 200);
+        QCOMPARE(cache.holders(picture(1)), (QStringList{u"plan:7/p"_qs, u"plan:8/q"_qs}));
+        QVERIFY(!cache.hold(picture(2), u"plan:7/p"_qs));
+    }
+
+    // A picture named with a holder is held on disk once fetched, and the
+    // service asks who still holds it when it must make room.
+    void fetchedPictureIsHeld()
+    {
+        m_web.on(u"/pictures/still.png"_qs, FakeWeb::Reply{200, TileBodies::png(2, 1, 1), {{"Content-Type", "image/png"}}});
+        QUrl still = m_web.base();
+        still.setPath(u"/pictures/still.png"_qs);
+        auto tiles = make();
+        QVERIFY(!tiles->isOnDisk(still));
+        QVERIFY(awaitTask(tiles->fetchPicture(still, {}, u"plan:115908/p1"_qs)));
+        QVERIFY(tiles->isOnDisk(still));
+        TileDiskCache disk;
+        disk.setCacheDirectory(m_cache->path());
+        QCOMPARE(disk.holders(still), QStringList{u"plan:115908/p1"_qs});
+    }
+
+    // A picture seen long ago (its expiry passed) and no network: the request
+    // that finds none takes it from the disk.
+    void stalePictureServedWithoutANetwork()
+    {
+        const QUrl still = picture(1); // on a port nothing answers
+        {
+            QNetworkDiskCache seen;
+            seen.setCacheDirectory(m_cache->path());
+            QNetworkCacheMetaData meta;
+            meta.setUrl(still);
+            meta.setSaveToDisk(true);
+            meta.setLastModified(QDateTime::currentDateTimeUtc().addDays(-60));
+            meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(-20));
+            meta.setRawHeaders({{"Content-Type", "image/png"}, {"Last-Modified", "Sat, 01 Jan 2000 00:00:00 GMT"}});
+            meta.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200}});
+            QIODevice *device = seen.prepare(meta);
+            device->write(TileBodies::png(3, 3, 3));
+            seen.insert(device);
+        }
+        auto tiles = make();
+        const TileResult image = awaitTask(tiles->fetchPicture(still, {}));
+        QVERIFY(image);
+        QCOMPARE(image->pixelColor(5, 5), TileBodies::colour(3, 3, 3));
+        QCOMPARE(tiles->outage(), MapTiles::Outage::Offline);
+        QVERIFY(tiles->isOnDisk(still));
     }
 
     void memoryCacheIsBounded()

@@ -5,7 +5,12 @@
 #include "anime/anitabilandmarkpack.h"
 #include "plans/pilgrimageitineraries.h"
 #include "plans/walkingroutes.h"
+#include "photos/comparisonimage.h"
 #include "routebodies.h"
+#include "anitabibodies.h"
+#include "seededcache.h"
+#include "stillbodies.h"
+#include "tilebodies.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -401,6 +406,90 @@ private slots:
         QVERIFY2(outputs.exportFailure().startsWith(u"无法创建 GPX 文件 plan.gpx："_qs), qPrintable(outputs.exportFailure()));
         outputs.dismissExport();
         QCOMPARE(outputs.exportFailure(), QString());
+    }
+
+    // A live work of six landmarks whose stills lie at the fake's address by
+    // https, which no request reaches here (as without a network); the first
+    // `seen` of them are in the disk cache as if seen before. Planned in full.
+    void planWithStills(int seen)
+    {
+        const QByteArray host = "https://127.0.0.1:" + QByteArray::number(m_web->base().port());
+        const auto local = [&host](QByteArray body) { return body.replace("https://image.anitabi.cn", host); };
+        AnitabiBodies::serve(*m_web, workId, R::json(local(AnitabiBodies::lite(workId, 6, 6))),
+                             R::json(local(AnitabiBodies::detail(workId, 6))));
+        for (int n = 1; n <= 6; ++n) {
+            AppServices::current().itineraries.add(
+                {u"p%1"_qs.arg(n), u"地点%1"_qs.arg(n), 35.1 + 0.0025 * n, 135.7664 + 0.003 * (n % 2)}, workId);
+            const QUrl still(QString::fromLatin1(host) + u"/points/%1/p%2.jpg?plan=h160"_qs.arg(workId).arg(n));
+            if (n <= seen)
+                seedCache(AppServices::current().cacheFolder + u"/tiles"_qs, ComparisonImage::largerStill(still),
+                          StillBodies::jpeg(n), "image/jpeg");
+        }
+    }
+
+    // The booklet and the KMZ through the model: the heading counts the
+    // plan's stills on disk, the work line follows the fetch, and the line
+    // after the file says what did not come.
+    void bookletAndMapFile()
+    {
+        planWithStills(4);
+        m_web->onPrefix(u"/tiles/"_qs, TileBodies::server());
+        PilgrimageItineraryModel model;
+        model.setWorkId(double(workId));
+        model.setWorkTitle(u"吹响吧！上低音号"_qs);
+        PlanOutputs outputs;
+        outputs.setPlan(&model);
+        QTRY_COMPARE(outputs.framesLine(), u"离线可用：4 / 6 张剧照"_qs);
+        QCOMPARE(outputs.bookletFile().fileName(), u"吹响吧！上低音号 巡礼手册.pdf"_qs);
+        QCOMPARE(outputs.mapFile().fileName(), u"吹响吧！上低音号 步行路线.kmz"_qs);
+
+        QTemporaryDir dir;
+        QStringList lines;
+        connect(&outputs, &PlanOutputs::workChanged, this, [&] { lines.append(outputs.workLine()); });
+        outputs.exportBooklet(QUrl::fromLocalFile(dir.filePath(u"plan.pdf"_qs)), true);
+        QVERIFY(outputs.working());
+        QTRY_VERIFY_WITH_TIMEOUT(!outputs.working(), 30000);
+        QVERIFY(std::ranges::any_of(lines, [](const QString &l) { return l.startsWith(u"正在载入剧照与地图 6 / "_qs); }));
+        QVERIFY(lines.contains(u"正在生成巡礼手册…"_qs));
+        QCOMPARE(outputs.exportFailure(), QString());
+        QCOMPARE(outputs.exportedText(), u"已导出到 plan.pdf"_qs);
+        // The stills out of reach leave the tile service offline: the map's tiles come from the disk alone.
+
+        QCOMPARE(outputs.missingText(), u"2 张剧照和地图底图未能载入：未联网"_qs);
+        QFile pdf(dir.filePath(u"plan.pdf"_qs));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        QCOMPARE(outputs.framesLine(), u"离线可用：4 / 6 张剧照"_qs);
+
+        outputs.exportMapFile(QUrl::fromLocalFile(dir.filePath(u"plan.kmz"_qs)));
+        QTRY_VERIFY_WITH_TIMEOUT(!outputs.working(), 30000);
+        QCOMPARE(outputs.exportedText(), u"已导出到 plan.kmz"_qs);
+        QCOMPARE(outputs.missingText(), u"2 张剧照未能载入：未联网"_qs);
+        outputs.dismissExport();
+        QCOMPARE(outputs.exportedText(), QString());
+        QCOMPARE(outputs.missingText(), QString());
+    }
+
+    // "取消" while the pictures come: no file, no line.
+    void cancelBooklet()
+    {
+        planWithStills(6);
+        m_web->onPrefix(u"/tiles/"_qs, [](const FakeWeb::Request &) { return R::silent(); });
+        PilgrimageItineraryModel model;
+        model.setWorkId(double(workId));
+        PlanOutputs outputs;
+        outputs.setPlan(&model);
+        QTemporaryDir dir;
+        outputs.exportBooklet(QUrl::fromLocalFile(dir.filePath(u"plan.pdf"_qs)), false);
+        QTRY_COMPARE(m_web->count(u"/tiles/"_qs), 0);
+        QTRY_VERIFY(outputs.workLine().startsWith(u"正在载入剧照与地图 6 /"_qs));
+        outputs.cancelExport();
+        QVERIFY(!outputs.working());
+        QCOMPARE(outputs.workLine(), QString());
+        QTest::qWait(200);
+        QCOMPARE(outputs.exportedText(), QString());
+        QCOMPARE(outputs.exportFailure(), QString());
+        QVERIFY(QDir(dir.path()).isEmpty());
     }
 
     void copyPlanAsText()

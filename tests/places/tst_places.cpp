@@ -114,6 +114,24 @@ private slots:
         QCOMPARE(QString::fromLatin1(url.toEncoded()), u"https://maps.apple.com/?"_qs + query);
     }
 
+    void openStreetMapMarker_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("a stop") << 34.8891369 << 135.8076893
+                                << u"https://www.openstreetmap.org/?mlat=34.8891369&mlon=135.8076893#map=18/34.8891369/135.8076893"_qs;
+        QTest::newRow("on the antimeridian") << -16.5 << 180.0
+                                             << u"https://www.openstreetmap.org/?mlat=-16.5&mlon=180.0#map=18/-16.5/180.0"_qs;
+    }
+    void openStreetMapMarker()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QString, link);
+        QCOMPARE(QString::fromLatin1(MapLinks::openStreetMapMarker(latitude, longitude)->toEncoded()), link);
+    }
+
     // --- great-circle distance ---
 
     void distance_data()

@@ -2,6 +2,7 @@
 #include "anime/anitabipoint.h"
 #include "catalog/maplinks.h"
 #include "plans/pilgrimageitineraries.h"
+#include "plans/planstills.h"
 #include "platform/keyvaluestore.h"
 #include "blockedfolder.h"
 
@@ -637,6 +638,31 @@ private slots:
         QVERIFY(store.restore(*removal));
         QVERIFY(!store.saveFailed());
         QCOMPARE(ids(store.stops(5)), (QStringList{u"a"_qs, u"b"_qs, u"c"_qs}));
+    }
+
+    // A stop's still stays held in the picture cache exactly while a plan
+    // holds the stop; other names hold nothing.
+    void stillsHeldWhilePlanned_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("a planned stop") << PlanStills::holder(1424, u"p/1"_qs) << true;
+        QTest::newRow("removed again") << PlanStills::holder(1424, u"gone"_qs) << false;
+        QTest::newRow("another work") << PlanStills::holder(99, u"p/1"_qs) << false;
+        QTest::newRow("not a work ID") << u"plan:x/p/1"_qs << false;
+        QTest::newRow("no stop") << u"plan:1424"_qs << false;
+        QTest::newRow("another kind") << u"trip:1424/p/1"_qs << false;
+    }
+    void stillsHeldWhilePlanned()
+    {
+        QFETCH(QString, holder);
+        QFETCH(bool, held);
+        SettingsStore settings(m_file);
+        PilgrimageItineraries store(settings);
+        store.add(stop(u"p/1"_qs), 1424);
+        store.add(stop(u"gone"_qs), 1424);
+        QVERIFY(store.remove(u"gone"_qs, 1424));
+        QCOMPARE(PlanStills::held(store, holder), held);
     }
 };
 

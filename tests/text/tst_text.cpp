@@ -195,6 +195,29 @@ private slots:
         QFETCH(QString, line);
         QCOMPARE(DisplayText::joinParts(parts), line);
     }
+
+    void measureTexts_data()
+    {
+        QTest::addColumn<double>("meters");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("distance");
+        QTest::addColumn<QString>("duration");
+        QTest::newRow("short") << 850.4 << 610.0 << u"850 米"_qs << u"约 11 分钟"_qs;
+        QTest::newRow("rounds up to a kilometre") << 999.6 << 60.0 << u"1000 米"_qs << u"约 1 分钟"_qs;
+        QTest::newRow("tenths half up") << 2550.0 << 3540.0 << u"2.6 公里"_qs << u"约 59 分钟"_qs;
+        QTest::newRow("just past the hour") << 4200.0 << 3541.0 << u"4.2 公里"_qs << u"约 1 小时"_qs;
+        QTest::newRow("hours and minutes") << 4230.0 << 4200.0 << u"4.2 公里"_qs << u"约 1 小时 10 分钟"_qs;
+        QTest::newRow("two hours") << 9000.0 << 7200.0 << u"9.0 公里"_qs << u"约 2 小时"_qs;
+    }
+    void measureTexts()
+    {
+        QFETCH(double, meters);
+        QFETCH(double, seconds);
+        QFETCH(QString, distance);
+        QFETCH(QString, duration);
+        QCOMPARE(DisplayText::distance(meters), distance);
+        QCOMPARE(DisplayText::duration(seconds), duration);
+    }
 };
 
 QTEST_GUILESS_MAIN(TextTest)

@@ -14,11 +14,15 @@
 #include "photos/comparisonimage.h"
 #include "photos/comparisonmodel.h"
 #include "photos/photolibrary.h"
+#include "pilgrimage/pilgrimageitinerarymodel.h"
+#include "pilgrimage/planoutputs.h"
 #include "fakeweb.h"
 #include "darkpalette.h"
 #include "forecastbodies.h"
 #include "routebodies.h"
+#include "stillbodies.h"
 #include "tilebodies.h"
+#include "ujiplan.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -29,6 +33,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -351,6 +356,73 @@ void scrollPackingTo(QQuickWindow *window, const QString &objectName)
         return;
     const qreal y = item->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF()).y();
     flick->setProperty("contentY", std::max<qreal>(0, y - 120));
+
+// The pages of a PDF as PNGs beside it (poppler's pdftoppm), named
+// <stem>-<page>.png: what a phone or a printer shows of it.
+bool renderPages(const QString &pdf, const QDir &out, const QString &stem, int last)
+{
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("110"), QStringLiteral("-l"),
+                                             QString::number(last), QStringLiteral("-png"), pdf, out.filePath(stem)});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0) {
+        fprintf(stderr, "pdftoppm failed (scripts/bootstrap installs poppler-utils)\n");
+        return false;
+    }
+    for (const QString &page : out.entryList({stem + QStringLiteral("-*.png")}))
+        printf("%s\n", qPrintable(out.filePath(page)));
+    return true;
+}
+
+// The Uji plan of ten stops as the user takes it along: its stills seen
+// before (in the disk cache), a photo matched to its second stop, the whole
+// walk estimated; the booklet in both sizes and the KMZ written into `out`
+// through the plan's own outputs, the booklets' first pages rendered.
+bool takeTheUjiPlanAlong(const QString &cacheFolder, const QString &photo, const QDir &out)
+{
+    const AppServices services = AppServices::current();
+    const auto work = AnitabiLandmarkPack::shared().work(UjiPlan::workId, services.endpoints.anitabiImages.host());
+    if (!work)
+        return false;
+    for (const PilgrimageStop &stop : services.itineraries.stops(UjiPlan::workId))
+        services.itineraries.remove(stop.id, UjiPlan::workId);
+    const QList<PilgrimageStop> stops = UjiPlan::stops(*work, 10);
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        services.itineraries.add(stops[i], UjiPlan::workId);
+        for (const AnitabiPoint &point : work->points)
+            if (point.id == stops[i].id && point.imageURL)
+                seedCache(cacheFolder + QStringLiteral("/tiles"), ComparisonImage::largerStill(*point.imageURL),
+                          StillBodies::jpeg(int(i)), "image/jpeg");
+    }
+    matchPhoto(cacheFolder, photo, stops[1].id);
+    PilgrimageItineraryModel plan;
+    plan.setWorkId(double(UjiPlan::workId));
+    plan.setWorkTitle(work->title);
+    plan.estimates()->estimateAll();
+    for (int wait = 0; wait < 150 && plan.estimates()->estimatingAll(); ++wait)
+        settle(100); // the walking line takes one request a second
+    PlanOutputs outputs;
+    outputs.setPlan(&plan);
+    const auto written = [&](const QString &name) {
+        for (int wait = 0; wait < 300 && outputs.working(); ++wait)
+            settle(100);
+        if (!outputs.exportFailure().isEmpty() || outputs.exportedText().isEmpty()) {
+            fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(outputs.exportFailure()));
+            return false;
+        }
+        printf("%s%s%s\n", qPrintable(out.filePath(name)), outputs.missingText().isEmpty() ? "" : " · ",
+               qPrintable(outputs.missingText()));
+        return true;
+    };
+    const QString phone = out.filePath(QStringLiteral("booklet-phone.pdf"));
+    const QString print = out.filePath(QStringLiteral("booklet-a4.pdf"));
+    outputs.exportBooklet(QUrl::fromLocalFile(phone), true);
+    if (!written(QStringLiteral("booklet-phone.pdf")) || !renderPages(phone, out, QStringLiteral("booklet-phone"), 4))
+        return false;
+    outputs.exportBooklet(QUrl::fromLocalFile(print), false);
+    if (!written(QStringLiteral("booklet-a4.pdf")) || !renderPages(print, out, QStringLiteral("booklet-a4"), 2))
+        return false;
+    outputs.exportMapFile(QUrl::fromLocalFile(out.filePath(QStringLiteral("plan-uji.kmz"))));
+    return written(QStringLiteral("plan-uji.kmz"));
 }
 
 void reset(QQuickWindow *window, QObject *model)
@@ -389,7 +461,7 @@ int main(int argc, char *argv[])
     // work, so every work shows its real packaged landmarks.
     // Tiles fail as without a network while `offline` holds.
     bool offline = false;
-    web.onPrefix(QStringLiteral("/tiles/"), [&offline, tiles = TileBodies::server()](const FakeWeb::Request &r) {
+    web.onPrefix(QStringLiteral("/tiles/"), [&offline, tiles = TileBodies::townServer()](const FakeWeb::Request &r) {
         return offline ? FakeWeb::Reply::cutOff(TileBodies::png(0, 0, 0), FakeWeb::Reply::Cut::Reset, 40) : tiles(r);
     });
     web.onPrefix(QStringLiteral("/routed-foot/"), [](const FakeWeb::Request &request) {
@@ -627,6 +699,20 @@ int main(int argc, char *argv[])
              pressFirst(window, "sectionPlan");
          },
          smallest},
+        {QStringLiteral("pilgrimage-plan-export-small"),
+         [window](QObject *m) {
+             // The plan's "导出" menu at the smallest window.
+             m->setProperty("selection", 1);
+             settle(300);
+             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
+             settle(300);
+             pressFirst(window, "workRow-115908");
+             settle(1200);
+             pressFirst(window, "sectionPlan");
+             settle(500);
+             pressFirst(window, "exportPlan");
+         },
+         smallest},
         // Last of the pilgrimage scenes: the photos they import stay.
         {QStringLiteral("pilgrimage-import-skipped"),
          [window, &trip](QObject *m) {
@@ -675,6 +761,11 @@ int main(int argc, char *argv[])
                 return 1;
         }
     }
+    // Before the map without a network: tiles stay answered from the disk alone a while after it.
+    QGuiApplication::setPalette(light);
+    reset(window, model);
+    if (!takeTheUjiPlanAlong(cacheFolder, walkPhoto, out))
+        return 1;
     for (const QString &appearance : {QString(), QStringLiteral("dark-")}) {
         QGuiApplication::setPalette(appearance.isEmpty() ? light : darkPalette());
         reset(window, model);

@@ -4,6 +4,7 @@
 #include "photos/comparisonimage.h"
 #include "photos/photofile.h"
 #include "photos/photolibrary.h"
+#include "plans/planstills.h"
 #include "platform/workerthread.h"
 #include "services/appservices.h"
 #include "shell/portaldialogs.h"
@@ -33,10 +34,13 @@ struct StillAndPhoto {
     PhotoPicture photo;
 };
 
-// The larger still through the picture cache, then the photo read off the GUI thread.
-QCoro::Task<StillAndPhoto> stillAndPhoto(MapTiles &pictures, ComparisonModel::Item item, CancelToken token)
+// The larger still through the picture cache (held there while the landmark
+// is a stop of the work's plan), then the photo read off the GUI thread.
+QCoro::Task<StillAndPhoto> stillAndPhoto(MapTiles &pictures, qint64 workId, ComparisonModel::Item item,
+                                         CancelToken token)
 {
-    auto fetching = pictures.fetchPicture(ComparisonImage::largerStill(*item.point.imageURL), token);
+    auto fetching = pictures.fetchPicture(ComparisonImage::largerStill(*item.point.imageURL), token,
+                                          PlanStills::holder(workId, item.point.id));
     auto still = co_await fetching;
     if (token.isCancelled())
         co_return StillAndPhoto{std::move(still), {}};
@@ -240,7 +244,7 @@ void ComparisonModel::load()
 QCoro::Task<> ComparisonModel::loadPreview(CancelToken token, Item item)
 {
     setState(true, QStringLiteral("正在载入剧照和照片…"), QString());
-    auto loading = stillAndPhoto(m_pictures, item, token);
+    auto loading = stillAndPhoto(m_pictures, m_workId, item, token);
     const StillAndPhoto loaded = co_await loading;
     if (token.isCancelled())
         co_return;
@@ -270,7 +274,7 @@ QCoro::Task<> ComparisonModel::check(CancelToken token, QList<Item> items)
         const QUrl still = ComparisonImage::largerStill(*item.point.imageURL);
         if (!QFileInfo(item.photoPath).isReadable()) {
             ++missing[unreadablePhoto];
-        } else if (m_pictures.hasPicture(still) || network == Network::There) {
+        } else if (m_pictures.isOnDisk(still) || network == Network::There) {
             ++ready;
         } else if (network == Network::Out) {
             ++missing[QStringLiteral("剧照需联网载入一次")];
@@ -355,7 +359,7 @@ QCoro::Task<> ComparisonModel::write(CancelToken token, QList<Item> items, QStri
     for (qsizetype i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
         setState(true, QStringLiteral("正在生成对比图 %1 / %2…").arg(i + 1).arg(items.size()), m_problem);
-        auto loading = stillAndPhoto(m_pictures, item, token);
+        auto loading = stillAndPhoto(m_pictures, m_workId, item, token);
         const StillAndPhoto loaded = co_await loading;
         if (token.isCancelled() || !m_work)
             co_return;

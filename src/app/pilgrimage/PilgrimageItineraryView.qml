@@ -7,7 +7,8 @@ import Kelvo
 // The user's walking plan of one work: the whole walk's estimate, the stops in
 // order (moved by buttons, Alt+↑/↓ or dragging; removed with a moment to undo),
 // each with the walk to the next stop, then a map of the numbered stops with
-// the walked paths known. The plan goes along as GPX or as text.
+// the walked paths known. The plan goes along as GPX, as the pilgrimage
+// booklet (PDF), as KML/KMZ for phone map apps, or as text.
 Item {
     id: view
     required property double workId
@@ -23,6 +24,14 @@ Item {
     readonly property PlanOutputs outputs: PlanOutputs { plan: view.model }
     readonly property PlanAlongTheWay alongTheWay: PlanAlongTheWay { plan: view.model }
     readonly property PhotoImportModel photoImport: PhotoImportModel {}
+
+    // Asks where the booklet goes, in the size chosen.
+    function saveBooklet(phone) {
+        bookletDialog.phone = phone
+        bookletDialog.currentFolder = view.outputs.gpxFolder
+        bookletDialog.currentFile = view.outputs.bookletFile
+        bookletDialog.open()
+    }
 
     // Shows the stop at `row` on the page and puts the focus on it.
     function showStop(row) {
@@ -100,6 +109,14 @@ Item {
                         font.weight: Font.DemiBold
                         Accessible.role: Accessible.Heading
                     }
+                    // How much of the plan's stills the trip has without a network.
+                    Label {
+                        objectName: "framesLine"
+                        visible: text.length > 0 && view.model.stopCount > 0
+                        text: view.outputs.framesLine
+                        color: Theme.secondaryText
+                        font.pixelSize: Theme.fontSize.body
+                    }
                     // Photos of the walk, once back home: the same import as the browser's.
                     PhotoImportButton {
                         objectName: "planImportPhotos"
@@ -150,16 +167,52 @@ Item {
                         onClicked: { view.outputs.copyPlan(); copiedTimer.restart() }
                         Timer { id: copiedTimer; interval: 2000 }
                     }
+                    // GPX, the booklet in its two sizes and KML/KMZ in one menu: the
+                    // heading has no room for a button each.
                     PlanHeadingButton {
-                        objectName: "exportGpx"
+                        id: exportButton
+                        objectName: "exportPlan"
                         visible: view.model.stopCount > 0
+                        enabled: !view.outputs.working
                         compact: planButtons.compact
-                        text: "导出 GPX"
+                        text: "导出"
                         icon.source: "image://symbol/square.and.arrow.down"
-                        onClicked: {
-                            gpxDialog.currentFolder = view.outputs.gpxFolder
-                            gpxDialog.currentFile = view.outputs.gpxFile
-                            gpxDialog.open()
+                        onClicked: exportMenu.popup(exportButton, 0, exportButton.height)
+                        Menu {
+                            id: exportMenu
+                            objectName: "exportMenu"
+                            MenuItem {
+                                objectName: "exportGpx"
+                                text: "导出 GPX"
+                                onTriggered: {
+                                    gpxDialog.currentFolder = view.outputs.gpxFolder
+                                    gpxDialog.currentFile = view.outputs.gpxFile
+                                    gpxDialog.open()
+                                }
+                            }
+                            Menu {
+                                objectName: "exportBooklet"
+                                title: "导出巡礼手册"
+                                MenuItem {
+                                    objectName: "bookletPhone"
+                                    text: "手机阅读"
+                                    onTriggered: view.saveBooklet(true)
+                                }
+                                MenuItem {
+                                    objectName: "bookletPrint"
+                                    text: "A4 打印"
+                                    onTriggered: view.saveBooklet(false)
+                                }
+                            }
+                            MenuItem {
+                                objectName: "exportMapFile"
+                                text: "导出 KML/KMZ"
+                                onTriggered: {
+                                    mapDialog.currentFolder = view.outputs.gpxFolder
+                                    mapDialog.currentFile = view.outputs.mapFile
+                                    mapDialog.open()
+                                }
+                            }
                         }
                     }
                     Button {
@@ -183,18 +236,61 @@ Item {
                 onClosed: view.outputs.dismissExport()
             }
             RowLayout {
+                objectName: "exportProgress"
+                visible: view.outputs.working
+                Layout.fillWidth: true
+                spacing: 10
+                ProgressBar {
+                    Layout.preferredWidth: 120
+                    from: 0
+                    to: 1
+                    value: Math.max(0, view.outputs.workProgress)
+                    indeterminate: view.outputs.workProgress < 0
+                }
+                Label {
+                    objectName: "workLine"
+                    Layout.fillWidth: true
+                    text: view.outputs.workLine
+                    color: Theme.secondaryText
+                    font.pixelSize: Theme.fontSize.body
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                LinkButton {
+                    objectName: "cancelExport"
+                    text: "取消"
+                    pixelSize: Theme.fontSize.body
+                    onClicked: view.outputs.cancelExport()
+                }
+            }
+            RowLayout {
                 objectName: "exportDone"
                 visible: view.outputs.exportedText.length > 0
                 Layout.fillWidth: true
                 spacing: 10
                 Symbol { name: "checkmark.circle.fill"; color: Theme.accent; size: 16 }
-                Label {
-                    objectName: "exportedText"
+                ColumnLayout {
                     Layout.fillWidth: true
-                    text: view.outputs.exportedText
-                    color: Theme.secondaryText
-                    font.pixelSize: Theme.fontSize.body
-                    elide: Text.ElideMiddle
+                    spacing: 2
+                    Label {
+                        objectName: "exportedText"
+                        Layout.fillWidth: true
+                        text: view.outputs.exportedText
+                        color: Theme.secondaryText
+                        font.pixelSize: Theme.fontSize.body
+                        elide: Text.ElideMiddle
+                    }
+                    // What the file shows as a placeholder: stills or tiles that did not come.
+                    Label {
+                        objectName: "exportMissing"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        text: view.outputs.missingText
+                        color: Theme.secondaryText
+                        font.pixelSize: Theme.fontSize.body
+                        elide: Text.ElideRight
+                    }
                 }
                 LinkButton {
                     objectName: "openExportFolder"
@@ -323,5 +419,26 @@ Item {
         defaultSuffix: "gpx"
         nameFilters: ["GPX 文件 (*.gpx)"]
         onAccepted: view.outputs.exportGpx(selectedFile)
+    }
+    FileDialog {
+        id: bookletDialog
+        property bool phone: true
+        title: phone ? "导出巡礼手册（手机阅读）" : "导出巡礼手册（A4 打印）"
+        fileMode: FileDialog.SaveFile
+        acceptLabel: "保存"
+        rejectLabel: "取消"
+        defaultSuffix: "pdf"
+        nameFilters: ["PDF 文件 (*.pdf)"]
+        onAccepted: view.outputs.exportBooklet(selectedFile, phone)
+    }
+    FileDialog {
+        id: mapDialog
+        title: "导出 KML/KMZ"
+        fileMode: FileDialog.SaveFile
+        acceptLabel: "保存"
+        rejectLabel: "取消"
+        defaultSuffix: selectedNameFilter.index === 1 ? "kml" : "kmz"
+        nameFilters: ["KMZ 文件，含剧照 (*.kmz)", "KML 文件 (*.kml)"]
+        onAccepted: view.outputs.exportMapFile(selectedFile)
     }
 }

@@ -1,7 +1,7 @@
 #include "pilgrimage/pilgrimageitinerarymodel.h"
 
 #include "anime/anitabiwork.h"
-#include "plans/planexport.h"
+#include "export/planexport.h"
 #include "plans/planordering.h"
 #include "plans/walkingroutes.h"
 #include "platform/keyvaluestore.h"

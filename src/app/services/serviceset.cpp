@@ -1,5 +1,6 @@
 #include "services/serviceset.h"
 #include "places/mapservice.h"
+#include "plans/planstills.h"
 
 ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const Clock &clock,
                        const KelvoCatalog &catalog, KelvoData::DirectorySource directory,
@@ -23,6 +24,7 @@ ServiceSet::ServiceSet(KeyValueStore &store, const Endpoints &endpoints, const C
       m_pictures(endpoints, clock),
       m_photos(store, PhotoLibrary::packaged())
 {
+    m_tiles.setKeptWhile([this](const QString &holder) { return PlanStills::held(m_itineraries, holder); });
 }
 
 AppServices ServiceSet::services()

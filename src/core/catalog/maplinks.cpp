@@ -59,4 +59,13 @@ std::optional<QUrl> openStreetMapWalk(double fromLatitude, double fromLongitude,
                 QStringLiteral("/directions"));
 }
 
+std::optional<QUrl> openStreetMapMarker(double latitude, double longitude, const QUrl &site)
+{
+    const QString lat = DisplayText::real(latitude), lon = DisplayText::real(longitude);
+    auto url = link(site, {{QStringLiteral("mlat"), lat}, {QStringLiteral("mlon"), lon}});
+    if (url)
+        url->setFragment(u"map=18/"_qs + lat + u'/' + lon);
+    return url;
+}
+
 } // namespace MapLinks

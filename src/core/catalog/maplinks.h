@@ -28,6 +28,11 @@ std::optional<QUrl> destination(double latitude, double longitude,
 std::optional<QUrl> openStreetMapWalk(double fromLatitude, double fromLongitude, double toLatitude,
                                       double toLongitude,
                                       const QUrl &site = Endpoints::defaults().openStreetMapWeb);
+// A coordinate marked on OpenStreetMap's web site, shown close up: "mlat",
+// "mlon" and the fragment "map=18/<latitude>/<longitude>". A phone's camera
+// opens it from a QR code in its browser or map app.
+std::optional<QUrl> openStreetMapMarker(double latitude, double longitude,
+                                        const QUrl &site = Endpoints::defaults().openStreetMapWeb);
 
 // "35.0,139.5": latitude, a comma, longitude, each in the shortest exact form.
 QString coordinate(double latitude, double longitude);

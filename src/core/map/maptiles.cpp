@@ -1,40 +1,13 @@
 #include "map/maptiles.h"
+#include "map/tilediskcache.h"
 #include "map/wholepicture.h"
-
-#include <QDateTime>
-#include <QNetworkDiskCache>
 
 namespace {
 
-constexpr int minimumDays = 7;
 // Tiles are 256 pixels; anything far larger is not a tile and is not decoded.
 constexpr int largestTileSide = 1024;
 // A still at the size comparison images use is a few hundred pixels high.
 constexpr int largestPictureSide = 4096;
-
-// Keeps every tile at least a week, longer when the server's expiry says so.
-class TileDiskCache : public QNetworkDiskCache {
-public:
-    using QNetworkDiskCache::QNetworkDiskCache;
-
-    QIODevice *prepare(const QNetworkCacheMetaData &metaData) override
-    {
-        return QNetworkDiskCache::prepare(kept(metaData));
-    }
-    void updateMetaData(const QNetworkCacheMetaData &metaData) override
-    {
-        QNetworkDiskCache::updateMetaData(kept(metaData));
-    }
-
-private:
-    static QNetworkCacheMetaData kept(QNetworkCacheMetaData metaData)
-    {
-        const QDateTime least = QDateTime::currentDateTimeUtc().addDays(minimumDays);
-        if (!metaData.expirationDate().isValid() || metaData.expirationDate() < least)
-            metaData.setExpirationDate(least);
-        return metaData;
-    }
-};
 
 } // namespace
 
@@ -69,10 +42,20 @@ MapTiles::MapTiles(const Endpoints &endpoints, const QString &cacheFolder, int m
       m_limits(limits),
       m_memory(memoryTiles * 256) // cost in KiB; a decoded tile is 256 KiB
 {
-    auto *cache = new TileDiskCache(&m_manager);
-    cache->setCacheDirectory(cacheFolder);
-    cache->setMaximumCacheSize(diskCacheBytes);
-    m_manager.setCache(cache);
+    m_disk = new TileDiskCache(&m_manager);
+    m_disk->setCacheDirectory(cacheFolder);
+    m_disk->setMaximumCacheSize(diskCacheBytes);
+    m_manager.setCache(m_disk);
+}
+
+void MapTiles::setKeptWhile(std::function<bool(const QString &holder)> held)
+{
+    m_disk->setHeld(std::move(held));
+}
+
+bool MapTiles::isOnDisk(const QUrl &url) const
+{
+    return m_disk->metaData(url).isValid();
 }
 
 bool MapTiles::networkWorthTrying() const
@@ -146,7 +129,7 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetch(TileId tile, Cancel
     co_return image;
 }
 
-QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetchPicture(QUrl url, CancelToken token)
+QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetchPicture(QUrl url, CancelToken token, QString holder)
 {
     if (m_inFlight >= maxInFlight) {
         Turn turn{this, token, {}, {}};
@@ -156,12 +139,10 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::fetchPicture(QUrl url, Ca
         co_return std::unexpected(WebError{WebErrorKind::Cancelled, {}});
     // Named before it is awaited: GCC 12 destroys temporaries of a co_await twice.
     auto downloading = download(url, largestPictureSide, token);
-    co_return co_await downloading;
-}
-
-bool MapTiles::hasPicture(const QUrl &url) const
-{
-    return m_manager.cache()->metaData(url).isValid();
+    auto image = co_await downloading;
+    if (image && !holder.isEmpty())
+        m_disk->hold(url, holder);
+    co_return image;
 }
 
 QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int largestSide, CancelToken token)
@@ -174,9 +155,18 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
     request.cacheOnly = !networkWorthTrying();
     ++m_inFlight;
     auto sending = Http::send(request, token); // named before it is awaited (GCC 12)
-    const HttpResult response = co_await sending;
-    --m_inFlight;
+    HttpResult response = co_await sending;
     learn(response, request.cacheOnly);
+    // The network gone (or not answering): what was seen before, however
+    // old, rather than nothing.
+    if (!response && response.error().kind == WebErrorKind::Transport && !request.cacheOnly) {
+        request.cacheOnly = true;
+        auto fromDisk = Http::send(request, token);
+        HttpResult kept = co_await fromDisk;
+        if (kept)
+            response = std::move(kept);
+    }
+    --m_inFlight;
     startNextWaiting();
     std::expected<QImage, WebError> image = std::unexpected(response ? WebError{} : response.error());
     if (response && response->status != 200)
@@ -185,8 +175,9 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
     else if (response)
         image = WholePicture::decode(response->body, largestSide);
     // Kept, an error page, a broken picture or a body cut short would stand
-    // for the picture all week, and be shown without a request.
-    if (!image)
+    // for the picture all week, and be shown without a request. A request
+    // that found no network leaves what the disk held.
+    if (!image && image.error().kind != WebErrorKind::Transport)
         m_manager.cache()->remove(request.url);
     co_return image;
 }

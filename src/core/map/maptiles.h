@@ -10,14 +10,19 @@
 #include <QObject>
 
 #include <coroutine>
+#include <functional>
+
+class TileDiskCache;
 
 // OpenStreetMap raster tiles for the map views: fetched with the app's own
 // User-Agent through a disk cache in `cacheFolder` (kept at least a week), a few
 // at a time, decoded tiles kept in a bounded memory cache. Only tiles a view
 // asks for are fetched. Once a request finds no network, tiles come from the
 // disk cache alone (a tile not there fails at once) until the network is tried
-// again a little later. Other pictures the app makes images of (a landmark's still)
-// come the same way, so a picture once fetched is there offline. GUI thread only.
+// again a little later; a request that finds no network takes what the disk
+// holds, however old. Other pictures the app makes images of (a landmark's
+// still) come the same way, so a picture once fetched is there offline, and
+// one a holder holds (a plan's stop) stays on disk while held. GUI thread only.
 class MapTiles : public QObject {
     Q_OBJECT
 public:
@@ -47,10 +52,15 @@ public:
     // 200 is a bad server response, bytes that are no whole picture a decoding
     // error; neither stays in the disk cache, so the tile is asked for again next time.
     QCoro::Task<std::expected<QImage, WebError>> fetch(TileId tile, CancelToken token);
-    // A picture of any host, through the same cache and turns, not kept in memory.
-    QCoro::Task<std::expected<QImage, WebError>> fetchPicture(QUrl url, CancelToken token);
-    // The picture is in the disk cache: fetchPicture gives it without a network.
-    bool hasPicture(const QUrl &url) const;
+    // A picture of any host, through the same cache and turns, not kept in
+    // memory; once fetched, held by `holder` when one is named.
+    QCoro::Task<std::expected<QImage, WebError>> fetchPicture(QUrl url, CancelToken token,
+                                                              QString holder = {});
+    // Which holders still hold their pictures, asked when the disk cache must
+    // make room: those are passed over, however old.
+    void setKeptWhile(std::function<bool(const QString &holder)> held);
+    // The picture (or tile) is in the disk cache, to be had without a network.
+    bool isOnDisk(const QUrl &url) const;
 
     int inFlight() const { return m_inFlight; }
     int memoryTiles() const { return m_memory.count(); }
@@ -73,6 +83,7 @@ private:
     QByteArray m_userAgent;
     RequestLimits m_limits;
     QNetworkAccessManager m_manager;
+    TileDiskCache *m_disk; // owned by the manager
     QCache<TileId, QImage> m_memory;
     int m_inFlight = 0;
     QList<std::coroutine_handle<>> m_waiting;

@@ -29,6 +29,23 @@ QString real(double value)
     return text;
 }
 
+QString distance(double meters)
+{
+    // 2550 m is "2.6 公里" though 2.55 has no exact binary form.
+    return meters < 1000 ? QString::asprintf("%.0f 米", meters)
+                         : QString::asprintf("%.1f 公里", std::round(meters / 100) / 10);
+}
+
+QString duration(double seconds)
+{
+    const double minutes = std::ceil(seconds / 60);
+    if (minutes < 60)
+        return QString::asprintf("约 %.0f 分钟", minutes);
+    const double hours = std::floor(minutes / 60), rest = minutes - hours * 60;
+    return rest == 0 ? QString::asprintf("约 %.0f 小时", hours)
+                     : QString::asprintf("约 %.0f 小时 %.0f 分钟", hours, rest);
+}
+
 QString coordinate(double latitude, double longitude)
 {
     return QString::asprintf("%.5f, %.5f", latitude, longitude);

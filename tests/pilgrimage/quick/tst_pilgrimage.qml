@@ -552,7 +552,7 @@ Item {
             mouseClick(visibleNamed(root, "sectionPlan"))
             tryVerify(() => visibleNamed(root, "addLandmarks") !== null)
             waitForRendering(root)
-            for (const name of ["addLandmarks", "planMap"]) {
+            for (const name of ["addLandmarks", "exportPlan", "planMap"]) {
                 const item = visibleNamed(root, name)
                 verify(item !== null, name)
                 verify(rightEdge(item, root) <= 850 - 20 + 0.5, name + " ends at " + rightEdge(item, root))
@@ -608,7 +608,7 @@ Item {
             const title = findAll(page.page, "", []).find(i => i.text === "我的步行路线")
             const boxes = [title.mapToItem(page.page, 0, 0)].map(at => ({ name: "title", x: at.x, y: at.y,
                                                                         width: title.contentWidth, height: title.height }))
-            for (const name of ["planImportPhotos", "undoOrder", "copyPlan", "exportGpx", "addLandmarks"]) {
+            for (const name of ["planImportPhotos", "undoOrder", "copyPlan", "exportPlan", "addLandmarks"]) {
                 const button = named(page.page, name)
                 if (!button.visible)
                     continue
@@ -748,6 +748,30 @@ Item {
             compare(reached.filter(name => /^p[0-9]+$/.test(name)), tenStops())
             verify(at("p10") < at("showAlongTheWay") && at("showAlongTheWay") < at("planMap"), reached.join(" "))
             verify(page.page.contentY > 0)
+
+        // "导出" holds GPX, the booklet in its two sizes and KML/KMZ.
+        function test_9c2_exportMenu() {
+            const page = browser(uji)
+            tryVerify(() => named(page, "landmarkRow-p1") !== null, 3000)
+            named(page, "workView").model.addToPlan("p1")
+            mouseClick(named(page, "sectionPlan"))
+            tryVerify(() => visibleNamed(page, "exportPlan") !== null)
+            const button = visibleNamed(page, "exportPlan")
+            compare(button.text, "导出")
+            verify(button.enabled)
+            const menu = Array.from(button.data).find(o => o.objectName === "exportMenu")
+            mouseClick(button)
+            tryVerify(() => menu.opened)
+            compare(menu.count, 3)
+            compare(menu.itemAt(0).text, "导出 GPX")
+            compare(menu.itemAt(2).text, "导出 KML/KMZ")
+            const booklet = menu.menuAt(1)
+            compare(booklet.title, "导出巡礼手册")
+            compare(booklet.itemAt(0).text, "手机阅读")
+            compare(booklet.itemAt(1).text, "A4 打印")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !menu.visible)
+            compare(visibleNamed(page, "exportProgress"), null)
         }
 
         function shownTips(item) {

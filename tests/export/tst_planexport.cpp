@@ -1,4 +1,4 @@
-#include "plans/planexport.h"
+#include "export/planexport.h"
 
 #include <QFile>
 #include <QLocale>
