@@ -356,6 +356,7 @@ void scrollPackingTo(QQuickWindow *window, const QString &objectName)
         return;
     const qreal y = item->mapToItem(flick->property("contentItem").value<QQuickItem *>(), QPointF()).y();
     flick->setProperty("contentY", std::max<qreal>(0, y - 120));
+}
 
 // The pages of a PDF as PNGs beside it (poppler's pdftoppm), named
 // <stem>-<page>.png: what a phone or a printer shows of it.

@@ -748,6 +748,7 @@ Item {
             compare(reached.filter(name => /^p[0-9]+$/.test(name)), tenStops())
             verify(at("p10") < at("showAlongTheWay") && at("showAlongTheWay") < at("planMap"), reached.join(" "))
             verify(page.page.contentY > 0)
+        }
 
         // "导出" holds GPX, the booklet in its two sizes and KML/KMZ.
         function test_9c2_exportMenu() {
@@ -760,6 +761,8 @@ Item {
             compare(button.text, "导出")
             verify(button.enabled)
             const menu = Array.from(button.data).find(o => o.objectName === "exportMenu")
+            // Clicked where the page has laid it out.
+            waitForRendering(button)
             mouseClick(button)
             tryVerify(() => menu.opened)
             compare(menu.count, 3)
