@@ -15,13 +15,15 @@ namespace {
 
 struct PhotoPicture {
     QImage image;
+    std::optional<PhotoFile::LoadError> failure;
     std::optional<PhotoExif> exif;
 };
 
 PhotoPicture loadPhoto(QString path)
 {
     const auto exif = PhotoFile::readExif(path);
-    return {PhotoFile::load(path, QSize(ComparisonImage::maxWidth, ComparisonImage::maxWidth)),
+    const auto image = PhotoFile::load(path, QSize(ComparisonImage::maxWidth, ComparisonImage::maxWidth));
+    return {image.value_or(QImage()), image ? std::nullopt : std::optional(image.error()),
             exif ? std::optional(*exif) : std::nullopt};
 }
 
@@ -39,7 +41,7 @@ QCoro::Task<StillAndPhoto> stillAndPhoto(MapTiles &pictures, ComparisonModel::It
         co_return StillAndPhoto{std::move(still), {}};
     // Awaited on a line of its own: GCC 12 loses the still when a co_await sits
     // inside the braces that build the result.
-    PhotoPicture photo = co_await onWorkerThread(&loadPhoto, item.photoPath);
+    PhotoPicture photo = co_await onWorkerThread(PhotoFile::decodingPool(), &loadPhoto, item.photoPath);
     co_return StillAndPhoto{std::move(still), std::move(photo)};
 }
 
@@ -167,6 +169,8 @@ QCoro::Task<> ComparisonModel::loadPreview(CancelToken token, Item item)
     m_photoExif = photo.exif;
     recompose();
     setState(false, !still ? QStringLiteral("无法载入剧照：请联网后再试。")
+                  : photo.failure == PhotoFile::LoadError::TooLarge
+                      ? PhotoFile::message(*photo.failure) + u'。'
                   : photo.image.isNull() ? QStringLiteral("无法读取照片。")
                                          : QString());
 }
