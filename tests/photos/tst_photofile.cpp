@@ -89,29 +89,6 @@ QImage decodedWhole(const QString &path)
     return result;
 }
 
-// A JPEG whose header says it is `size`, over a picture of 64 × 48: what is refused
-// must be refused before a pixel is decoded.
-bool writeJpegSaying(const QString &path, QSize size)
-{
-    QByteArray bytes;
-    {
-        QImage picture = bandedPicture(64, 48);
-        QFile file(path);
-        if (!picture.save(path) || !file.open(QIODevice::ReadOnly))
-            return false;
-        bytes = file.readAll();
-    }
-    const qsizetype frame = bytes.indexOf("\xff\xc0");
-    if (frame < 0 || frame + 9 > bytes.size())
-        return false;
-    bytes[frame + 5] = char(size.height() >> 8);
-    bytes[frame + 6] = char(size.height() & 0xff);
-    bytes[frame + 7] = char(size.width() >> 8);
-    bytes[frame + 8] = char(size.width() & 0xff);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class TestPhotoFile : public QObject {
