@@ -29,19 +29,25 @@ QByteArray readFile(const QString &path)
 }
 
 // libheif reads the bytes where they lie; they outlive every context over them.
-HeifContext contextOver(const QByteArray &bytes)
+// It refuses a picture 32,768 pixels wide or high as it reads the file: that one
+// is too large too.
+std::expected<HeifContext, LoadError> contextOver(const QByteArray &bytes)
 {
     HeifContext context(heif_context_alloc());
     if (!context)
-        return {};
-    // A picture too large is refused by PhotoFile::maxPixels with its own sentence,
-    // not by libheif as an unreadable file.
-    heif_context_set_maximum_image_size_limit(context.get(), 1 << 18);
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)
-            .code
-        != heif_error_Ok)
-        return {};
+        return std::unexpected(LoadError::Unreadable);
+    const heif_error error =
+        heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
+    if (error.subcode == heif_suberror_Security_limit_exceeded)
+        return std::unexpected(LoadError::TooLarge);
+    if (error.code != heif_error_Ok)
+        return std::unexpected(LoadError::Unreadable);
     return context;
+}
+
+bool withinLimit(QSize size)
+{
+    return qint64(size.width()) * size.height() <= PhotoFile::maxPixels;
 }
 
 std::expected<HeifImage, LoadError> decode(heif_image_handle *handle, bool alpha)
@@ -128,7 +134,9 @@ HeifHandle thumbnailFor(heif_image_handle *primary, QSize full, QSize shown)
             continue;
         HeifHandle thumbnail(found);
         const QSize size(heif_image_handle_get_width(found), heif_image_handle_get_height(found));
-        const bool covers = size.width() >= shown.width() && size.height() >= shown.height();
+        // A "thumbnail" larger than the picture is none.
+        const bool covers = size.width() >= shown.width() && size.height() >= shown.height()
+            && size.width() <= full.width() && size.height() <= full.height();
         const bool sameShape = std::abs(qint64(size.width()) * full.height() - qint64(size.height()) * full.width())
             <= qint64(std::max(full.width(), full.height())) * 2;
         const bool smaller = !best
@@ -160,35 +168,42 @@ bool turnedOnItsSide(const QList<HeifGrid::Transform> &transforms)
     return quarters % 2 == 1;
 }
 
-// A grid of equal tiles covering the picture as stored, before it is turned.
+// A grid of equal tiles covering the picture as stored, before it is turned;
+// `tile` is empty when the tiles are not all alike.
 struct Tiling {
     QSize stored;
     QSize tile;
     int columns = 0;
 };
 
+// Absent when a tile is over the limit itself: libheif would decode it whole,
+// whichever way the grid is decoded.
 std::optional<Tiling> tilingOf(heif_context *context, heif_image_handle *primary, const HeifGrid &grid)
 {
     Tiling tiling;
     tiling.stored = QSize(heif_image_handle_get_ispe_width(primary), heif_image_handle_get_ispe_height(primary));
-    const QSize shown(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary));
-    if (tiling.stored.isEmpty() || shown != (turnedOnItsSide(grid.transforms) ? tiling.stored.transposed() : tiling.stored)
-        || heif_image_handle_has_alpha_channel(primary))
-        return std::nullopt;
+    bool alike = true;
     for (const quint32 id : grid.tiles) {
         heif_image_handle *found = nullptr;
-        if (heif_context_get_image_handle(context, id, &found).code != heif_error_Ok)
-            return std::nullopt;
+        if (heif_context_get_image_handle(context, id, &found).code != heif_error_Ok) {
+            alike = false;
+            continue;
+        }
         const HeifHandle tile(found);
         const QSize size(heif_image_handle_get_width(found), heif_image_handle_get_height(found));
-        if (size.isEmpty() || (tiling.tile.isValid() && size != tiling.tile))
+        if (!withinLimit(size))
             return std::nullopt;
+        alike = alike && !size.isEmpty() && (!tiling.tile.isValid() || size == tiling.tile);
         tiling.tile = size;
     }
+    const QSize shown(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary));
+    if (!alike || tiling.stored.isEmpty()
+        || shown != (turnedOnItsSide(grid.transforms) ? tiling.stored.transposed() : tiling.stored))
+        return Tiling{};
     tiling.columns = (tiling.stored.width() + tiling.tile.width() - 1) / tiling.tile.width();
     const int rows = (tiling.stored.height() + tiling.tile.height() - 1) / tiling.tile.height();
     if (qint64(tiling.columns) * rows != grid.tiles.size())
-        return std::nullopt;
+        return Tiling{};
     return tiling;
 }
 
@@ -222,11 +237,11 @@ std::expected<QImage, LoadError> shrunkTileByTile(const QByteArray &bytes, heif_
         }
     };
     std::thread second;
-    HeifContext secondContext;
+    std::expected<HeifContext, LoadError> secondContext = std::unexpected(LoadError::Unreadable);
     if (std::thread::hardware_concurrency() > 1 && grid.tiles.size() > 1) {
         secondContext = contextOver(bytes);
         if (secondContext)
-            second = std::thread(decodeTiles, secondContext.get());
+            second = std::thread(decodeTiles, secondContext->get());
     }
     decodeTiles(context);
     if (second.joinable())
@@ -252,17 +267,21 @@ std::expected<QImage, LoadError> heifImage(const QString &path, QSize bound)
         for (const qsizetype flags : grid->hiddenFlags)
             data[flags] = char(data[flags] & ~1);
     }
-    const HeifContext context = contextOver(bytes);
+    const auto context = contextOver(bytes);
+    if (!context)
+        return std::unexpected(context.error());
     heif_image_handle *found = nullptr;
-    if (!context || heif_context_get_primary_image_handle(context.get(), &found).code != heif_error_Ok)
+    if (heif_context_get_primary_image_handle(context->get(), &found).code != heif_error_Ok)
         return std::unexpected(LoadError::Unreadable);
     const HeifHandle primary(found);
     const QSize full(heif_image_handle_get_width(found), heif_image_handle_get_height(found));
-    const QSize stored(heif_image_handle_get_ispe_width(found), heif_image_handle_get_ispe_height(found));
     if (full.isEmpty())
         return std::unexpected(LoadError::Unreadable);
-    if (qint64(full.width()) * full.height() > PhotoFile::maxPixels
-        || qint64(stored.width()) * stored.height() > PhotoFile::maxPixels)
+    if (!withinLimit(full)
+        || !withinLimit(QSize(heif_image_handle_get_ispe_width(found), heif_image_handle_get_ispe_height(found))))
+        return std::unexpected(LoadError::TooLarge);
+    const auto tiling = grid ? tilingOf(context->get(), found, *grid) : std::optional(Tiling{});
+    if (!tiling)
         return std::unexpected(LoadError::TooLarge);
     const bool alpha = heif_image_handle_has_alpha_channel(found);
 
@@ -275,9 +294,8 @@ std::expected<QImage, LoadError> heifImage(const QString &path, QSize bound)
         }
     }
     const QSize target = targetFor(full, bound);
-    if (target.isValid() && grid)
-        if (const auto tiling = tilingOf(context.get(), found, *grid))
-            return shrunkTileByTile(bytes, context.get(), *grid, *tiling, target);
+    if (target.isValid() && tiling->tile.isValid() && !alpha)
+        return shrunkTileByTile(bytes, context->get(), *grid, *tiling, target);
     auto decoded = decode(found, alpha);
     if (!decoded)
         return std::unexpected(decoded.error());

@@ -119,6 +119,7 @@ private slots:
         QVERIFY(writeHeicGrid(path(u"one-over.heic"_qs), quarteredGrid(QSize(10001, 10000), 512)));
         QVERIFY(writeHeicGrid(path(u"at-the-limit.heic"_qs), quarteredGrid(QSize(10000, 10000), 512)));
         QVERIFY(writeJpegSaying(path(u"15000.jpg"_qs), QSize(15000, 15000)));
+        QVERIFY(writeHeicGrid(path(u"40000.heic"_qs), quarteredGrid(QSize(40000, 1000), 512)));
         QVERIFY(QFileInfo(path(u"15000.heic"_qs)).size() < 200'000);
     }
 
@@ -131,6 +132,8 @@ private slots:
         QTest::newRow("HEIC of 15000 × 15000, whole") << u"15000.heic"_qs << QSize();
         QTest::newRow("HEIC one pixel over 100 megapixels") << u"one-over.heic"_qs << QSize(400, 400);
         QTest::newRow("JPEG whose header says 15000 × 15000") << u"15000.jpg"_qs << QSize(400, 400);
+        // libheif itself refuses a side of 32,768 pixels or more.
+        QTest::newRow("HEIC 40000 pixels wide") << u"40000.heic"_qs << QSize(400, 400);
     }
     void refusesPicturesOverTheLimit()
     {
@@ -242,18 +245,22 @@ private slots:
     // The file's own thumbnail when it covers the size shown, the picture otherwise.
     void takesTheThumbnailWhenLargeEnough_data()
     {
+        QTest::addColumn<QSize>("stored");
         QTest::addColumn<QSize>("bound");
         QTest::addColumn<bool>("thumbnail");
-        QTest::newRow("smaller than the thumbnail") << QSize(100, 100) << true;
-        QTest::newRow("the thumbnail's size") << QSize(160, 96) << true;
-        QTest::newRow("larger than the thumbnail") << QSize(300, 300) << false;
+        QTest::newRow("smaller than the thumbnail") << QSize(160, 96) << QSize(100, 100) << true;
+        QTest::newRow("the thumbnail's size") << QSize(160, 96) << QSize(160, 96) << true;
+        QTest::newRow("larger than the thumbnail") << QSize(160, 96) << QSize(300, 300) << false;
+        QTest::newRow("not the picture's shape") << QSize(160, 160) << QSize(100, 100) << false;
+        QTest::newRow("a thumbnail larger than the picture") << QSize(1200, 720) << QSize(100, 100) << false;
     }
     void takesTheThumbnailWhenLargeEnough()
     {
+        QFETCH(QSize, stored);
         QFETCH(QSize, bound);
         QFETCH(bool, thumbnail);
         HeicGrid grid = quarteredGrid(QSize(600, 360), 128);
-        QImage magenta(160, 96, QImage::Format_RGB888);
+        QImage magenta(stored, QImage::Format_RGB888);
         magenta.fill(Qt::magenta);
         grid.thumbnail = magenta;
         const QString file = path(u"thumbnailed.heic"_qs);
