@@ -34,10 +34,11 @@ struct Encoded {
     QByteArray data;                 // the picture's NAL units, each after its 4-byte length
 };
 
+// `value` big-endian in `bytes` bytes, zeros first past eight.
 inline void put(QByteArray &out, quint64 value, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i)
-        out.append(char((value >> (8 * i)) & 0xff));
+        out.append(i < 8 ? char((value >> (8 * i)) & 0xff) : '\0');
 }
 
 inline QByteArray box(const char *type, const QByteArray &body)

@@ -28,17 +28,15 @@ public:
     {
         connect(&m_decoding, &QFutureWatcher<Loaded>::finished, this, [this, path, failures] {
             const Loaded loaded = m_decoding.result();
+            m_image = loaded.value_or(QImage());
+            m_error = loaded ? QString() : PhotoFile::message(loaded.error());
             {
                 const QMutexLocker lock(&failures->mutex);
                 if (loaded)
                     failures->byPath.remove(path);
                 else
-                    failures->byPath.insert(path, PhotoFile::message(loaded.error()));
+                    failures->byPath.insert(path, m_error);
             }
-            if (loaded)
-                m_image = *loaded;
-            else
-                m_error = PhotoFile::message(loaded.error());
             emit finished();
         });
         m_decoding.setFuture(QtConcurrent::run(&PhotoFile::decodingPool(),
