@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTransform>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 

@@ -39,14 +39,6 @@ void Shrinker::add(int x, int y, const uchar *pixels, int width)
     }
 }
 
-void Shrinker::add(const Shrinker &other)
-{
-    if (other.m_sums.size() != m_sums.size())
-        return;
-    for (size_t i = 0; i < m_sums.size(); ++i)
-        m_sums[i] += other.m_sums[i];
-}
-
 QImage Shrinker::image() const
 {
     QImage image(m_target, m_channels == 4 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);

@@ -17,8 +17,6 @@ public:
     // `width` pixels of source row `y`, from column `x` on; what lies outside the
     // source is left out.
     void add(int x, int y, const uchar *pixels, int width);
-    // The sums of another shrinker of the same sizes (a second thread's part).
-    void add(const Shrinker &other);
 
     QImage image() const;
 

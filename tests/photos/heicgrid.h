@@ -12,6 +12,7 @@
 
 #include <x265.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
