@@ -174,6 +174,23 @@ private slots:
             std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
             QCOMPARE(texture->image().size(), QSize(192, 144));
         }
+
+        // Those no longer shown are answered, without a picture.
+        responses.clear();
+        answered = 0;
+        for (const PhotoVisit &photo : photos) {
+            const QString id = PhotoImageProvider::url(photo.path).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+            responses.emplace_back(provider.requestImageResponse(id.mid(1), QSize(192, 144)));
+            connect(responses.back().get(), &QQuickImageResponse::finished, this, [&answered] { ++answered; });
+        }
+        for (size_t i = 2; i < responses.size(); ++i)
+            responses[i]->cancel();
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 6, 60'000);
+        QTRY_COMPARE(PhotoFile::decodingPool().activeThreadCount(), 0);
+        for (size_t i = 0; i < responses.size(); ++i) {
+            std::unique_ptr<QQuickTextureFactory> texture(responses[i]->textureFactory());
+            QCOMPARE(!texture || texture->image().isNull(), i >= 2);
+        }
     }
 };
 

@@ -27,6 +27,10 @@ public:
     PhotoResponse(const QString &path, QSize bound, std::shared_ptr<PhotoImageProvider::Failures> failures)
     {
         connect(&m_decoding, &QFutureWatcher<Loaded>::finished, this, [this, path, failures] {
+            if (m_decoding.isCanceled()) {
+                emit finished();
+                return;
+            }
             const Loaded loaded = m_decoding.result();
             m_image = loaded.value_or(QImage());
             m_error = loaded ? QString() : PhotoFile::message(loaded.error());
@@ -42,6 +46,10 @@ public:
         m_decoding.setFuture(QtConcurrent::run(&PhotoFile::decodingPool(),
                                                [path, bound] { return PhotoFile::load(path, bound); }));
     }
+
+    // A photo no longer shown (a sheet closed, a list scrolled on) is not decoded
+    // when its turn comes: the pool decodes two at a time, in order.
+    void cancel() override { m_decoding.cancel(); }
 
     QQuickTextureFactory *textureFactory() const override
     {
