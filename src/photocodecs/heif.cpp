@@ -1,26 +1,10 @@
-// HEIC and HEIF through libheif: the primary picture, turned upright, and its EXIF.
+// A HEIC or HEIF file's EXIF through libheif.
 #include "codecs.h"
+#include "heifhandles.h"
 
 #include <QFile>
 
-#include <libheif/heif.h>
-
-#include <memory>
-
 namespace {
-
-struct HeifContextFree {
-    void operator()(heif_context *context) const { heif_context_free(context); }
-};
-struct HeifHandleRelease {
-    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
-};
-struct HeifImageRelease {
-    void operator()(heif_image *image) const { heif_image_release(image); }
-};
-using HeifContext = std::unique_ptr<heif_context, HeifContextFree>;
-using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleRelease>;
-using HeifImage = std::unique_ptr<heif_image, HeifImageRelease>;
 
 // The primary picture of a HEIF file, with the context that owns it.
 struct HeifPrimary {
@@ -79,25 +63,6 @@ std::expected<PhotoExif, QString> heifExif(const QString &path)
     PhotoExif exif = exifOfBlock(block).value_or(PhotoExif{});
     exif.orientation = 1;
     return exif;
-}
-
-QImage heifImage(const QString &path)
-{
-    const auto heif = openHeif(path);
-    if (!heif)
-        return {};
-    heif_image *decoded = nullptr;
-    if (heif_decode_image(heif->handle.get(), &decoded, heif_colorspace_RGB,
-                          heif_chroma_interleaved_RGBA, nullptr).code != heif_error_Ok)
-        return {};
-    const HeifImage image(decoded);
-    int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    if (!pixels || width <= 0 || height <= 0)
-        return {};
-    return QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
 }
 
 }

@@ -88,6 +88,28 @@ inline bool writePhoto(const QString &path, const FixtureExif &tags, const QImag
     return true;
 }
 
+// A JPEG whose header says it is `size`, over a picture of 64 × 48: what is refused
+// must be refused before a pixel is decoded.
+inline bool writeJpegSaying(const QString &path, QSize size)
+{
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (!bandedPicture(64, 48).save(path) || !file.open(QIODevice::ReadOnly))
+            return false;
+        bytes = file.readAll();
+    }
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    if (frame < 0 || frame + 9 > bytes.size())
+        return false;
+    bytes[frame + 5] = char(size.height() >> 8);
+    bytes[frame + 6] = char(size.height() & 0xff);
+    bytes[frame + 7] = char(size.width() >> 8);
+    bytes[frame + 8] = char(size.width() & 0xff);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // A HEIC of `picture` with the position in its EXIF; false where this libheif cannot write one.
 inline bool writeHeic(const QString &path, const QImage &picture, Geo::Coordinate position)
 {

@@ -1,5 +1,6 @@
 // The user's photos in QML: every format, HEIC included, decoded through the
 // one routine at the size asked for; only imported photos are served.
+#include "heicgrid.h"
 #include "photofixtures.h"
 #include "photos/photofile.h"
 #include "photos/photoimageprovider.h"
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -110,6 +113,84 @@ private slots:
         const Answer answer = request(provider, QUrl(url), QSize(32, 32));
         QVERIFY(answer.image.isNull());
         QVERIFY(!answer.error.isEmpty());
+    }
+
+    // The sentence the view shows in the photo's place, until the photo reads again.
+    void saysWhyAPhotoIsNotShown()
+    {
+        const QString path = imported(u"huge.jpg"_qs);
+        QVERIFY(writeJpegSaying(path, QSize(15000, 15000)));
+        SettingsStore store(m_dir.filePath(u"why.json"_qs));
+        PhotoVisits visits(store);
+        PhotoImageProvider provider(visits);
+        QVERIFY(visits.store({PhotoVisit{path, QFileInfo(path).size(), QFileInfo(path).lastModified().toUTC()}}));
+        const QUrl url = PhotoImageProvider::url(path);
+        QCOMPARE(provider.failure(url), QString());
+
+        const Answer refused = request(provider, url, QSize(192, 144));
+        QVERIFY(refused.image.isNull());
+        QCOMPARE(refused.error, u"照片超过 1 亿像素，无法显示"_qs);
+        QCOMPARE(provider.failure(url), u"照片超过 1 亿像素，无法显示"_qs);
+        QCOMPARE(provider.failure(PhotoImageProvider::url(imported(u"other.jpg"_qs))), QString());
+
+        QFile::remove(path);
+        QVERIFY(writePhoto(path, FixtureExif{}, bandedPicture(64, 48)));
+        QVERIFY(request(provider, url, QSize(192, 144)).error.isEmpty());
+        QCOMPARE(provider.failure(url), QString());
+    }
+
+    // However many a page asks for at once, two decode at a time and all are answered.
+    void decodesTwoAtATime()
+    {
+        if (!heif_have_decoder_for_format(heif_compression_HEVC))
+            QSKIP("this libheif cannot read HEIC");
+        SettingsStore store(m_dir.filePath(u"many.json"_qs));
+        PhotoVisits visits(store);
+        PhotoImageProvider provider(visits);
+        QList<PhotoVisit> photos;
+        for (int i = 0; i < 6; ++i) {
+            const QString path = imported(u"phone-%1.heic"_qs.arg(i));
+            QVERIFY(writeHeicGrid(path, quarteredGrid(QSize(8064, 6048), 512)));
+            photos.append(PhotoVisit{path, QFileInfo(path).size(), QFileInfo(path).lastModified().toUTC()});
+        }
+        QVERIFY(visits.store(photos));
+
+        std::vector<std::unique_ptr<QQuickImageResponse>> responses;
+        int answered = 0;
+        for (const PhotoVisit &photo : photos) {
+            const QString id = PhotoImageProvider::url(photo.path).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+            responses.emplace_back(provider.requestImageResponse(id.mid(1), QSize(192, 144)));
+            connect(responses.back().get(), &QQuickImageResponse::finished, this, [&answered] { ++answered; });
+        }
+        int most = 0;
+        QTimer sample;
+        connect(&sample, &QTimer::timeout, this,
+                [&most] { most = std::max(most, PhotoFile::decodingPool().activeThreadCount()); });
+        sample.start(1);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 6, 60'000);
+        QCOMPARE(most, 2);
+        for (const auto &response : responses) {
+            QVERIFY2(response->errorString().isEmpty(), qPrintable(response->errorString()));
+            std::unique_ptr<QQuickTextureFactory> texture(response->textureFactory());
+            QCOMPARE(texture->image().size(), QSize(192, 144));
+        }
+
+        // Those no longer shown are answered, without a picture.
+        responses.clear();
+        answered = 0;
+        for (const PhotoVisit &photo : photos) {
+            const QString id = PhotoImageProvider::url(photo.path).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+            responses.emplace_back(provider.requestImageResponse(id.mid(1), QSize(192, 144)));
+            connect(responses.back().get(), &QQuickImageResponse::finished, this, [&answered] { ++answered; });
+        }
+        for (size_t i = 2; i < responses.size(); ++i)
+            responses[i]->cancel();
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 6, 60'000);
+        QTRY_COMPARE(PhotoFile::decodingPool().activeThreadCount(), 0);
+        for (size_t i = 0; i < responses.size(); ++i) {
+            std::unique_ptr<QQuickTextureFactory> texture(responses[i]->textureFactory());
+            QCOMPARE(!texture || texture->image().isNull(), i >= 2);
+        }
     }
 };
 

@@ -155,8 +155,8 @@ private slots:
         FixtureExif rotated;
         rotated.orientation = 6;
         QVERIFY(writePhoto(path, rotated, bandedPicture(60, 40)));
-        QCOMPARE(PhotoFile::load(path).size(), QSize(40, 60));
-        QCOMPARE(PhotoFile::load(path, QSize(20, 20)).size(), QSize(13, 20));
+        QCOMPARE(PhotoFile::load(path).value_or(QImage()).size(), QSize(40, 60));
+        QCOMPARE(PhotoFile::load(path, QSize(20, 20)).value_or(QImage()).size(), QSize(13, 20));
     }
 
     void skipsWhatItCannotRead_data()
@@ -181,7 +181,9 @@ private slots:
         const auto exif = PhotoFile::readExif(path);
         QVERIFY(!exif.has_value());
         QVERIFY(!exif.error().isEmpty());
-        QVERIFY(PhotoFile::load(path).isNull());
+        const auto image = PhotoFile::load(path);
+        QVERIFY(!image);
+        QCOMPARE(image.error(), PhotoFile::LoadError::Unreadable);
     }
 
     void readsHeicWhereLibheifDecodesIt()
@@ -194,7 +196,7 @@ private slots:
         QVERIFY2(exif.has_value(), exif ? "" : qPrintable(exif.error()));
         QVERIFY(exif->position);
         QVERIFY(Geo::distanceMeters(exif->position->latitude, exif->position->longitude, 34.8934, 135.8076) < 0.01);
-        QCOMPARE(PhotoFile::load(path).size(), QSize(64, 48));
+        QCOMPARE(PhotoFile::load(path).value_or(QImage()).size(), QSize(64, 48));
     }
 
     // Folders walked, photos read once, known photos left alone, the rest skipped with a reason.

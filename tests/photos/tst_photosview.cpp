@@ -28,6 +28,9 @@ class Fixtures : public QObject {
     // the button that puts a photo at that landmark.
     Q_PROPERTY(QString latinWord MEMBER m_latinWord CONSTANT)
     Q_PROPERTY(QString latinAssign MEMBER m_latinAssign CONSTANT)
+    // A folder of one photo too large to show, with no position.
+    Q_PROPERTY(QUrl refusedFolder MEMBER m_refusedUrl CONSTANT)
+    Q_PROPERTY(QString refusedPath MEMBER m_refusedPath CONSTANT)
 public:
     Fixtures()
     {
@@ -69,6 +72,9 @@ public:
                 file.write(bytes);
         }
         m_skippedUrl = QUrl::fromLocalFile(m_skippedDir.path());
+        m_refusedPath = m_refused.filePath(u"huge.jpg"_qs);
+        writeJpegSaying(m_refusedPath, QSize(15000, 15000));
+        m_refusedUrl = QUrl::fromLocalFile(m_refused.path());
     }
 
 private:
@@ -80,6 +86,9 @@ private:
     int m_pointCount = 0;
     QString m_latinWord;
     QString m_latinAssign;
+    QTemporaryDir m_refused;
+    QUrl m_refusedUrl;
+    QString m_refusedPath;
 };
 
 class Setup : public QObject {

@@ -15,9 +15,10 @@ ColumnLayout {
 
     Label { text: "我的巡礼照片"; font.weight: Font.DemiBold }
     Image {
+        id: photoImage
         objectName: "landmarkPhoto"
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(225, width * 0.75)
+        Layout.preferredHeight: status === Image.Error ? photoFailed.implicitHeight : Math.min(225, width * 0.75)
         source: panel.photos.photoUrl
         asynchronous: true
         autoTransform: true
@@ -27,6 +28,15 @@ ColumnLayout {
         sourceSize: Qt.size(900, 450)
         Accessible.name: "我的巡礼照片"
         Accessible.role: Accessible.Graphic
+        Label {
+            id: photoFailed
+            objectName: "landmarkPhotoFailed"
+            width: parent.width
+            visible: photoImage.status === Image.Error
+            text: visible ? PhotoFailures.of(photoImage.source) : ""
+            wrapMode: Text.Wrap
+            color: Theme.secondaryText
+        }
     }
     Label {
         objectName: "landmarkPhotoLine"

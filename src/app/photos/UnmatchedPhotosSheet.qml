@@ -35,6 +35,7 @@ SheetLayout {
             width: ListView.view.width - 12
             spacing: 10
             Image {
+                id: thumbnail
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 72
                 Layout.alignment: Qt.AlignTop
@@ -43,6 +44,24 @@ SheetLayout {
                 autoTransform: true
                 fillMode: Image.PreserveAspectCrop
                 sourceSize: Qt.size(192, 144)
+                Rectangle {
+                    anchors.fill: parent
+                    visible: thumbnail.status === Image.Error
+                    color: Theme.surface
+                    border.color: Theme.separator
+                    radius: 6
+                    Label {
+                        objectName: "unmatchedPhotoFailed"
+                        anchors.fill: parent
+                        anchors.margins: 6
+                        text: parent.visible ? PhotoFailures.of(thumbnail.source) : ""
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideRight
+                        verticalAlignment: Text.AlignVCenter
+                        color: Theme.secondaryText
+                        font.pixelSize: 11
+                    }
+                }
             }
             ColumnLayout {
                 Layout.fillWidth: true

@@ -19,13 +19,15 @@ namespace {
 
 struct PhotoPicture {
     QImage image;
+    std::optional<PhotoFile::LoadError> failure;
     std::optional<PhotoExif> exif;
 };
 
 PhotoPicture loadPhoto(QString path)
 {
     const auto exif = PhotoFile::readExif(path);
-    return {PhotoFile::load(path, QSize(ComparisonImage::maxWidth, ComparisonImage::maxWidth)),
+    const auto image = PhotoFile::load(path, QSize(ComparisonImage::maxWidth, ComparisonImage::maxWidth));
+    return {image.value_or(QImage()), image ? std::nullopt : std::optional(image.error()),
             exif ? std::optional(*exif) : std::nullopt};
 }
 
@@ -46,7 +48,7 @@ QCoro::Task<StillAndPhoto> stillAndPhoto(MapTiles &pictures, qint64 workId, Comp
         co_return StillAndPhoto{std::move(still), {}};
     // Awaited on a line of its own: GCC 12 loses the still when a co_await sits
     // inside the braces that build the result.
-    PhotoPicture photo = co_await onWorkerThread(&loadPhoto, item.photoPath);
+    PhotoPicture photo = co_await onWorkerThread(PhotoFile::decodingPool(), &loadPhoto, item.photoPath);
     co_return StillAndPhoto{std::move(still), std::move(photo)};
 }
 
@@ -256,7 +258,9 @@ QCoro::Task<> ComparisonModel::loadPreview(CancelToken token, Item item)
     QStringList reasons;
     if (!still)
         reasons.append(stillReason(still.error()));
-    if (photo.image.isNull())
+    if (photo.failure == PhotoFile::LoadError::TooLarge)
+        reasons.append(PhotoFile::message(*photo.failure));
+    else if (photo.image.isNull())
         reasons.append(unreadablePhoto);
     setState(false, QString(),
              reasons.isEmpty() ? QString() : QStringLiteral("无法生成对比图：%1。").arg(reasons.join(u"；"_qs)));

@@ -24,16 +24,32 @@ public:
         QMetaObject::invokeMethod(this, &QQuickImageResponse::finished, Qt::QueuedConnection);
     }
 
-    PhotoResponse(const QString &path, QSize bound)
+    PhotoResponse(const QString &path, QSize bound, std::shared_ptr<PhotoImageProvider::Failures> failures)
     {
-        connect(&m_decoding, &QFutureWatcher<QImage>::finished, this, [this, path] {
-            m_image = m_decoding.result();
-            if (m_image.isNull())
-                m_error = u"cannot read the photo "_qs + path;
+        connect(&m_decoding, &QFutureWatcher<Loaded>::finished, this, [this, path, failures] {
+            if (m_decoding.isCanceled()) {
+                emit finished();
+                return;
+            }
+            const Loaded loaded = m_decoding.result();
+            m_image = loaded.value_or(QImage());
+            m_error = loaded ? QString() : PhotoFile::message(loaded.error());
+            {
+                const QMutexLocker lock(&failures->mutex);
+                if (loaded)
+                    failures->byPath.remove(path);
+                else
+                    failures->byPath.insert(path, m_error);
+            }
             emit finished();
         });
-        m_decoding.setFuture(QtConcurrent::run([path, bound] { return PhotoFile::load(path, bound); }));
+        m_decoding.setFuture(QtConcurrent::run(&PhotoFile::decodingPool(),
+                                               [path, bound] { return PhotoFile::load(path, bound); }));
     }
+
+    // A photo no longer shown (a sheet closed, a list scrolled on) is not decoded
+    // when its turn comes: the pool decodes two at a time, in order.
+    void cancel() override { m_decoding.cancel(); }
 
     QQuickTextureFactory *textureFactory() const override
     {
@@ -42,7 +58,8 @@ public:
     QString errorString() const override { return m_error; }
 
 private:
-    QFutureWatcher<QImage> m_decoding;
+    using Loaded = std::expected<QImage, PhotoFile::LoadError>;
+    QFutureWatcher<Loaded> m_decoding;
     QImage m_image;
     QString m_error;
 };
@@ -73,7 +90,7 @@ QQuickImageResponse *PhotoImageProvider::requestImageResponse(const QString &id,
         bound = QSize(bound.width() > 0 ? bound.width() : unbounded, bound.height() > 0 ? bound.height() : unbounded);
     else
         bound = {};
-    return new PhotoResponse(path, bound);
+    return new PhotoResponse(path, bound, m_failures);
 }
 
 QUrl PhotoImageProvider::url(const QString &path)
@@ -82,6 +99,14 @@ QUrl PhotoImageProvider::url(const QString &path)
         return {};
     return QUrl(u"image://photo/"_qs
                 + QString::fromLatin1(path.toUtf8().toBase64(QByteArray::Base64UrlEncoding)));
+}
+
+QString PhotoImageProvider::failure(const QUrl &url) const
+{
+    if (url.scheme() != u"image" || url.host() != u"photo")
+        return {};
+    const QMutexLocker lock(&m_failures->mutex);
+    return m_failures->byPath.value(pathOf(url.path().mid(1)));
 }
 
 void PhotoImageProvider::setPhotos(const QList<QString> &paths)

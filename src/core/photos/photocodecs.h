@@ -1,5 +1,6 @@
 #pragma once
 #include "photos/photoexif.h"
+#include "photos/photofile.h"
 
 #include <QImage>
 #include <QString>
@@ -18,8 +19,9 @@ struct PhotoCodecs {
     std::optional<PhotoExif> (*exifOfBlock)(const QByteArray &block);
     // A HEIF file's EXIF, or why it cannot be read (a sentence for the user).
     std::expected<PhotoExif, QString> (*heifExif)(const QString &path);
-    // A HEIF file's primary picture; null when it cannot be decoded.
-    QImage (*heifImage)(const QString &path);
+    // A HEIF file's primary picture, turned upright, decoded near the size that fits
+    // `bound` when one is given (PhotoFile::load scales it the rest of the way).
+    std::expected<QImage, PhotoFile::LoadError> (*heifImage)(const QString &path, QSize bound);
     // Writes the GPS position into the picture file at `path`.
     bool (*addPosition)(const QString &path, Geo::Coordinate position);
 

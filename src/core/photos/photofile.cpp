@@ -3,8 +3,34 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThreadPool>
 
 namespace PhotoFile {
+
+namespace {
+
+std::expected<QImage, LoadError> loadThroughQt(const QString &path, QSize bound)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isValid() && qint64(stored.width()) * stored.height() > maxPixels)
+        return std::unexpected(LoadError::TooLarge);
+    if (bound.isValid() && stored.isValid()) {
+        // The reader scales the picture as stored, then turns it: one stored on its
+        // side (EXIF orientation 5 to 8) is scaled into the bound turned likewise.
+        const QSize asStored = reader.transformation() & QImageIOHandler::TransformationRotate90 ? bound.transposed()
+                                                                                                 : bound;
+        if (stored.width() > 2 * asStored.width() || stored.height() > 2 * asStored.height())
+            reader.setScaledSize(stored.scaled(asStored * 2, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::unexpected(LoadError::Unreadable);
+    return image;
+}
+
+} // namespace
 
 bool isHeifName(const QString &path)
 {
@@ -25,36 +51,52 @@ std::expected<PhotoExif, QString> readExif(const QString &path)
     if (isHeifName(path)) {
         const PhotoCodecs *codecs = PhotoCodecs::loaded();
         if (!codecs)
-            return std::unexpected(QStringLiteral("kelvo 的照片组件缺失，无法读取 HEIC 照片"));
+            return std::unexpected(message(LoadError::NoCodecs));
         return codecs->heifExif(path);
     }
     const auto exif = PhotoExif::readFile(path);
     if (!exif)
-        return std::unexpected(QStringLiteral("无法读取此照片"));
+        return std::unexpected(message(LoadError::Unreadable));
     return *exif;
 }
 
-QImage load(const QString &path, QSize bound)
+QString message(LoadError error)
 {
-    QImage image;
-    if (isHeifName(path)) {
-        if (const PhotoCodecs *codecs = PhotoCodecs::loaded())
-            image = codecs->heifImage(path);
-    } else {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        // Decoded near the size shown: a camera photo is large.
-        const QSize size = reader.size();
-        if (bound.isValid() && size.isValid() && (size.width() > 2 * bound.width() || size.height() > 2 * bound.height())
-            && !(reader.transformation() & QImageIOHandler::TransformationRotate90))
-            reader.setScaledSize(size.scaled(bound * 2, Qt::KeepAspectRatio));
-        image = reader.read();
+    switch (error) {
+    case LoadError::Unreadable:
+        return QStringLiteral("无法读取此照片");
+    case LoadError::TooLarge:
+        return QStringLiteral("照片超过 1 亿像素，无法显示");
+    case LoadError::NoCodecs:
+        return QStringLiteral("kelvo 的照片组件缺失，无法读取 HEIC 照片");
+    case LoadError::NoHeifDecoder:
+        return QStringLiteral("这台电脑缺少 HEIC 解码器");
     }
-    if (image.isNull() || !bound.isValid())
+    return {};
+}
+
+std::expected<QImage, LoadError> load(const QString &path, QSize bound)
+{
+    std::expected<QImage, LoadError> image = std::unexpected(LoadError::NoCodecs);
+    if (!isHeifName(path))
+        image = loadThroughQt(path, bound);
+    else if (const PhotoCodecs *codecs = PhotoCodecs::loaded())
+        image = codecs->heifImage(path, bound);
+    if (!image || !bound.isValid())
         return image;
-    if (image.width() <= bound.width() && image.height() <= bound.height())
+    if (image->width() <= bound.width() && image->height() <= bound.height())
         return image;
-    return image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image->scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QThreadPool &decodingPool()
+{
+    static QThreadPool *pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return *pool;
 }
 
 }

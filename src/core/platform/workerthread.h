@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <type_traits>
@@ -14,5 +15,13 @@ template<typename Work, typename... Args>
 QCoro::Task<std::invoke_result_t<Work, Args...>> onWorkerThread(Work work, Args... args)
 {
     QFuture<std::invoke_result_t<Work, Args...>> running = QtConcurrent::run(std::move(work), std::move(args)...);
+    co_return co_await running;
+}
+
+// The same on a pool of its own, which bounds how many such jobs run at once.
+template<typename Work, typename... Args>
+QCoro::Task<std::invoke_result_t<Work, Args...>> onWorkerThread(QThreadPool &pool, Work work, Args... args)
+{
+    QFuture<std::invoke_result_t<Work, Args...>> running = QtConcurrent::run(&pool, std::move(work), std::move(args)...);
     co_return co_await running;
 }
