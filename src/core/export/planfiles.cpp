@@ -104,9 +104,8 @@ QString writeBooklet(PlanDocument document, BookletPictures pictures, QHash<QStr
                      Booklet::Format format, QString path, std::shared_ptr<std::atomic_bool> stop)
 {
     for (auto photo = photos.cbegin(); photo != photos.cend(); ++photo) {
-        const QImage image = PhotoFile::load(*photo, QSize(1280, 1280));
-        if (!image.isNull())
-            pictures.photos.insert(photo.key(), image);
+        if (const auto image = PhotoFile::load(*photo, QSize(1280, 1280)))
+            pictures.photos.insert(photo.key(), *image);
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
