@@ -47,10 +47,9 @@ SheetLayout {
             onAccepted: picker.pickerModel.search()
             Keys.onDownPressed: picker.focusRow(0)
         }
-        Button {
+        ProminentButton {
             objectName: "citySearchButton"
             text: "搜索"
-            highlighted: true
             onClicked: picker.pickerModel.search()
         }
     }

@@ -128,10 +128,9 @@ SheetLayout {
             model: ["JPEG", "PNG"]
         }
         Item { Layout.fillWidth: true }
-        Button {
+        ProminentButton {
             objectName: "saveComparison"
             text: "保存…"
-            highlighted: true
             enabled: sheet.model.canSave
             onClicked: sheet.choose(sheet.model.saveFolder)
         }

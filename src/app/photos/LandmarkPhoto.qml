@@ -49,10 +49,9 @@ ColumnLayout {
     Flow {
         Layout.fillWidth: true
         spacing: 8
-        Button {
+        ProminentButton {
             objectName: "compareLandmark"
             text: "生成对比图"
-            highlighted: true
             onClicked: panel.compareRequested()
         }
         Button {

@@ -104,11 +104,10 @@ Popup {
                     card.openWorkRequested(workId)
                 }
             }
-            Button {
+            ProminentButton {
                 objectName: "addToAlongTheWayPlan"
                 visible: !card.added
                 text: "加入这部作品的路线"
-                highlighted: true
                 onClicked: card.added = card.alongTheWay.addToWorkPlan(card.entry.workId, card.entry.pointId)
             }
         }

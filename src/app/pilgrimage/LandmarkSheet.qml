@@ -18,11 +18,10 @@ SheetLayout {
         objectName: "routeActions"
         visible: sheet.point.canAdd
         spacing: 10
-        Button {
+        ProminentButton {
             objectName: "addToPlan"
             visible: !sheet.point.added
             text: "加入我的路线"
-            highlighted: true
             icon.source: "image://symbol/plus?" + palette.highlightedText
             onClicked: sheet.model.addShownPoint()
         }

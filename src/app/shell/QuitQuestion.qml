@@ -48,10 +48,9 @@ Dialog {
                 text: "放弃更改并退出"
                 onClicked: QuitGuard.discardAndQuit()
             }
-            Button {
+            ProminentButton {
                 objectName: "saveThenQuit"
                 text: "等待并保存"
-                highlighted: true
                 enabled: !QuitGuard.saving
                 focus: true
                 onClicked: QuitGuard.saveThenQuit()
