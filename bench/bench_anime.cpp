@@ -12,6 +12,7 @@
 #include "plans/alongtheway.h"
 #include "platform/resources.h"
 #include "text/searchtext.h"
+#include "benchgoals.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,6 +91,7 @@ void packOpen(benchmark::State &state)
     const QByteArray bytes = readResource("anitabi-landmarks.bin");
     for (auto _ : state)
         benchmark::DoNotOptimize(AnitabiLandmarkPack::fromBytes(bytes));
+    state.counters["pack MB"] = bytes.size() / 1e6;
 }
 BENCHMARK(packOpen)->Unit(benchmark::kMicrosecond);
 
@@ -251,4 +253,22 @@ BENCHMARK(assembly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+namespace {
+
+const std::vector<BenchGoal::Goal> goals = {
+    {"localSearch/0", "wall", 1000, "us"},
+    {"localSearch/1", "wall", 1000, "us"},
+    {"localSearch/2", "wall", 1000, "us"},
+    {"localSearch/3", "wall", 1000, "us"},
+    {"localSearch/4", "wall", 1000, "us"},
+    {"localSearch/5", "wall", 1000, "us"},
+    {"packOpen", "pack MB", 6, "MB"},
+    {"packedWork", "wall", 20, "ms"},
+    {"directoryKeystroke/1", "wall", 2000, "us"},
+    {"gridBuild", "heap MB", 4, "MB"},
+    {"gridWithin300m/1", "wall", 1000, "us"},
+};
+
+} // namespace
+
+KELVO_BENCHMARK_MAIN_WITH_GOALS(goals)

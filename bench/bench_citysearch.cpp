@@ -5,6 +5,7 @@
 // 199,568 places.
 #include "cities/citydirectory.h"
 #include "text/directorykey.h"
+#include "benchgoals.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -109,7 +110,10 @@ private:
     sqlite3_stmt *m_scan = nullptr;
 };
 
-void registerFor(const char *label, const QString &path)
+std::vector<BenchGoal::Goal> goals;
+
+// searchGoalMs: one search's goal on this file; loadGoalMs: its load's, if it has one.
+void registerFor(const char *label, const QString &path, double searchGoalMs, double loadGoalMs = 0)
 {
     const auto bytes = readFile(path);
     if (!bytes) {
@@ -133,6 +137,8 @@ void registerFor(const char *label, const QString &path)
             state.SetIterationTime(seconds);
         }
     })->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (loadGoalMs > 0)
+        goals.push_back({std::string("load/") + label, "wall", loadGoalMs, "ms"});
 
     auto directory = std::make_shared<CityDirectory>(CityDirectory::parse(*text));
     auto fts = std::make_shared<Fts5Names>(*directory);
@@ -144,6 +150,7 @@ void registerFor(const char *label, const QString &path)
                 found = directory->matches(q.text, {}).size();
             state.counters["cities"] = double(found);
         })->Unit(benchmark::kMicrosecond);
+        goals.push_back({"search/" + name, "wall", searchGoalMs, "ms"});
         const QStringList forms = DirectoryKey::queryForms(q.text);
         benchmark::RegisterBenchmark(("fts5/" + name).c_str(), [fts, forms](benchmark::State &state) {
             int rows = 0;
@@ -159,9 +166,9 @@ void registerFor(const char *label, const QString &path)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
-    registerFor("shipped", QStringLiteral(KELVO_RESOURCES_DIR "/cities-geonames.tsv"));
-    registerFor("full", QStringLiteral(KELVO_BUILD_DIR "/cities-full.tsv"));
-    benchmark::RunSpecifiedBenchmarks();
+    registerFor("shipped", QStringLiteral(KELVO_RESOURCES_DIR "/cities-geonames.tsv"), 3, 400);
+    registerFor("full", QStringLiteral(KELVO_BUILD_DIR "/cities-full.tsv"), 10);
+    BenchGoal::runWithGoals(goals);
     benchmark::Shutdown();
     return 0;
 }

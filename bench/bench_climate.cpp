@@ -4,6 +4,7 @@
 // aggregation within 5 ms.
 #include "packing/climate.h"
 #include "platform/strictjson.h"
+#include "benchgoals.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -103,4 +104,12 @@ BENCHMARK(referenceLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+namespace {
+
+const std::vector<BenchGoal::Goal> goals = {
+    {"decodeAndAggregate", "wall", 5, "ms"},
+};
+
+} // namespace
+
+KELVO_BENCHMARK_MAIN_WITH_GOALS(goals)

@@ -3,6 +3,7 @@
 // per keystroke (AnitabiPoint::matchesSearch).
 #include "anime/landmarkfilter.h"
 #include "text/searchtext.h"
+#include "benchgoals.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,4 +76,13 @@ BENCHMARK(keyPerSearch)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+namespace {
+
+const std::vector<BenchGoal::Goal> goals = {
+    {"search", "wall", 1000, "us"},
+    {"nearby", "wall", 1000, "us"},
+};
+
+} // namespace
+
+KELVO_BENCHMARK_MAIN_WITH_GOALS(goals)

@@ -2,6 +2,7 @@
 // std::ranges::minmax over separate latitude and longitude lists (what a
 // straightforward version builds first). Goal: at most 0.1 ms.
 #include "map/webmercator.h"
+#include "benchgoals.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -48,4 +49,12 @@ void separateMinMax(benchmark::State &state)
 
 BENCHMARK(fit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(separateMinMax)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+namespace {
+
+const std::vector<BenchGoal::Goal> goals = {
+    {"fit", "wall", 100, "us"},
+};
+
+} // namespace
+
+KELVO_BENCHMARK_MAIN_WITH_GOALS(goals)

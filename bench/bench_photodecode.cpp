@@ -8,6 +8,7 @@
 #include "heicgrid.h"
 #include "photofixtures.h"
 #include "photos/photofile.h"
+#include "benchgoals.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -22,8 +23,7 @@ namespace {
 
 constexpr QSize phone(8064, 6048);
 constexpr QSize thumbnail(400, 400);
-// A 48-megapixel HEIC's thumbnail.
-const char *const goal = "goal: 1.5 s, 150 MB";
+const char *const asShown = "as the app shows it";
 const char *const before = "the way before";
 
 // Light, shade and grain over the whole picture, so that tiles differ and the
@@ -175,7 +175,7 @@ void measure(benchmark::State &state, const char *label, Decode decode)
 
 void heicGrid(benchmark::State &state)
 {
-    measure(state, goal, [] { return PhotoFile::load(photos().grid, thumbnail).value_or(QImage()); });
+    measure(state, asShown, [] { return PhotoFile::load(photos().grid, thumbnail).value_or(QImage()); });
 }
 BENCHMARK(heicGrid)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -207,7 +207,7 @@ BENCHMARK(heicGridWhole)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 // A HEIC of one picture (no phone writes one this large) is still decoded whole.
 void heicSingle(benchmark::State &state)
 {
-    measure(state, goal, [] { return PhotoFile::load(photos().single, thumbnail).value_or(QImage()); });
+    measure(state, asShown, [] { return PhotoFile::load(photos().single, thumbnail).value_or(QImage()); });
 }
 BENCHMARK(heicSingle)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
@@ -237,6 +237,6 @@ int main(int argc, char **argv)
     if (argc == 3 && QByteArray(argv[1]) == "--write-photos")
         return writePhotos(photosIn(QString::fromLocal8Bit(argv[2]))) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchGoal::runWithGoals({{"heicGrid", "wall", 1.5, "s"}, {"heicGrid", "peak_MB", 150, "MB"}});
     benchmark::Shutdown();
 }

@@ -6,6 +6,7 @@
 #include "anime/landmarkgrid.h"
 #include "photos/photoimport.h"
 #include "photos/worklandmarks.h"
+#include "benchgoals.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -180,6 +181,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchGoal::runWithGoals({{"importExif", "wall", 5, "s"}});
     benchmark::Shutdown();
 }

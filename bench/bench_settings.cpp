@@ -7,6 +7,7 @@
 #include "plans/pilgrimageitineraries.h"
 #include "platform/keyvaluestore.h"
 #include "platform/settingsformat.h"
+#include "benchgoals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -96,7 +97,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    BenchGoal::runWithGoals({{"tick", "cpu", 16, "ms"}});
     benchmark::Shutdown();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "stillbodies.h"
 #include "tilebodies.h"
 #include "ujiplan.h"
+#include "goal.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -126,6 +127,12 @@ int main(int argc, char *argv[])
             std::printf("%s, %s: %.0f ms, %.2f MB, GUI thread held at most %.1f ms, %d frames drawn%s%s\n", name, turn,
                         made.ms, made.megabytes, made.watch.longestGapNs / 1e6, made.watch.frames,
                         made.outcome.missing.isEmpty() ? "" : "; ", qPrintable(made.outcome.missing));
+            if (format == Booklet::Format::Phone) {
+                const std::string figure = std::string(name) + ", " + turn;
+                BenchGoal::print(figure + ": time", made.ms, "ms", 3000);
+                BenchGoal::print(figure + ": size", made.megabytes, "MB", 8);
+                BenchGoal::print(figure + ": GUI thread held", made.watch.longestGapNs / 1e6, "ms", 16);
+            }
         }
     }
 

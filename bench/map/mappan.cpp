@@ -7,6 +7,7 @@
 #include "loopbackservices.h"
 #include "tilebodies.h"
 #include "components/tilelayer.h"
+#include "goal.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -135,7 +136,10 @@ int main(int argc, char *argv[])
          {std::pair{"1000 pins", frameMs(engine, landmarks(1000))},
           std::pair{"plan of 30 stops with paths", frameMs(engine, stops, paths)},
           std::pair{"plan of 10 stops with paths", frameMs(engine, fewStops, fewPaths)},
-          std::pair{"no pins", frameMs(engine, {})}})
+          std::pair{"no pins", frameMs(engine, {})}}) {
         std::printf("%-28s median frame %.2f ms, slowest %.2f ms\n", scene, frames.first, frames.second);
+        if (std::string_view(scene) != "no pins")
+            BenchGoal::print(std::string(scene) + ": median frame", frames.first, "ms", 16);
+    }
     return 0;
 }

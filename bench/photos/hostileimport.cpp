@@ -14,6 +14,7 @@
 #include "photofixtures.h"
 #include "quickitems.h"
 #include "anime/anitabilandmarkpack.h"
+#include "goal.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -346,9 +347,11 @@ int main(int argc, char *argv[])
     };
     for (const auto &[kind, what] : folders) {
         const Run run = importOnce(kind, photos);
-        std::printf("%d %s\n  import %lld ms; longest GUI-thread block %lld ms (goal: at most %d ms), "
+        std::printf("%d %s\n  import %lld ms; longest GUI-thread block %lld ms, "
                     "ending %lld ms after the start\n  %s\n",
-                    photos, what, run.importMs, run.longestBlockMs, goalMs, run.longestBlockAt, qPrintable(run.result));
+                    photos, what, run.importMs, run.longestBlockMs, run.longestBlockAt, qPrintable(run.result));
+        BenchGoal::print(std::string(what).substr(0, std::string(what).find(',')) + ": longest GUI-thread block",
+                         double(run.longestBlockMs), "ms", goalMs);
         if (!run.skippedReasons.isEmpty())
             std::printf("  skipped: %s\n", qPrintable(run.skippedReasons.join(u"、"_qs)));
         std::fflush(stdout);

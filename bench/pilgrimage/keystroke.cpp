@@ -11,6 +11,7 @@
 #include "loopbackservices.h"
 #include "tilebodies.h"
 #include "catalog/kelvocatalog.h"
+#include "goal.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -128,6 +129,9 @@ int main(int argc, char *argv[])
         std::printf("%-15s keystroke to frame: median %.1f ms, slowest %.1f ms in the first round and"
                     " %.1f ms after it (the change alone: %.1f ms)\n",
                     label, t.median, t.firstRound, t.slowest, t.change);
+        if (count == 5000)
+            BenchGoal::print("5000 landmarks: slowest keystroke to frame, first round included",
+                             std::max(t.firstRound, t.slowest), "ms", 16);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "anime/pilgrimagedirectory.h"
 #include "catalog/kelvocatalog.h"
 #include "components/tilelayer.h"
+#include "goal.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -147,6 +148,7 @@ int main(int argc, char *argv[])
         if (shownAfter < 0)
             qFatal("work %d was not shown", n + 1);
         std::printf("work %d: picked to first frame with %d pins: %lld ms\n", n + 1, landmarks, shownAfter);
+        BenchGoal::print("work " + std::to_string(n + 1) + ": picked to first frame", double(shownAfter), "ms", 300);
         std::printf("  resident when shown: %.1f MB\n", residentMB());
 
         // Pan 40 steps of 50 pixels, in another direction for each work.
@@ -161,5 +163,6 @@ int main(int argc, char *argv[])
     }
     const double after = residentMB();
     std::printf("resident after %d works: %.1f MB (%+.1f MB)\n", works, after, after - before);
+    BenchGoal::print("resident added by the works", after - before, "MB", 40);
     return 0;
 }

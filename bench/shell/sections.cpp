@@ -6,6 +6,7 @@
 #include "shell/enginesetup.h"
 #include "quickitems.h"
 #include "loopbackservices.h"
+#include "goal.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
         std::ranges::sort(times);
         std::printf("switch back to section %d: median %.1f ms, slowest %.1f ms\n", section,
                     times[rounds / 2], times.last());
+        BenchGoal::print("switch back to section " + std::to_string(section) + ": median", times[rounds / 2], "ms", 16);
     }
     return 0;
 }
