@@ -34,7 +34,6 @@ void WorkPhotosModel::readUnmatched()
     for (const PhotoVisit &visit : m_library.visits().visits())
         if (!visit.landmark)
             photos.append({visit.path});
-    m_unmatchedCount = int(photos.size());
     m_unmatched.setPhotos(std::move(photos));
 }
 

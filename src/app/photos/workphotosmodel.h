@@ -45,7 +45,7 @@ public:
     QString photoLine() const;
     // Each photo without a landmark.
     UnmatchedPhotosModel *unmatched() { return &m_unmatched; }
-    int unmatchedCount() const { return m_unmatchedCount; }
+    int unmatchedCount() const { return m_unmatched.rowCount(); }
 
     // The photo placed at a landmark of any work.
     Q_INVOKABLE bool assign(const QString &path, double workId, const QString &pointId);
@@ -67,6 +67,5 @@ private:
     QString m_pointId;
     QHash<QString, QList<PhotoVisit>> m_visited; // of the work, by point ID
     QStringList m_visitedPoints;                 // its keys, read by every row of the page
-    int m_unmatchedCount = 0;
     UnmatchedPhotosModel m_unmatched{this};
 };
