@@ -12,6 +12,7 @@
 #include "stillbodies.h"
 #include "tilebodies.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -704,20 +705,24 @@ private slots:
         along.setShown(true);
         QTRY_VERIFY(!along.text().isEmpty());
         QVERIFY2(along.text().startsWith(u"沿途还有 "_qs), qPrintable(along.text()));
-        QVERIFY(!along.pins().isEmpty());
-        QVERIFY(along.pins().first().toMap().value(u"name"_qs).toString().contains(u" · "_qs));
+        AlongTheWayPins *pins = along.pins();
+        QAbstractItemModelTester tester(pins, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(pins->rowCount() > 0);
+        const auto role = [&](int row, const char *name) {
+            return pins->data(pins->index(row), pins->roleNames().key(name));
+        };
+        QVERIFY(role(0, "name").toString().contains(u" · "_qs));
         // A pin names its landmark as the landmark's work does, and goes into
         // that work's plan as the very stop the work's page would add.
-        const QVariantMap pin = along.pins().first().toMap();
-        const qint64 pinWork = qint64(pin.value(u"workId"_qs).toDouble());
-        const QString pointId = pin.value(u"pointId"_qs).toString();
+        const qint64 pinWork = qint64(role(0, "workId").toDouble());
+        const QString pointId = role(0, "pointId").toString();
         const auto work = AnitabiLandmarkPack::shared().work(pinWork, u"image.anitabi.cn"_qs);
         QVERIFY(work);
         const auto point = std::find_if(work->points.cbegin(), work->points.cend(),
                                         [&](const AnitabiPoint &p) { return p.id == pointId; });
         QVERIFY(point != work->points.cend());
-        QCOMPARE(pin.value(u"landmarkName"_qs).toString(), point->name);
-        QCOMPARE(pin.value(u"workTitle"_qs).toString(), work->title);
+        QCOMPARE(role(0, "landmarkName").toString(), point->name);
+        QCOMPARE(role(0, "workTitle").toString(), work->title);
         QVERIFY(along.addToWorkPlan(double(pinWork), pointId));
         QVERIFY(AppServices::current().itineraries.stops(pinWork).contains(*itineraryStop(*point)));
         QCOMPARE(along.still(double(pinWork), u"not found"_qs), QString());
@@ -725,7 +730,7 @@ private slots:
         QCOMPARE(again.shown(), true);
         along.setShown(false);
         QCOMPARE(along.text(), QString());
-        QVERIFY(along.pins().isEmpty());
+        QCOMPARE(pins->rowCount(), 0);
     }
 
     void cancelDropsTheLateAnswer()

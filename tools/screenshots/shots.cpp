@@ -24,6 +24,7 @@
 #include "tilebodies.h"
 #include "ujiplan.h"
 
+#include <QAbstractItemModel>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -624,14 +625,18 @@ int main(int argc, char *argv[])
              if (!map)
                  return;
              // The grey pin nearest the map's middle.
-             const QVariantList pins = map->property("otherPins").toList();
+             const auto *pins = qobject_cast<QAbstractItemModel *>(map->property("otherPins").value<QObject *>());
+             if (!pins)
+                 return;
+             const auto role = [pins](int row, const char *name) {
+                 return pins->index(row, 0).data(pins->roleNames().key(name));
+             };
              int best = -1;
              double bestDistance = 1e9;
-             for (int i = 0; i < pins.size(); ++i) {
+             for (int i = 0; i < pins->rowCount(); ++i) {
                  QVariant point;
-                 const QVariantMap pin = pins[i].toMap();
                  QMetaObject::invokeMethod(map, "pointOf", Q_RETURN_ARG(QVariant, point),
-                                           Q_ARG(QVariant, pin.value(u"latitude"_qs)), Q_ARG(QVariant, pin.value(u"longitude"_qs)));
+                                           Q_ARG(QVariant, role(i, "latitude")), Q_ARG(QVariant, role(i, "longitude")));
                  const QPointF at = point.toPointF();
                  const double distance = std::hypot(at.x() - map->width() / 2, at.y() - map->height() * 0.7);
                  if (distance < bestDistance) {
@@ -646,8 +651,8 @@ int main(int argc, char *argv[])
              QString stillUrl;
              if (along)
                  QMetaObject::invokeMethod(along, "still", Q_RETURN_ARG(QString, stillUrl),
-                                           Q_ARG(double, pins[best].toMap().value(u"workId"_qs).toDouble()),
-                                           Q_ARG(QString, pins[best].toMap().value(u"pointId"_qs).toString()));
+                                           Q_ARG(double, role(best, "workId").toDouble()),
+                                           Q_ARG(QString, role(best, "pointId").toString()));
              const QUrl still(stillUrl);
              if (still.isValid())
                  seedPicture(cacheFolder + QStringLiteral("/pictures"), still, 5);

@@ -26,8 +26,8 @@ Item {
     readonly property alias pinCount: pinLayer.count
     // Lists of entries with `latitude` and `longitude`, each drawn as a line.
     property var paths: []
-    // Entries like `model`'s drawn smaller and grey behind its pins.
-    property var otherPins: []
+    // A list model like `model`, drawn smaller and grey behind its pins.
+    property var otherPins: null
     // `pointId`s of the pins drawn with a visited mark.
     property var visitedIds: []
     // Each pin gets an accessible item: while an assistive technology listens.
@@ -44,6 +44,8 @@ Item {
 
     // The pin entry at `index` of the model (a row's roles by name).
     function entryAt(index) { return pinLayer.entryAt(index) }
+    // Likewise of `otherPins`.
+    function otherEntryAt(index) { return otherPinLayer.entryAt(index) }
     // `index` in `model` of the pin drawn at (x, y); -1 where none is.
     function pinAt(x, y) { return pinLayer.pinAt(Qt.point(x, y)) }
     function pointOf(latitude, longitude) { return tileLayer.pointOf(latitude, longitude) }
@@ -91,7 +93,7 @@ Item {
         objectName: "otherPins"
         anchors.fill: parent
         tiles: tileLayer
-        model: map.otherPins || []
+        model: map.otherPins
         frames: false
         color: Theme.secondaryText
         pinDiameter: 15
@@ -125,7 +127,7 @@ Item {
         onPositionChanged: mouse => {
             if (!pressed) {
                 hoveredPin = pinLayer.pinAt(Qt.point(mouse.x, mouse.y))
-                hoveredOther = hoveredPin < 0 && map.otherPins.length > 0 ? otherPinLayer.pinAt(Qt.point(mouse.x, mouse.y)) : -1
+                hoveredOther = hoveredPin < 0 && otherPinLayer.count > 0 ? otherPinLayer.pinAt(Qt.point(mouse.x, mouse.y)) : -1
                 return
             }
             travelled += Math.abs(mouse.x - last.x) + Math.abs(mouse.y - last.y)
@@ -142,7 +144,7 @@ Item {
                 map.pinClicked(pin)
                 return
             }
-            const other = map.otherPins.length > 0 ? otherPinLayer.pinAt(Qt.point(mouse.x, mouse.y)) : -1
+            const other = otherPinLayer.count > 0 ? otherPinLayer.pinAt(Qt.point(mouse.x, mouse.y)) : -1
             if (other >= 0)
                 map.otherPinClicked(other)
         }

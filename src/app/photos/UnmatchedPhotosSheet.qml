@@ -27,11 +27,13 @@ SheetLayout {
         Layout.fillHeight: true
         clip: true
         spacing: 11
-        model: sheet.visible ? sheet.photos.unmatched : []
+        model: sheet.visible ? sheet.photos.unmatched : null
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         delegate: RowLayout {
             id: photoRow
-            required property var modelData
+            required property string path
+            required property url url
+            required property string name
             width: ListView.view.width - 12
             spacing: 10
             Image {
@@ -39,7 +41,7 @@ SheetLayout {
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 72
                 Layout.alignment: Qt.AlignTop
-                source: photoRow.modelData.url
+                source: photoRow.url
                 asynchronous: true
                 autoTransform: true
                 fillMode: Image.PreserveAspectCrop
@@ -66,13 +68,13 @@ SheetLayout {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                Label { text: photoRow.modelData.name; elide: Text.ElideMiddle; Layout.fillWidth: true }
+                Label { text: photoRow.name; elide: Text.ElideMiddle; Layout.fillWidth: true }
                 TextField {
                     id: searchField
                     objectName: "landmarkSearch"
                     Layout.fillWidth: true
                     placeholderText: "按名称查找取景地（所有作品）"
-                    Accessible.name: "为 " + photoRow.modelData.name + " 查找地标"
+                    Accessible.name: "为 " + photoRow.name + " 查找地标"
                 }
                 LandmarkNameSearch {
                     id: search
@@ -82,8 +84,8 @@ SheetLayout {
                 Label {
                     objectName: "landmarkSearchState"
                     visible: text.length > 0
-                    text: search.searching && search.results.length === 0 ? "正在查找…"
-                        : !search.searching && searchField.text.trim().length > 0 && search.results.length === 0
+                    text: search.searching && search.results.count === 0 ? "正在查找…"
+                        : !search.searching && searchField.text.trim().length > 0 && search.results.count === 0
                           ? "没有名称相符的取景地。" : ""
                     color: Theme.secondaryText
                     font.pixelSize: Theme.fontSize.body
@@ -91,23 +93,27 @@ SheetLayout {
                 Repeater {
                     model: search.results
                     delegate: Button {
-                        required property var modelData
-                        objectName: "assignTo-" + modelData.workId + "-" + modelData.pointId
+                        id: result
+                        required property double workId
+                        required property string pointId
+                        required property string name
+                        required property string workTitle
+                        objectName: "assignTo-" + workId + "-" + pointId
                         Layout.fillWidth: true
                         flat: true
                         contentItem: RowLayout {
                             spacing: 6
-                            Label { text: "放到「" + modelData.name + "」"; elide: Text.ElideRight; Layout.maximumWidth: 260 }
+                            Label { text: "放到「" + result.name + "」"; elide: Text.ElideRight; Layout.maximumWidth: 260 }
                             Label {
                                 Layout.fillWidth: true
-                                text: modelData.workTitle
+                                text: result.workTitle
                                 color: Theme.secondaryText
                                 font.pixelSize: Theme.fontSize.footnote
                                 elide: Text.ElideRight
                             }
                         }
-                        Accessible.name: "放到" + modelData.workTitle + "的「" + modelData.name + "」"
-                        onClicked: sheet.photos.assign(photoRow.modelData.path, modelData.workId, modelData.pointId)
+                        Accessible.name: "放到" + workTitle + "的「" + name + "」"
+                        onClicked: sheet.photos.assign(photoRow.path, workId, pointId)
                     }
                 }
             }

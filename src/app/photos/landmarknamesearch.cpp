@@ -32,8 +32,8 @@ QCoro::Task<> LandmarkNameSearch::search(CancelToken token, QString query, qint6
 {
     m_searching = !query.trimmed().isEmpty();
     if (!m_searching)
-        m_results.clear();
-    emit resultsChanged();
+        m_results.setLandmarks({});
+    emit searchingChanged();
     if (!m_searching)
         co_return;
     const auto searchNames = [query, firstWork] { return LandmarkNames::packaged().search(query, firstWork, limit); };
@@ -41,10 +41,7 @@ QCoro::Task<> LandmarkNameSearch::search(CancelToken token, QString query, qint6
     // The object may be gone by now: a cancelled token says so before any member is touched.
     if (token.isCancelled())
         co_return;
-    m_results.clear();
-    for (const LandmarkNames::Found &f : found)
-        m_results.append(QVariantMap{{u"workId"_qs, double(f.workId)}, {u"pointId"_qs, f.pointId},
-                                     {u"name"_qs, f.name}, {u"workTitle"_qs, f.workTitle}});
+    m_results.setLandmarks(found);
     m_searching = false;
-    emit resultsChanged();
+    emit searchingChanged();
 }

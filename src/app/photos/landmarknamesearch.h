@@ -1,9 +1,9 @@
 #pragma once
+#include "photos/landmarknameresults.h"
 #include "platform/canceltoken.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QVariantList>
 
 // "Assign by hand": the landmarks of every packaged work whose name holds
 // `query`, those of `firstWorkId` (the page's work) first, found off the GUI
@@ -13,10 +13,10 @@ class LandmarkNameSearch : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(double firstWorkId READ firstWorkId WRITE setFirstWorkId NOTIFY queryChanged)
-    // {workId, pointId, name, workTitle}, at most `limit`.
-    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    // At most `limit`.
+    Q_PROPERTY(LandmarkNameResults *results READ results CONSTANT)
     // A query is being searched.
-    Q_PROPERTY(bool searching READ searching NOTIFY resultsChanged)
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
 public:
     static constexpr qsizetype limit = 6;
 
@@ -26,12 +26,12 @@ public:
     void setQuery(const QString &query);
     double firstWorkId() const { return double(m_firstWork); }
     void setFirstWorkId(double id);
-    QVariantList results() const { return m_results; }
+    LandmarkNameResults *results() { return &m_results; }
     bool searching() const { return m_searching; }
 
 signals:
     void queryChanged();
-    void resultsChanged();
+    void searchingChanged();
 
 private:
     void restart();
@@ -39,7 +39,7 @@ private:
 
     QString m_query;
     qint64 m_firstWork = 0;
-    QVariantList m_results;
+    LandmarkNameResults m_results{this};
     bool m_searching = false;
     ViewTask m_task;
 };

@@ -14,7 +14,7 @@ WorkPhotosModel::WorkPhotosModel(QObject *parent)
 WorkPhotosModel::WorkPhotosModel(PhotoLibrary &library, QObject *parent)
     : QObject(parent), m_library(library)
 {
-    countUnmatched();
+    readUnmatched();
     connect(&m_library.visits(), &PhotoVisits::changed, this, &WorkPhotosModel::visitsChanged);
     // The places are kept, so a new distance shows at once.
     connect(&m_library.visits(), &PhotoVisits::matchRadiusChanged, this, &WorkPhotosModel::update);
@@ -28,16 +28,18 @@ void WorkPhotosModel::setWorkId(double id)
     update();
 }
 
-void WorkPhotosModel::countUnmatched()
+void WorkPhotosModel::readUnmatched()
 {
-    m_unmatched.reset();
-    m_unmatchedCount = int(std::ranges::count_if(m_library.visits().visits(),
-                                                  [](const PhotoVisit &visit) { return !visit.landmark; }));
+    QList<UnmatchedPhoto> photos;
+    for (const PhotoVisit &visit : m_library.visits().visits())
+        if (!visit.landmark)
+            photos.append({visit.path});
+    m_unmatched.setPhotos(std::move(photos));
 }
 
 void WorkPhotosModel::visitsChanged()
 {
-    countUnmatched();
+    readUnmatched();
     update();
     emit unmatchedChanged();
 }
@@ -99,18 +101,6 @@ QString WorkPhotosModel::photoLine() const
     if (!visit->takenAt)
         return name;
     return visit->takenAt->date().toString(Qt::ISODate) + QStringLiteral(" · ") + name;
-}
-
-QVariantList WorkPhotosModel::unmatched() const
-{
-    if (!m_unmatched) {
-        m_unmatched.emplace();
-        for (const PhotoVisit &visit : m_library.visits().unmatched())
-            m_unmatched->append(QVariantMap{{u"path"_qs, visit.path},
-                                            {u"url"_qs, PhotoImageProvider::url(visit.path)},
-                                            {u"name"_qs, QFileInfo(visit.path).fileName()}});
-    }
-    return *m_unmatched;
 }
 
 bool WorkPhotosModel::assign(const QString &path, double workId, const QString &pointId)

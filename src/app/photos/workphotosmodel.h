@@ -1,11 +1,11 @@
 #pragma once
 #include "photos/photovisit.h"
+#include "photos/unmatchedphotosmodel.h"
 
 #include <QHash>
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
-#include <QVariantList>
 
 class PhotoLibrary;
 
@@ -24,8 +24,7 @@ class WorkPhotosModel : public QObject {
     Q_PROPERTY(QString photoPath READ photoPath NOTIFY changed)
     Q_PROPERTY(QUrl photoUrl READ photoUrl NOTIFY changed)
     Q_PROPERTY(QString photoLine READ photoLine NOTIFY changed)
-    // Made when read, once per change of the visits: a sheet reads it while open.
-    Q_PROPERTY(QVariantList unmatched READ unmatched NOTIFY unmatchedChanged)
+    Q_PROPERTY(UnmatchedPhotosModel *unmatched READ unmatched CONSTANT)
     Q_PROPERTY(int unmatchedCount READ unmatchedCount NOTIFY unmatchedChanged)
 public:
     explicit WorkPhotosModel(QObject *parent = nullptr);
@@ -38,13 +37,15 @@ public:
 
     QString visitedLine() const;
     QStringList visitedPoints() const;
+    // Whether a photo shows the work's landmark `pointId`.
+    bool isVisited(const QString &pointId) const { return m_visited.contains(pointId); }
     QString photoPath() const;
     QUrl photoUrl() const;
     // When and under which file name the photo was taken: "2024-04-20 · IMG_0001.jpg".
     QString photoLine() const;
-    // {path, url, name} of each photo without a landmark.
-    QVariantList unmatched() const;
-    int unmatchedCount() const { return m_unmatchedCount; }
+    // Each photo without a landmark.
+    UnmatchedPhotosModel *unmatched() { return &m_unmatched; }
+    int unmatchedCount() const { return m_unmatched.rowCount(); }
 
     // The photo placed at a landmark of any work.
     Q_INVOKABLE bool assign(const QString &path, double workId, const QString &pointId);
@@ -56,7 +57,7 @@ signals:
     void unmatchedChanged();
 
 private:
-    void countUnmatched();
+    void readUnmatched();
     void visitsChanged();
     void update();
     std::optional<PhotoVisit> photo() const;
@@ -66,6 +67,5 @@ private:
     QString m_pointId;
     QHash<QString, QList<PhotoVisit>> m_visited; // of the work, by point ID
     QStringList m_visitedPoints;                 // its keys, read by every row of the page
-    int m_unmatchedCount = 0;
-    mutable std::optional<QVariantList> m_unmatched;
+    UnmatchedPhotosModel m_unmatched{this};
 };

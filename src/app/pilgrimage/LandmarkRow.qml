@@ -12,7 +12,7 @@ Rectangle {
     required property string sceneLabel
     required property bool canAdd
     required property bool added
-    property bool visited: false
+    required property bool visited
     signal opened()
     signal addRequested()
 

@@ -384,7 +384,7 @@ Item {
                 Accessible.name: "路线地图"
                 onPinClicked: index => view.showStop(index)
                 onOtherPinClicked: index => {
-                    const pin = view.alongTheWay.pins[index]
+                    const pin = otherEntryAt(index)
                     alongTheWayCard.show(pin, pointOf(pin.latitude, pin.longitude))
                 }
                 AlongTheWayCard {

@@ -71,6 +71,11 @@ ColumnLayout {
         clip: true
         spacing: 5
         model: section.model.landmarks
+        Binding {
+            target: section.model.landmarks
+            property: "photos"
+            value: section.photos
+        }
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
         // A thousand landmarks scroll by without making a row for each.
         reuseItems: true
@@ -149,7 +154,6 @@ ColumnLayout {
         delegate: LandmarkRow {
             width: list.width - 40
             x: 20
-            visited: section.photos !== null && section.photos.visitedPoints.indexOf(pointId) >= 0
             onOpened: section.model.openPoint(pointId)
             onAddRequested: section.model.addToPlan(pointId)
         }

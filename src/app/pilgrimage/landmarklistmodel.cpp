@@ -55,8 +55,12 @@ void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
         m_shown = shown;
         m_addedState.clear();
         m_addedState.reserve(shown.size());
-        for (qsizetype row = 0; row < shown.size(); ++row)
+        m_visitedState.clear();
+        m_visitedState.reserve(shown.size());
+        for (qsizetype row = 0; row < shown.size(); ++row) {
             m_addedState.append(m_added(point(row).id));
+            m_visitedState.append(visited(point(row).id));
+        }
         endResetModel();
         return;
     }
@@ -65,6 +69,7 @@ void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
         const qsizetype count = span->last - span->first + 1;
         m_shown.remove(span->first, count);
         m_addedState.remove(span->first, count);
+        m_visitedState.remove(span->first, count);
         endRemoveRows();
     }
     for (const Span &span : inserted) {
@@ -73,9 +78,11 @@ void LandmarkListModel::setPoints(std::shared_ptr<const LandmarkFilter> filter, 
         const qsizetype count = span.last - span.first + 1;
         m_shown.insert(span.first, count, 0);
         m_addedState.insert(span.first, count, false);
+        m_visitedState.insert(span.first, count, false);
         for (qsizetype row = span.first; row <= span.last; ++row) {
             m_shown[row] = shown[row];
             m_addedState[row] = m_added(point(row).id);
+            m_visitedState[row] = visited(point(row).id);
         }
         endInsertRows();
     }
@@ -89,6 +96,37 @@ void LandmarkListModel::refreshAdded()
         if (added != m_addedState[i]) {
             m_addedState[i] = added;
             emit dataChanged(index(int(i)), index(int(i)), {AddedRole});
+        }
+    }
+}
+
+void LandmarkListModel::setPhotos(WorkPhotosModel *photos)
+{
+    if (photos == m_photos)
+        return;
+    if (m_photos)
+        disconnect(m_photos, nullptr, this, nullptr);
+    m_photos = photos;
+    if (m_photos) {
+        connect(m_photos, &WorkPhotosModel::changed, this, &LandmarkListModel::refreshVisited);
+        connect(m_photos, &QObject::destroyed, this, &LandmarkListModel::refreshVisited);
+    }
+    emit photosChanged();
+    refreshVisited();
+}
+
+bool LandmarkListModel::visited(const QString &pointId) const
+{
+    return m_photos && m_photos->isVisited(pointId);
+}
+
+void LandmarkListModel::refreshVisited()
+{
+    for (qsizetype i = 0; i < m_shown.size(); ++i) {
+        const bool now = visited(point(i).id);
+        if (now != m_visitedState[i]) {
+            m_visitedState[i] = now;
+            emit dataChanged(index(int(i)), index(int(i)), {VisitedRole});
         }
     }
 }
@@ -118,6 +156,8 @@ QVariant LandmarkListModel::data(const QModelIndex &index, int role) const
         return p.latitude ? QVariant(*p.latitude) : QVariant();
     case LongitudeRole:
         return p.longitude ? QVariant(*p.longitude) : QVariant();
+    case VisitedRole:
+        return m_visitedState[index.row()];
     }
     return {};
 }
@@ -126,5 +166,5 @@ QHash<int, QByteArray> LandmarkListModel::roleNames() const
 {
     return {{PointIdRole, "pointId"}, {NameRole, "name"}, {SceneLabelRole, "sceneLabel"},
             {CanAddRole, "canAdd"}, {AddedRole, "added"}, {LatitudeRole, "latitude"},
-            {LongitudeRole, "longitude"}};
+            {LongitudeRole, "longitude"}, {VisitedRole, "visited"}};
 }

@@ -13,8 +13,7 @@
 namespace {
 
 struct Found {
-    QVariantList pins;
-    QList<PlanAlongTheWay::Landmark> landmarks;
+    QList<AlongTheWayLandmark> landmarks;
     QString text;
 };
 
@@ -23,23 +22,16 @@ struct Found {
 Found search(qint64 workId, QList<Geo::Coordinate> stops, QList<QList<Geo::Coordinate>> paths)
 {
     const AlongTheWay along = AlongTheWay::find(LandmarkGrid::packaged(), workId, stops, paths);
-    Found found{{}, {}, along.text()};
+    Found found{{}, along.text()};
     QString title;
     for (qsizetype i = 0; i < along.landmarks.size(); ++i) {
         const LandmarkGrid::Landmark &landmark = along.landmarks[i];
         if (i == 0 || landmark.workId != along.landmarks[i - 1].workId)
             title = AnitabiLandmarkPack::shared().title(landmark.workId);
-        found.pins.append(QVariantMap{
-            {u"latitude"_qs, landmark.coordinate.latitude},
-            {u"longitude"_qs, landmark.coordinate.longitude},
-            {u"name"_qs, landmark.name + u" · "_qs + title},
-            {u"landmarkName"_qs, landmark.name},
-            {u"workId"_qs, double(landmark.workId)},
-            {u"pointId"_qs, landmark.id},
-            {u"workTitle"_qs, title}});
         const PilgrimageStop stop{landmark.id, landmark.name, landmark.coordinate.latitude,
                                   landmark.coordinate.longitude};
-        found.landmarks.append({landmark.workId, landmark.id, stop.isValid() ? std::optional(stop) : std::nullopt});
+        found.landmarks.append({landmark.workId, landmark.id, landmark.name, title, landmark.coordinate,
+                                stop.isValid() ? std::optional(stop) : std::nullopt});
     }
     return found;
 }
@@ -52,22 +44,14 @@ PlanAlongTheWay::PlanAlongTheWay(QObject *parent)
 {
 }
 
-const PlanAlongTheWay::Landmark *PlanAlongTheWay::found(double workId, const QString &pointId) const
-{
-    const auto at = std::find_if(m_landmarks.cbegin(), m_landmarks.cend(), [&](const Landmark &landmark) {
-        return landmark.workId == qint64(workId) && landmark.pointId == pointId;
-    });
-    return at == m_landmarks.cend() ? nullptr : &*at;
-}
-
 bool PlanAlongTheWay::isFound(double workId, const QString &pointId) const
 {
-    return found(workId, pointId) != nullptr;
+    return m_pins.find(workId, pointId) != nullptr;
 }
 
 QString PlanAlongTheWay::still(double workId, const QString &pointId) const
 {
-    if (!found(workId, pointId))
+    if (!m_pins.find(workId, pointId))
         return {};
     const auto work = AnitabiLandmarkPack::shared().work(qint64(workId),
                                                          AppServices::current().endpoints.anitabiImages.host());
@@ -85,7 +69,7 @@ bool PlanAlongTheWay::inWorkPlan(double workId, const QString &pointId) const
 
 bool PlanAlongTheWay::addToWorkPlan(double workId, const QString &pointId)
 {
-    const Landmark *landmark = found(workId, pointId);
+    const AlongTheWayLandmark *landmark = m_pins.find(workId, pointId);
     if (!landmark || !landmark->stop)
         return false;
     m_plans.add(*landmark->stop, landmark->workId);
@@ -122,9 +106,8 @@ void PlanAlongTheWay::refresh()
 {
     if (!m_shown || !m_plan) {
         m_task.cancel();
-        if (!m_pins.isEmpty() || !m_text.isEmpty()) {
-            m_pins.clear();
-            m_landmarks.clear();
+        if (m_pins.rowCount() > 0 || !m_text.isEmpty()) {
+            m_pins.setLandmarks({});
             m_text.clear();
             emit foundChanged();
         }
@@ -154,8 +137,7 @@ QCoro::Task<> PlanAlongTheWay::find(CancelToken token)
     // The object may be gone by now: a cancelled token says so before any member is touched.
     if (token.isCancelled())
         co_return;
-    m_pins = found.pins;
-    m_landmarks = found.landmarks;
+    m_pins.setLandmarks(found.landmarks);
     m_text = found.text;
     emit foundChanged();
 }

@@ -1,11 +1,10 @@
 #pragma once
-#include "plans/pilgrimagestop.h"
+#include "pilgrimage/alongthewaypins.h"
 #include "platform/canceltoken.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QVariantList>
 
 class PilgrimageItineraryModel;
 class PilgrimageItineraries;
@@ -20,22 +19,13 @@ class PlanAlongTheWay : public QObject {
     QML_ELEMENT
     Q_PROPERTY(PilgrimageItineraryModel *plan READ plan WRITE setPlan NOTIFY planChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
-    // {latitude, longitude, name, landmarkName, workId, pointId, workTitle}:
-    // `name` is the landmark's name and its work's title, `pointId` the
-    // landmark's ID within its work. The list is found anew as the walk changes.
-    Q_PROPERTY(QVariantList pins READ pins NOTIFY foundChanged)
+    // Found anew as the walk changes; the landmarks found again keep their rows.
+    Q_PROPERTY(AlongTheWayPins *pins READ pins CONSTANT)
     // "沿途还有 4 部作品的 12 个取景地"; empty when none or while the switch is off.
     Q_PROPERTY(QString text READ text NOTIFY foundChanged)
 
 public:
     static constexpr QLatin1StringView shownKey{"kelvo.plan.along-the-way"};
-
-    // Of each pin: its landmark's work and ID, and the stop it becomes, if it can be one.
-    struct Landmark {
-        qint64 workId = 0;
-        QString pointId;
-        std::optional<PilgrimageStop> stop;
-    };
 
     explicit PlanAlongTheWay(QObject *parent = nullptr);
 
@@ -43,10 +33,10 @@ public:
     void setPlan(PilgrimageItineraryModel *plan);
     bool shown() const { return m_shown; }
     void setShown(bool shown);
-    QVariantList pins() const { return m_pins; }
+    AlongTheWayPins *pins() { return &m_pins; }
     QString text() const { return m_text; }
 
-    // A landmark is named by its work and its ID, never by its place in `pins`.
+    // A landmark is named by its work and its ID, never by its row in `pins`.
     // Whether it is among the found ones now.
     Q_INVOKABLE bool isFound(double workId, const QString &pointId) const;
     // Its scene's thumbnail, from its work's packaged documents (the one thing
@@ -66,15 +56,12 @@ signals:
 private:
     void refresh();
     QCoro::Task<> find(CancelToken token);
-    // That landmark among the found ones; null when it is not found now.
-    const Landmark *found(double workId, const QString &pointId) const;
 
     KeyValueStore &m_store;
     PilgrimageItineraries &m_plans;
     QPointer<PilgrimageItineraryModel> m_plan;
     bool m_shown = false;
-    QVariantList m_pins;
-    QList<Landmark> m_landmarks; // one for each pin
+    AlongTheWayPins m_pins{this};
     QString m_text;
     ViewTask m_task;
     int m_round = 0;

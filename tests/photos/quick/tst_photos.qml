@@ -158,14 +158,14 @@ Item {
             const toggle = named(page, "showAlongTheWay")
             if (!toggle.checked)
                 mouseClick(toggle)
-            tryVerify(() => map.otherPins.length > 0, 10000)
+            tryVerify(() => map.otherPins.count > 0, 10000)
             waitForRendering(map)
 
             // A grey pin in the map's middle, clear of the plan's badges and on top of other grey pins.
             const others = named(map, "otherPins"), badges = named(map, "pins")
             let index = -1, at = null
-            for (let i = 0; i < map.otherPins.length && index < 0; ++i) {
-                const p = map.pointOf(map.otherPins[i].latitude, map.otherPins[i].longitude)
+            for (let i = 0; i < map.otherPins.count && index < 0; ++i) {
+                const p = map.pointOf(map.otherEntryAt(i).latitude, map.otherEntryAt(i).longitude)
                 if (p.x > 30 && p.x < map.width - 60 && p.y > 30 && p.y < map.height - 30
                         && badges.pinAt(p) < 0 && others.pinAt(p) === i) {
                     index = i
@@ -173,7 +173,7 @@ Item {
                 }
             }
             verify(index >= 0, "a grey pin to click")
-            const pin = map.otherPins[index]
+            const pin = map.otherEntryAt(index)
             verify(others.pinDiameter < badges.pinDiameter)
 
             const overlay = top.Overlay.overlay

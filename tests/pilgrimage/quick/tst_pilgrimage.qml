@@ -367,13 +367,15 @@ Item {
             const along = view.alongTheWay
             if (!along.shown)
                 mouseClick(named(page, "showAlongTheWay"))
-            tryVerify(() => along.pins.length > 0, 5000)
+            tryVerify(() => along.pins.count > 0, 5000)
 
             // While the walk is estimated, a landmark of a work no other case
             // plans is opened from its grey pin.
             mouseClick(named(page, "estimateAll"))
-            const at = along.pins.findIndex(pin => pin.workId !== 115908)
-            const landmark = along.pins[at]
+            let at = 0
+            while (map.otherEntryAt(at).workId === 115908)
+                ++at
+            const landmark = map.otherEntryAt(at)
             map.otherPinClicked(at)
             const overlay = top.Overlay.overlay
             let name = null
@@ -383,10 +385,10 @@ Item {
             verify(add.visible)
 
             // The first path brings landmarks that go before it in the list.
-            tryVerify(() => !sameLandmark(along.pins[at], landmark), 5000)
+            tryVerify(() => !sameLandmark(map.otherEntryAt(at), landmark), 5000)
             verify(along.isFound(landmark.workId, landmark.pointId))
             verify(name.visible)
-            const nowAt = along.pins[at]
+            const nowAt = map.otherEntryAt(at)
             mouseClick(add)
             verify(along.inWorkPlan(landmark.workId, landmark.pointId))
             verify(!along.inWorkPlan(nowAt.workId, nowAt.pointId))
@@ -398,7 +400,7 @@ Item {
             while (view.model.stopCount > 0)
                 view.model.remove(0)
             tryVerify(() => !name.visible)
-            compare(along.pins.length, 0)
+            compare(along.pins.count, 0)
             along.shown = false // remembered: the other cases start without it
         }
 
