@@ -473,6 +473,9 @@ private slots:
                      {u"filter.emptyText"_qs, 1}};
         QTest::newRow("nearby switch") << u"nearby"_qs
                                        << Fires{{u"filter.nearbyOnly"_qs, 1}, {u"filter.countLine"_qs, 1}};
+        QTest::newRow("open a landmark") << u"open"_qs
+                                         << Fires{{u"page.pointShown"_qs, 1}, {u"page.point"_qs, 1}};
+        QTest::newRow("add to the plan") << u"add"_qs << Fires{{u"page.planSegmentText"_qs, 1}};
     }
     void eachPropertyNotifiesOnlyItsChanges()
     {
@@ -495,6 +498,10 @@ private slots:
             QTRY_VERIFY(!model->loader()->loading());
         } else if (step == u"nearby"_qs) {
             model->filter()->setNearbyOnly(false);
+        } else if (step == u"open"_qs) {
+            model->openPoint(u"p1"_qs);
+        } else if (step == u"add"_qs) {
+            model->addToPlan(u"p1"_qs);
         } else {
             model->filter()->setQuery(step == u"query"_qs ? u"地点1"_qs : step == u"blanks"_qs ? u"  "_qs : u"zzz"_qs);
         }
