@@ -78,13 +78,15 @@ Times keystrokes(QQmlEngine &engine, const KelvoCity &kyoto, qint64 workId, int 
     if (!window)
         qFatal("%s", qPrintable(component.errorString()));
     QObject *model = object->property("model").value<QObject *>();
+    QObject *loader = model->property("loader").value<QObject *>();
+    QObject *filter = model->property("filter").value<QObject *>();
     QElapsedTimer loading;
     loading.start();
-    while (model->property("loading").toBool() || !model->property("countLine").toString().contains(
+    while (loader->property("loading").toBool() || !filter->property("countLine").toString().contains(
                u"显示 %1 个地标"_qs.arg(count))) {
         if (loading.elapsed() > 20000)
             qFatal("the work of %d landmarks did not load: %s", count,
-                   qPrintable(model->property("countLine").toString()));
+                   qPrintable(filter->property("countLine").toString()));
         waitMs(50);
     }
     waitMs(500);
@@ -93,7 +95,7 @@ Times keystrokes(QQmlEngine &engine, const KelvoCity &kyoto, qint64 workId, int 
         for (const QString &query : {u"地点1"_qs, u"地点12"_qs, u"地点123"_qs, QString()}) {
             QElapsedTimer timer;
             timer.start();
-            model->setProperty("query", query);
+            filter->setProperty("query", query);
             changes.append(timer.nsecsElapsed() / 1e6);
             (void)window->grabWindow();
             times.append(timer.nsecsElapsed() / 1e6);

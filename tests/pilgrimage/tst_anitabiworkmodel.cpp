@@ -7,11 +7,13 @@
 #include "plans/pilgrimageitineraries.h"
 
 #include <QAbstractItemModelTester>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(AnitabiPoint)
 Q_DECLARE_METATYPE(std::optional<qint64>)
+using FiresTable = QHash<QString, int>;
 
 namespace {
 constexpr qint64 workId = 115908;
@@ -47,6 +49,63 @@ QStringList ids(const LandmarkListModel &list)
         out.append(list.point(row).id);
     return out;
 }
+
+// Every notifying property of the page, its loader and its filter, as
+// "page.title", "loader.loading", "filter.countLine": how often its signal fired
+// during a step, and its value before.
+class Notifications {
+public:
+    explicit Notifications(AnitabiWorkModel &page)
+    {
+        watch(u"page"_qs, &page);
+        watch(u"loader"_qs, page.loader());
+        watch(u"filter"_qs, page.filter());
+    }
+    QStringList names() const { return m_values.keys(); }
+    int count(const QString &name) const { return int(m_spies.value(name)->size()); }
+    bool changed(const QString &name) const { return m_values.value(name) != read(name); }
+    // Properties of one object that share a signal.
+    QStringList sharingSignals(const QString &object) const
+    {
+        QStringList out;
+        QHash<int, QString> bySignal;
+        const QObject *o = m_objects.value(object);
+        const QMetaObject *meta = o->metaObject();
+        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.hasNotifySignal())
+                continue;
+            if (bySignal.contains(property.notifySignalIndex()))
+                out << bySignal.value(property.notifySignalIndex()) + u'+' + QString::fromLatin1(property.name());
+            bySignal.insert(property.notifySignalIndex(), QString::fromLatin1(property.name()));
+        }
+        return out;
+    }
+
+private:
+    void watch(const QString &prefix, QObject *o)
+    {
+        m_objects.insert(prefix, o);
+        const QMetaObject *meta = o->metaObject();
+        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.hasNotifySignal())
+                continue;
+            const QString name = prefix + u'.' + QString::fromLatin1(property.name());
+            m_values.insert(name, property.read(o));
+            m_spies.insert(name, std::make_shared<QSignalSpy>(o, property.notifySignal()));
+        }
+    }
+    QVariant read(const QString &name) const
+    {
+        const QString object = name.section(u'.', 0, 0);
+        return m_objects.value(object)->property(name.section(u'.', 1).toLatin1());
+    }
+
+    QHash<QString, QObject *> m_objects;
+    QMap<QString, QVariant> m_values;
+    QHash<QString, std::shared_ptr<QSignalSpy>> m_spies;
+};
 } // namespace
 
 // One work's page state over a loopback Anitabi, a packaged snapshot of the
@@ -99,14 +158,14 @@ private slots:
         lite.delayMs = 300;
         AnitabiBodies::serve(*m_web, workId, lite, R::json(AnitabiBodies::detail(workId, 2)));
         auto model = page();
-        QVERIFY(model->hasWork());
-        QVERIFY(model->bundledLineShown());
-        QVERIFY(model->loading());
-        QCOMPARE(ids(*model->landmarks()), (QStringList{u"near"_qs, u"far"_qs, u"nowhere"_qs}));
-        QTRY_VERIFY(!model->loading());
-        QVERIFY(!model->bundledLineShown());
+        QVERIFY(model->loader()->hasWork());
+        QVERIFY(model->loader()->bundledLineShown());
+        QVERIFY(model->loader()->loading());
+        QCOMPARE(ids(*model->filter()->landmarks()), (QStringList{u"near"_qs, u"far"_qs, u"nowhere"_qs}));
+        QTRY_VERIFY(!model->loader()->loading());
+        QVERIFY(!model->loader()->bundledLineShown());
         // The live landmarks, then those only the package has.
-        QCOMPARE(ids(*model->landmarks()), (QStringList{u"p1"_qs, u"p2"_qs, u"near"_qs, u"far"_qs, u"nowhere"_qs}));
+        QCOMPARE(ids(*model->filter()->landmarks()), (QStringList{u"p1"_qs, u"p2"_qs, u"near"_qs, u"far"_qs, u"nowhere"_qs}));
         QCOMPARE(model->subtitle(), u"宇治市 · Bangumi #115908"_qs);
     }
 
@@ -114,26 +173,26 @@ private slots:
     {
         AnitabiBodies::serve(*m_web, workId, R::json("{}", 500), R::json("[]", 500));
         auto model = page();
-        QTRY_VERIFY(!model->loading());
-        QVERIFY(model->hasWork());
-        QVERIFY(model->failure().isEmpty());
-        QVERIFY(model->bundledLineShown());
+        QTRY_VERIFY(!model->loader()->loading());
+        QVERIFY(model->loader()->hasWork());
+        QVERIFY(model->loader()->failure().isEmpty());
+        QVERIFY(model->loader()->bundledLineShown());
     }
 
     void failedLoadWithoutWorkOffersRetry()
     {
         AnitabiBodies::serve(*m_web, 42, R::json("{}", 500), R::json("[]", 500));
         auto model = page(std::nullopt, 42);
-        QVERIFY(!model->hasWork());
+        QVERIFY(!model->loader()->hasWork());
         QCOMPARE(model->subtitle(), u"京都府宇治市 · Bangumi #42"_qs);
-        QTRY_VERIFY(!model->loading());
-        QVERIFY(!model->failure().isEmpty());
+        QTRY_VERIFY(!model->loader()->loading());
+        QVERIFY(!model->loader()->failure().isEmpty());
         AnitabiBodies::serve(*m_web, 42, R::json(AnitabiBodies::lite(42, 1, 1)),
                              R::json(AnitabiBodies::detail(42, 1)));
-        model->refresh();
-        QVERIFY(model->loading());
-        QTRY_VERIFY(model->hasWork());
-        QVERIFY(model->failure().isEmpty());
+        model->loader()->refresh();
+        QVERIFY(model->loader()->loading());
+        QTRY_VERIFY(model->loader()->hasWork());
+        QVERIFY(model->loader()->failure().isEmpty());
     }
 
     void shownLandmarks_data()
@@ -160,25 +219,25 @@ private slots:
         QFETCH(bool, nearbyOnly);
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page(nearby ? std::optional(testCity(u"uji"_qs, 34.884, 135.8)) : std::nullopt);
-        model->setNearbyOnly(nearbyOnly);
+        model->filter()->setNearbyOnly(nearbyOnly);
         QFETCH(QString, query);
-        model->setQuery(query);
-        QTEST(ids(*model->landmarks()), "shown");
-        QTEST(model->nearbyToggleShown(), "toggle");
-        QTEST(model->countLine(), "count");
+        model->filter()->setQuery(query);
+        QTEST(ids(*model->filter()->landmarks()), "shown");
+        QTEST(model->filter()->nearbyToggleShown(), "toggle");
+        QTEST(model->filter()->countLine(), "count");
     }
 
     void nothingNearby()
     {
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page(testCity(u"paris"_qs, 48.85, 2.35));
-        QCOMPARE(model->landmarks()->rowCount(), 0);
-        QCOMPARE(model->emptyText(), u"附近没有匹配地标，可取消区域筛选查看这部作品的全部已载入地标。"_qs);
-        QCOMPARE(model->countLine(), u"显示 0 个地标 · 已载入 3 个"_qs);
-        model->setQuery(u"zzz"_qs);
-        QCOMPARE(model->emptyText(), u"没有匹配的地标。"_qs);
-        model->setQuery({});
-        QVERIFY(model->nearbyEnabled()); // the filter comes back as it was
+        QCOMPARE(model->filter()->landmarks()->rowCount(), 0);
+        QCOMPARE(model->filter()->emptyText(), u"附近没有匹配地标，可取消区域筛选查看这部作品的全部已载入地标。"_qs);
+        QCOMPARE(model->filter()->countLine(), u"显示 0 个地标 · 已载入 3 个"_qs);
+        model->filter()->setQuery(u"zzz"_qs);
+        QCOMPARE(model->filter()->emptyText(), u"没有匹配的地标。"_qs);
+        model->filter()->setQuery({});
+        QVERIFY(model->filter()->nearbyEnabled()); // the filter comes back as it was
     }
 
     // A keystroke that keeps the landmarks shown leaves the list (and so the
@@ -188,16 +247,16 @@ private slots:
     {
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page(testCity(u"uji"_qs, 34.884, 135.8));
-        LandmarkListModel &list = *model->landmarks();
+        LandmarkListModel &list = *model->filter()->landmarks();
         QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
-        QSignalSpy texts(model.get(), &AnitabiWorkModel::shownChanged);
+        QSignalSpy texts(model->filter(), &LandmarkFilterModel::countLineChanged);
         QCOMPARE(list.rowCount(), 1);
-        model->setQuery(u"near"_qs); // the same one landmark, now as a search
+        model->filter()->setQuery(u"near"_qs); // the same one landmark, now as a search
         QCOMPARE(inserted.size() + removed.size(), 0);
         QCOMPARE(texts.size(), 1);
-        QCOMPARE(model->countLine(), u"全部已载入地标中，找到 1 个匹配"_qs);
-        model->setQuery(u"地标"_qs); // all three
+        QCOMPARE(model->filter()->countLine(), u"全部已载入地标中，找到 1 个匹配"_qs);
+        model->filter()->setQuery(u"地标"_qs); // all three
         QVERIFY(inserted.size() > 0);
         QCOMPARE(list.rowCount(), 3);
         const QHash<int, QByteArray> roles = list.roleNames();
@@ -209,7 +268,7 @@ private slots:
             pinned += latitude.isValid();
         }
         QCOMPARE(pinned, 2);
-        model->setQuery({});
+        model->filter()->setQuery({});
         QVERIFY(removed.size() > 0);
         QCOMPARE(list.rowCount(), 1);
     }
@@ -272,7 +331,7 @@ private slots:
         m_packaged[workId].reportedPointCount = reported;
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page();
-        QTEST(model->partialLine(), "line");
+        QTEST(model->loader()->partialLine(), "line");
     }
 
     void addingFromListAndSheet()
@@ -280,7 +339,7 @@ private slots:
         m_web->on(AnitabiBodies::litePath(workId), R::silent());
         auto model = page();
         QCOMPARE(model->planSegmentText(), u"我的路线"_qs);
-        LandmarkListModel &list = *model->landmarks();
+        LandmarkListModel &list = *model->filter()->landmarks();
         QCOMPARE(list.data(list.index(2), LandmarkListModel::CanAddRole).toBool(), false);
         QSignalSpy rowChanges(&list, &QAbstractItemModel::dataChanged);
         QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
@@ -351,9 +410,9 @@ private slots:
         model->openPoint(u"near"_qs);
         // Nor does the package know it any more when the live list comes.
         m_packaged.clear();
-        QTRY_VERIFY(!model->loading());
-        QVERIFY(model->shownCount() > 0);
-        QVERIFY(!ids(*model->landmarks()).contains(u"near"_qs));
+        QTRY_VERIFY(!model->loader()->loading());
+        QVERIFY(model->filter()->shownCount() > 0);
+        QVERIFY(!ids(*model->filter()->landmarks()).contains(u"near"_qs));
         QVERIFY(model->pointShown());
         QVERIFY(!model->point().added);
         model->addShownPoint();
@@ -370,7 +429,7 @@ private slots:
         model->addToPlan(u"far"_qs);
         const QString count = model->planSegmentText();
         QVERIFY(count.startsWith(u"我的路线 · "_qs));
-        QSignalSpy plan(model.get(), &AnitabiWorkModel::planChanged);
+        QSignalSpy plan(model.get(), &AnitabiWorkModel::planSegmentTextChanged);
         model->setWorkId(42);
         QCOMPARE(model->planSegmentText(), u"我的路线"_qs);
         model->setWorkId(double(workId));
@@ -389,6 +448,71 @@ private slots:
         QVERIFY(!other->hasWalk());
         other->setSection(AnitabiWorkModel::Section::CuratedWalk);
         QCOMPARE(other->section(), AnitabiWorkModel::Section::Landmarks);
+    }
+
+    // Through each step, a property's signal fires as often as the step changes
+    // its value (`fires`), and never for a value that stays; the loader and the
+    // filter give each property a signal of its own.
+    void eachPropertyNotifiesOnlyItsChanges_data()
+    {
+        using Fires = FiresTable;
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<Fires>("fires");
+        QTest::newRow("load") << u"load"_qs
+                              << Fires{{u"loader.loading"_qs, 1}, {u"loader.bundledLineShown"_qs, 1},
+                                       {u"filter.countLine"_qs, 1}};
+        // Loading again and back; the same live work changes nothing else.
+        QTest::newRow("refresh") << u"refresh"_qs << Fires{{u"loader.loading"_qs, 2}};
+        QTest::newRow("query keystroke") << u"query"_qs
+                                         << Fires{{u"filter.query"_qs, 1}, {u"filter.nearbyToggleShown"_qs, 1},
+                                                  {u"filter.countLine"_qs, 1}};
+        QTest::newRow("query of blanks") << u"blanks"_qs << Fires{{u"filter.query"_qs, 1}};
+        QTest::newRow("query matching nothing")
+            << u"nothing"_qs
+            << Fires{{u"filter.query"_qs, 1}, {u"filter.nearbyToggleShown"_qs, 1}, {u"filter.countLine"_qs, 1},
+                     {u"filter.emptyText"_qs, 1}};
+        QTest::newRow("nearby switch") << u"nearby"_qs
+                                       << Fires{{u"filter.nearbyOnly"_qs, 1}, {u"filter.countLine"_qs, 1}};
+        QTest::newRow("open a landmark") << u"open"_qs
+                                         << Fires{{u"page.pointShown"_qs, 1}, {u"page.point"_qs, 1}};
+        QTest::newRow("add to the plan") << u"add"_qs << Fires{{u"page.planSegmentText"_qs, 1}};
+    }
+    void eachPropertyNotifiesOnlyItsChanges()
+    {
+        QFETCH(QString, step);
+        QFETCH(FiresTable, fires);
+        R lite = R::json(AnitabiBodies::lite(workId, 2, 2));
+        lite.delayMs = 200;
+        AnitabiBodies::serve(*m_web, workId, lite, R::json(AnitabiBodies::detail(workId, 2)));
+        auto model = page(testCity(u"uji"_qs, 34.884, 135.8));
+        if (step != u"load"_qs)
+            QTRY_VERIFY(!model->loader()->loading());
+        Notifications notifications(*model);
+        QCOMPARE(notifications.sharingSignals(u"loader"_qs), QStringList());
+        QCOMPARE(notifications.sharingSignals(u"filter"_qs), QStringList());
+        if (step == u"load"_qs) {
+            QTRY_VERIFY(!model->loader()->loading());
+        } else if (step == u"refresh"_qs) {
+            model->loader()->refresh();
+            QVERIFY(model->loader()->loading());
+            QTRY_VERIFY(!model->loader()->loading());
+        } else if (step == u"nearby"_qs) {
+            model->filter()->setNearbyOnly(false);
+        } else if (step == u"open"_qs) {
+            model->openPoint(u"p1"_qs);
+        } else if (step == u"add"_qs) {
+            model->addToPlan(u"p1"_qs);
+        } else {
+            model->filter()->setQuery(step == u"query"_qs ? u"地点1"_qs : step == u"blanks"_qs ? u"  "_qs : u"zzz"_qs);
+        }
+        for (const QString &name : notifications.names()) {
+            const int expected = fires.value(name);
+            QVERIFY2(notifications.count(name) == expected,
+                     qPrintable(name + u" fired "_qs + QString::number(notifications.count(name))));
+            // Once means a change; none means the value stayed.
+            if (expected != 2)
+                QVERIFY2(notifications.changed(name) == (expected == 1), qPrintable(name));
+        }
     }
 };
 

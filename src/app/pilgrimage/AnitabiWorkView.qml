@@ -108,8 +108,8 @@ Item {
             Layout.fillHeight: true
             sourceComponent: page.model.section === AnitabiWorkModel.Itinerary ? planSection
                            : page.model.section === AnitabiWorkModel.CuratedWalk ? walkSection
-                           : page.model.hasWork ? landmarkSection
-                           : page.model.failure.length > 0 ? failureSection : loadingSection
+                           : page.model.loader.hasWork ? landmarkSection
+                           : page.model.loader.failure.length > 0 ? failureSection : loadingSection
         }
     }
 
@@ -144,7 +144,7 @@ Item {
                     Label {
                         objectName: "workFailure"
                         Layout.fillWidth: true
-                        text: page.model.failure
+                        text: page.model.loader.failure
                         color: Theme.secondaryText
                         wrapMode: Text.Wrap
                     }
@@ -152,7 +152,7 @@ Item {
                 Button {
                     objectName: "workRetry"
                     text: "重新查询"
-                    onClicked: page.model.refresh()
+                    onClicked: page.model.loader.refresh()
                 }
             }
         }

@@ -23,12 +23,12 @@ ColumnLayout {
             Layout.fillWidth: true
             placeholderText: "搜索这部作品的地标"
             Accessible.name: "搜索这部作品的地标"
-            text: section.model.query
-            onTextEdited: section.model.query = text
+            text: section.model.filter.query
+            onTextEdited: section.model.filter.query = text
         }
         ToolButton {
             objectName: "clearPointSearch"
-            visible: section.model.query.length > 0
+            visible: section.model.filter.query.length > 0
             implicitWidth: 24
             implicitHeight: 24
             padding: 4
@@ -36,18 +36,18 @@ ColumnLayout {
             ToolTip.text: "清除地标搜索"
             ToolTip.visible: hovered
             contentItem: Symbol { name: "xmark.circle.fill"; color: Theme.secondaryText; size: 16 }
-            onClicked: section.model.query = ""
+            onClicked: section.model.filter.query = ""
         }
         CheckBox {
             objectName: "nearbyToggle"
-            visible: section.model.nearbyToggleShown
-            text: section.model.nearbyToggleText
-            checked: section.model.nearbyOnly
-            onToggled: section.model.nearbyOnly = checked
+            visible: section.model.filter.nearbyToggleShown
+            text: section.model.filter.nearbyToggleText
+            checked: section.model.filter.nearbyOnly
+            onToggled: section.model.filter.nearbyOnly = checked
         }
         ToolButton {
             objectName: "refreshLandmarks"
-            enabled: !section.model.loading
+            enabled: !section.model.loader.loading
             implicitWidth: 30
             implicitHeight: 30
             padding: 7
@@ -59,7 +59,7 @@ ColumnLayout {
                 color: parent.enabled ? Theme.accent : Theme.secondaryText
                 size: 16
             }
-            onClicked: section.model.refresh()
+            onClicked: section.model.loader.refresh()
         }
     }
 
@@ -70,9 +70,9 @@ ColumnLayout {
         Layout.fillHeight: true
         clip: true
         spacing: 5
-        model: section.model.landmarks
+        model: section.model.filter.landmarks
         Binding {
-            target: section.model.landmarks
+            target: section.model.filter.landmarks
             property: "photos"
             value: section.photos
         }
@@ -84,7 +84,7 @@ ColumnLayout {
 
         // Other landmarks (another search or area) are shown from the top, as after a reset.
         Connections {
-            target: section.model.landmarks
+            target: section.model.filter.landmarks
             function onReplaced() {
                 if (!list.atYBeginning)
                     list.positionViewAtBeginning()
@@ -99,7 +99,7 @@ ColumnLayout {
             Label {
                 objectName: "landmarkCount"
                 Layout.fillWidth: true
-                text: section.model.countLine
+                text: section.model.filter.countLine
                 color: Theme.secondaryText
                 font.pixelSize: Theme.fontSize.headline
                 font.weight: Font.DemiBold
@@ -112,7 +112,7 @@ ColumnLayout {
                 Layout.preferredHeight: 235
                 cornerRadius: 14
                 wheelScrollsPage: true
-                model: section.model.landmarks
+                model: section.model.filter.landmarks
                 visitedIds: section.photos ? section.photos.visitedPoints : []
                 onSelected: pointId => section.model.openPoint(pointId)
             }
@@ -123,19 +123,19 @@ ColumnLayout {
                     objectName: "partialLine"
                     Layout.fillWidth: true
                     visible: text.length > 0
-                    text: section.model.partialLine
+                    text: section.model.loader.partialLine
                     color: Theme.secondaryText
                     wrapMode: Text.Wrap
                 }
                 Label {
                     objectName: "bundledLine"
-                    visible: section.model.bundledLineShown
+                    visible: section.model.loader.bundledLineShown
                     text: "当前显示随应用附带的 Anitabi 数据。"
                     color: Theme.secondaryText
                 }
                 Label {
                     objectName: "loadingLine"
-                    visible: section.model.loading
+                    visible: section.model.loader.loading
                     text: "正在向 Anitabi 查询最新地标…"
                     color: Theme.secondaryText
                 }
@@ -144,7 +144,7 @@ ColumnLayout {
                 objectName: "landmarksEmpty"
                 Layout.fillWidth: true
                 visible: text.length > 0
-                text: section.model.emptyText
+                text: section.model.filter.emptyText
                 color: Theme.secondaryText
                 wrapMode: Text.Wrap
             }

@@ -61,7 +61,7 @@ Item {
             compare(Fixtures.matchedPoints.length, 3)
             const page = createTemporaryObject(workComponent, top)
             const bar = createTemporaryObject(importComponent, top)
-            tryVerify(() => page.model.hasWork, 10000)
+            tryVerify(() => page.model.loader.hasWork, 10000)
             verify(!named(page, "workVisited").visible)
 
             bar.model.importUrls([Fixtures.folder])
@@ -128,7 +128,7 @@ Item {
         // The plan's heading imports photos as the browser's bar does.
         function test_planSectionImportsPhotos() {
             const page = createTemporaryObject(workComponent, top)
-            tryVerify(() => page.model.hasWork, 10000)
+            tryVerify(() => page.model.loader.hasWork, 10000)
             page.model.addToPlan(Fixtures.matchedPoints[1])
             planOf(page)
             const button = named(page, "planImportPhotos")
@@ -152,7 +152,7 @@ Item {
         // the buttons reached by Tab; Escape closes it.
         function test_alongTheWayCard() {
             const page = createTemporaryObject(workComponent, top)
-            tryVerify(() => page.model.hasWork, 10000)
+            tryVerify(() => page.model.loader.hasWork, 10000)
             page.model.addToPlan(Fixtures.matchedPoints[0])
             const map = planOf(page)
             const toggle = named(page, "showAlongTheWay")

@@ -57,7 +57,7 @@ Item {
         function test_aLineInThePhotosPlace() {
             const page = createTemporaryObject(workComponent, top)
             const bar = createTemporaryObject(importComponent, top)
-            tryVerify(() => page.model.hasWork, 10000)
+            tryVerify(() => page.model.loader.hasWork, 10000)
             bar.model.importUrls([Fixtures.refusedFolder])
             tryVerify(() => !bar.model.importing, 20000)
             const show = findAll(page, "showUnmatched", [])[0]

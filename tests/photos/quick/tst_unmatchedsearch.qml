@@ -55,7 +55,7 @@ Item {
             verify(Fixtures.latinWord.length >= 4, "a landmark name with Latin letters")
             const page = createTemporaryObject(workComponent, top)
             const bar = createTemporaryObject(importComponent, top)
-            tryVerify(() => page.model.hasWork, 10000)
+            tryVerify(() => page.model.loader.hasWork, 10000)
             bar.model.importUrls([Fixtures.folder])
             tryVerify(() => !bar.model.importing, 20000)
             const show = named(page, "showUnmatched")

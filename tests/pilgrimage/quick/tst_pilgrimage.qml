@@ -351,7 +351,7 @@ Item {
             tryVerify(() => named(page, "workRow-115908") !== null, 3000)
             page.model.select(152091)
             const work = named(page, "workView").model
-            tryVerify(() => work.workId === 152091 && work.hasWork, 5000)
+            tryVerify(() => work.workId === 152091 && work.loader.hasWork, 5000)
             let rows = []
             tryVerify(() => (rows = allItems(page, []).filter(i => String(i.objectName).startsWith("landmarkRow-")))
                       .length >= 3, 5000)
@@ -513,18 +513,18 @@ Item {
             tryVerify(() => named(root, "landmarkRow-p1") !== null, 3000)
             const list = visibleNamed(root, "landmarkList")
             const work = named(root, "workView").model
-            work.query = "地点"
+            work.filter.query = "地点"
             list.positionViewAtEnd()
             waitForItemPolished(list)
             verify(!list.atYBeginning, "the list of " + list.count + " scrolls")
-            work.query = "地点 " // the same search key: the same rows
+            work.filter.query = "地点 " // the same search key: the same rows
             waitForItemPolished(list)
             verify(!list.atYBeginning)
-            work.query = "地点1"
+            work.filter.query = "地点1"
             waitForItemPolished(list)
             compare(list.count, 1)
             verify(list.atYBeginning)
-            work.query = ""
+            work.filter.query = ""
             waitForItemPolished(list)
             verify(list.count > 1)
             verify(list.atYBeginning)
@@ -585,7 +585,7 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(() => named(root, "workRow-4242") !== null && named(root, "workRow-4242").selected)
             const work = named(root, "workView").model
-            tryVerify(() => work.workId === 4242 && work.hasWork && !work.loading, 3000)
+            tryVerify(() => work.workId === 4242 && work.loader.hasWork && !work.loader.loading, 3000)
             work.section = AnitabiWorkModel.Itinerary
             let list = null
             tryVerify(() => (list = named(root, "stopList")) !== null)
