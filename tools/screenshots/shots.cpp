@@ -200,14 +200,21 @@ void planTenStops(qint64 workId)
                   workId);
 }
 
-// Uji's Sound! Euphonium with a plan of ten stops, shown.
-void showTenStopPlanInUji(QQuickWindow *window, QObject *m)
+// Uji's Sound! Euphonium opened from the pilgrimage section.
+void openUjiWork(QQuickWindow *window, QObject *m)
 {
     m->setProperty("selection", 1);
+    settle(300);
     QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
     settle(300);
     pressFirst(window, "workRow-115908");
     settle(1200);
+}
+
+// Uji's Sound! Euphonium with a plan of ten stops, shown.
+void showTenStopPlanInUji(QQuickWindow *window, QObject *m)
+{
+    openUjiWork(window, m);
     planTenStops(115908);
     pressFirst(window, "sectionPlan");
     settle(500);
@@ -216,11 +223,7 @@ void showTenStopPlanInUji(QQuickWindow *window, QObject *m)
 // Uji's Sound! Euphonium with its scattered plan, shown.
 void showScatteredPlanInUji(QQuickWindow *window, QObject *m)
 {
-    m->setProperty("selection", 1);
-    QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-    settle(300);
-    pressFirst(window, "workRow-115908");
-    settle(1200);
+    openUjiWork(window, m);
     planScatteredStops(115908);
     pressFirst(window, "sectionPlan");
     settle(500);
@@ -576,11 +579,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("pilgrimage-plan"),
          [window](QObject *m) {
              // Four landmarks of Sound! Euphonium in the plan, the whole walk estimated.
-             m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
+             openUjiWork(window, m);
              pressEach(window, "addLandmark", 4);
              settle(300);
              pressFirst(window, "sectionPlan");
@@ -595,11 +594,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("pilgrimage-plan-removed"),
          [window](QObject *m) {
              // The same plan with its second stop just removed: the undo bar.
-             m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
+             openUjiWork(window, m);
              pressFirst(window, "sectionPlan");
              settle(500);
              pressEach(window, "removeStop", 1, 1);
@@ -661,11 +656,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("pilgrimage-landmark-photo"),
          [window, &cacheFolder, &walkPhoto](QObject *m) {
              // A landmark's sheet with the photo matched to it beside the still.
-             m->setProperty("selection", 1);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
+             openUjiWork(window, m);
              matchPhoto(cacheFolder, walkPhoto, firstListedPoint(window));
              pressFirst(window, "openLandmark");
              settle(1000);
@@ -696,24 +687,14 @@ int main(int argc, char *argv[])
         {QStringLiteral("pilgrimage-small"), [](QObject *m) { m->setProperty("selection", 1); }, smallest},
         {QStringLiteral("pilgrimage-plan-small"),
          [window](QObject *m) {
-             m->setProperty("selection", 1);
-             settle(300);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
+             openUjiWork(window, m);
              pressFirst(window, "sectionPlan");
          },
          smallest},
         {QStringLiteral("pilgrimage-plan-export-small"),
          [window](QObject *m) {
              // The plan's "导出" menu at the smallest window.
-             m->setProperty("selection", 1);
-             settle(300);
-             QMetaObject::invokeMethod(m, "chooseCity", Q_ARG(KelvoCity, catalogCity(QStringLiteral("uji"))));
-             settle(300);
-             pressFirst(window, "workRow-115908");
-             settle(1200);
+             openUjiWork(window, m);
              pressFirst(window, "sectionPlan");
              settle(500);
              pressFirst(window, "exportPlan");
