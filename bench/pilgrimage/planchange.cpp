@@ -4,9 +4,10 @@
 // pins and paths, the heading and the export lines), and apart
 // from it the frame drawn after (a software render of the whole page). Every
 // leg has a walked path, as once the whole walk is estimated. Goal: at most
-// 8 ms for the change. The tiles are served on loopback.
+// 8 ms for the change. The work, the walks and the tiles are served on loopback.
 #include "shell/enginesetup.h"
 #include "quickitems.h"
+#include "anitabibodies.h"
 #include "loopbackservices.h"
 #include "routebodies.h"
 #include "tilebodies.h"
@@ -55,11 +56,16 @@ int main(int argc, char *argv[])
     services.web.onPrefix(u"/routed-foot/route/v1/foot/"_qs, [](const FakeWeb::Request &request) {
         return FakeWeb::Reply::json(RouteBodies::osrmRoute(RouteBodies::gridWalk(request.path)));
     });
+    // The work's landmarks, and a plan of all of them: about 150 m apart along a street of Uji.
     PilgrimageItineraries &plans = AppServices::current().itineraries;
-    // Stops about 150 m apart along a street of Uji.
-    for (int n = 0; n < stopCount; ++n)
-        plans.add({u"p%1"_qs.arg(n), u"地点 %1"_qs.arg(n + 1), 34.884 + 0.0012 * n, 135.800 + 0.0009 * (n % 5)},
-                  workId);
+    QByteArrayList points;
+    for (int n = 1; n <= stopCount; ++n) {
+        const double latitude = 34.884 + 0.0012 * n, longitude = 135.800 + 0.0009 * (n % 5);
+        points << AnitabiBodies::point(workId, n, latitude, longitude);
+        plans.add({u"p%1"_qs.arg(n), u"地点%1"_qs.arg(n), latitude, longitude}, workId);
+    }
+    AnitabiBodies::serve(services.web, workId, FakeWeb::Reply::json(AnitabiBodies::lite(workId, 10, stopCount)),
+                         FakeWeb::Reply::json('[' + points.join(',') + ']'));
     QQmlEngine engine;
     setUpEngine(engine);
     QQmlComponent component(&engine);
@@ -91,32 +97,35 @@ int main(int argc, char *argv[])
     }
     auto *alongTheWay = object->property("alongTheWay").value<QObject *>();
     for (const bool shown : {false, true}) {
-    // "显示沿途其他作品": the landmarks of other works near the walk.
-    alongTheWay->setProperty("shown", shown);
-    (void)window->grabWindow();
-    waitMs(500);
-
-    QList<double> wall, cpu, frames;
-    for (int round = 0; round < 20; ++round) {
-        // Down and back up again: one stop each time.
-        const int from = round % 2 == 0 ? 3 : 20, to = round % 2 == 0 ? 20 : 3;
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = cpuMs();
-        QMetaObject::invokeMethod(model, "reorder", Q_ARG(int, from), Q_ARG(int, to));
-        // What the change posted (deferred deletes, queued updates).
-        QCoreApplication::processEvents();
-        wall.append(timer.nsecsElapsed() / 1e6);
-        cpu.append(cpuMs() - cpuStart);
-        QElapsedTimer frame;
-        frame.start();
+        // "显示沿途其他作品": the landmarks of other works near the walk.
+        alongTheWay->setProperty("shown", shown);
         (void)window->grabWindow();
-        frames.append(frame.nsecsElapsed() / 1e6);
-        waitMs(30);
-    }
-    std::printf("move one stop of %d%s: median %.1f ms wall, %.1f ms CPU on the GUI thread (goal ≤ 8 ms);"
-                " slowest %.1f ms wall; the frame after it %.1f ms\n",
-                stopCount, shown ? ", other works along the way shown" : "", median(wall), median(cpu), std::ranges::max(wall), median(frames));
+        waitMs(500);
+        QList<double> wall, cpu, frames, settled;
+        for (int round = 0; round < 20; ++round) {
+            // Down and back up again: one stop each time.
+            const int from = round % 2 == 0 ? 3 : 20, to = round % 2 == 0 ? 20 : 3;
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuStart = cpuMs();
+            QMetaObject::invokeMethod(model, "reorder", Q_ARG(int, from), Q_ARG(int, to));
+            // What the change posted (deferred deletes, queued updates).
+            QCoreApplication::processEvents();
+            wall.append(timer.nsecsElapsed() / 1e6);
+            cpu.append(cpuMs() - cpuStart);
+            QElapsedTimer frame;
+            frame.start();
+            (void)window->grabWindow();
+            frames.append(frame.nsecsElapsed() / 1e6);
+            // Until all it set off is over: the along-the-way answer and the frames it asks for.
+            waitMs(300);
+            settled.append(cpuMs() - cpuStart);
+        }
+        std::printf("move one stop of %d%s: median %.1f ms wall, %.1f ms CPU on the GUI thread (goal ≤ 8 ms);"
+                    " slowest %.1f ms wall; the frame after it %.1f ms; all it sets off, frames included,"
+                    " %.1f ms CPU\n",
+                    stopCount, shown ? ", other works along the way shown" : "", median(wall), median(cpu),
+                    std::ranges::max(wall), median(frames), median(settled));
     }
     return 0;
 }
