@@ -22,6 +22,8 @@ Item {
     property alias longitudeSpan: tileLayer.longitudeSpan
     readonly property alias zoom: tileLayer.zoom
     property var model
+    // The role (or key) of `model` that names a pin to the user, as its tooltip and accessible name.
+    property string pinNameRole: "name"
     // How many pins are drawn.
     readonly property alias pinCount: pinLayer.count
     // Lists of entries with `latitude` and `longitude`, each drawn as a line.
@@ -182,7 +184,7 @@ Item {
                 width: pinLayer.pinDiameter
                 height: pinLayer.pinDiameter
                 Accessible.role: Accessible.Button
-                Accessible.name: (entry.name ?? "") + (pinLayer.visitedIds.indexOf(entry.pointId) >= 0 ? "，已巡礼" : "")
+                Accessible.name: (entry[map.pinNameRole] ?? "") + (pinLayer.visitedIds.indexOf(entry.pointId) >= 0 ? "，已巡礼" : "")
                 Accessible.onPressAction: map.pinClicked(index)
             }
         }
@@ -194,7 +196,7 @@ Item {
         parent: pins
         visible: entry !== null && !pointer.pressed
         delay: 400
-        text: entry ? entry.name ?? "" : ""
+        text: entry ? entry[pointer.hoveredPin >= 0 ? map.pinNameRole : "name"] ?? "" : ""
         x: entry ? tileLayer.worldX(entry.longitude, tileLayer.zoom) - tileLayer.anchorX - width / 2 : 0
         y: entry ? tileLayer.worldY(entry.latitude, tileLayer.zoom) - tileLayer.anchorY - height
                    - (pointer.hoveredPin >= 0 ? pinLayer : otherPinLayer).pinDiameter / 2 - 4 : 0

@@ -378,7 +378,8 @@ Item {
                 Layout.preferredHeight: Math.max(200, view.height / 2)
                 visible: view.model.stopCount > 0
                 wheelScrollsPage: true
-                model: view.model.pins
+                model: view.model
+                pinNameRole: "pinName"
                 paths: view.model.paths
                 otherPins: view.alongTheWay.pins
                 Accessible.name: "路线地图"

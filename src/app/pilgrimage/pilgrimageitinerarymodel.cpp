@@ -207,6 +207,10 @@ QVariant PilgrimageItineraryModel::data(const QModelIndex &index, int role) cons
         return leg ? m_estimates.text(*leg) : QString();
     case LegReasonRole:
         return leg ? m_estimates.failureReason(*leg) : QString();
+    case LabelRole:
+        return QString::number(row + 1);
+    case PinNameRole:
+        return u"第 %1 站，%2"_qs.arg(QString::number(row + 1), stop.name);
     }
     return {};
 }
@@ -220,20 +224,8 @@ QHash<int, QByteArray> PilgrimageItineraryModel::roleNames() const
             {LegSamePlaceRole, "legSamePlace"}, {LegMapsUrlRole, "legMapsUrl"},
             {LegMapsLabelRole, "legMapsLabel"}, {LegOsmUrlRole, "legOsmUrl"},
             {LegOsmLabelRole, "legOsmLabel"}, {LegStateRole, "legState"},
-            {LegTextRole, "legText"},         {LegReasonRole, "legReason"}};
-}
-
-QVariantList PilgrimageItineraryModel::pins() const
-{
-    QVariantList pins;
-    for (qsizetype i = 0; i < m_stops.size(); ++i) {
-        const PilgrimageStop &stop = m_stops[i];
-        pins.append(QVariantMap{{u"latitude"_qs, stop.latitude},
-                                {u"longitude"_qs, stop.longitude},
-                                {u"name"_qs, u"第 %1 站，%2"_qs.arg(QString::number(i + 1), stop.name)},
-                                {u"label"_qs, QString::number(i + 1)}});
-    }
-    return pins;
+            {LegTextRole, "legText"},         {LegReasonRole, "legReason"},
+            {LabelRole, "label"},             {PinNameRole, "pinName"}};
 }
 
 QVariantList PilgrimageItineraryModel::paths() const

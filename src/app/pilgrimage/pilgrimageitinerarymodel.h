@@ -16,10 +16,10 @@ struct PlanOutline;
 
 // A work's walking plan as rows: one per stop, each carrying the leg to the
 // next stop and what its estimate says (the estimates themselves live in
-// `estimates`). The store's changes reach the rows as single inserts,
-// removals and moves. Also the plan as a whole: its pins and walked paths for
-// the map, its order for the shortest walk, and the last removal or ordering
-// while it can be undone.
+// `estimates`), and its pin on the map (`label`, `pinName`). The store's
+// changes reach the rows as single inserts, removals and moves. Also the plan
+// as a whole: its walked paths for the map, its order for the shortest walk,
+// and the last removal or ordering while it can be undone.
 class PilgrimageItineraryModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
@@ -29,8 +29,6 @@ class PilgrimageItineraryModel : public QAbstractListModel, public QQmlParserSta
     Q_PROPERTY(QString workTitle READ workTitle WRITE setWorkTitle NOTIFY workTitleChanged)
     Q_PROPERTY(int stopCount READ stopCount NOTIFY planChanged)
     Q_PROPERTY(QString saveFailure READ saveFailure NOTIFY saveFailedChanged)
-    // {latitude, longitude, name, label} per stop, the label its number.
-    Q_PROPERTY(QVariantList pins READ pins NOTIFY planChanged)
     // The walked path of each leg with an estimate: lists of {latitude, longitude}.
     Q_PROPERTY(QVariantList paths READ paths NOTIFY pathsChanged)
     Q_PROPERTY(PlanLegEstimates *estimates READ estimates CONSTANT)
@@ -52,7 +50,7 @@ public:
     enum Role {
         StopIdRole = Qt::UserRole + 1, NameRole, NumberRole, IsFirstRole, IsLastRole, LatitudeRole,
         LongitudeRole, HasLegRole, LegSamePlaceRole, LegMapsUrlRole, LegMapsLabelRole, LegOsmUrlRole,
-        LegOsmLabelRole, LegStateRole, LegTextRole, LegReasonRole,
+        LegOsmLabelRole, LegStateRole, LegTextRole, LegReasonRole, LabelRole, PinNameRole,
     };
 
     explicit PilgrimageItineraryModel(QObject *parent = nullptr);
@@ -69,7 +67,7 @@ public:
     void setWorkTitle(const QString &title);
     int stopCount() const { return int(m_stops.size()); }
     QString saveFailure() const;
-    QVariantList pins() const;
+    const QList<PilgrimageStop> &stops() const { return m_stops; }
     QVariantList paths() const;
     PlanLegEstimates *estimates() { return &m_estimates; }
     bool canSort() const { return m_stops.size() >= 3; }

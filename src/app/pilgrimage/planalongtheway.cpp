@@ -120,10 +120,8 @@ QCoro::Task<> PlanAlongTheWay::find(CancelToken token)
 {
     const qint64 workId = qint64(m_plan->workIdValue());
     QList<Geo::Coordinate> stops;
-    for (const QVariant &pin : m_plan->pins()) {
-        const QVariantMap map = pin.toMap();
-        stops.append({map.value(u"latitude"_qs).toDouble(), map.value(u"longitude"_qs).toDouble()});
-    }
+    for (const PilgrimageStop &stop : m_plan->stops())
+        stops.append({stop.latitude, stop.longitude});
     QList<QList<Geo::Coordinate>> paths;
     for (const QVariant &path : m_plan->paths()) {
         QList<Geo::Coordinate> line;

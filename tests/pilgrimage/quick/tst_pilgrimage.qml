@@ -212,7 +212,9 @@ Item {
             tryVerify(() => stopNamed(page, "p4") !== null)
             const map = named(page, "planMap")
             verify(map.visible)
-            compare(map.model.map(pin => pin.label), ["1", "2", "3", "4"])
+            const pins = named(map, "pins")
+            compare(pins.count, 4)
+            compare([0, 1, 2, 3].map(row => pins.entryAt(row).label), ["1", "2", "3", "4"])
             compare(map.paths.length, 0)
 
             // The whole walk: one leg after another, then the total of the summed seconds.
