@@ -125,8 +125,10 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
         QObject::connect(token.notifier(), &CancelState::cancelRequested, reply,
                          [&] {
                              cancelled = true;
-                             // A reply from the disk cache may be finished already; aborting it then errs twice.
-                             if (!reply->isFinished())
+                             // A reply from the disk cache alone is read at its start, queued when it
+                             // was made; Qt starts it even once aborted, and it then errs and
+                             // finishes a second time. It only reads the disk: let it finish.
+                             if (!request.cacheOnly && !reply->isFinished())
                                  reply->abort();
                          }),
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
