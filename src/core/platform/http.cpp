@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,7 +13,13 @@ namespace Http {
 
 QNetworkAccessManager *shared()
 {
-    static QNetworkAccessManager *manager = new QNetworkAccessManager;
+    static QNetworkAccessManager *manager = nullptr;
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        // Its transfers run on a thread of their own, which must not outlive
+        // the application: the manager and its replies in flight end with it.
+        qAddPostRoutine([] { delete std::exchange(manager, nullptr); });
+    }
     return manager;
 }
 
