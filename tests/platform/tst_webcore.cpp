@@ -2,9 +2,14 @@
 #include "awaittask.h"
 #include "kelvodata.h"
 #include "fakeweb.h"
+#include "seededcache.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QNetworkReply>
+#include <QSignalSpy>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -23,8 +28,8 @@ Probe readProbe(StrictJson &json, const QJsonObject &o)
 
 using ProbeResult = std::expected<Probe, WebError>;
 
-// A reply that reports its end twice, as Qt's does for a failed reply from the
-// local cache that is then aborted.
+// A reply that reports its end twice, as Qt's does for a reply from the local
+// cache alone aborted before it started.
 class TwiceFinishedReply : public QNetworkReply {
 public:
     void finishTwice()
@@ -257,6 +262,42 @@ private slots:
         reply.finishTwice();
         QCOMPARE(resumed, 1);
         QVERIFY(waiting.isReady());
+    }
+
+    // A request for what the disk holds, cancelled before its reply has started
+    // (a map closed at once), ends once as cancelled, and Qt does not report
+    // an error or the end of that reply a second time.
+    void cacheOnlyRequestCancelledAtOnce_data()
+    {
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("not on disk") << false;
+        QTest::newRow("on disk") << true;
+    }
+    void cacheOnlyRequestCancelledAtOnce()
+    {
+        QFETCH(bool, onDisk);
+        QTest::failOnWarning(QRegularExpression(u"QNetworkReply"_qs));
+        QTemporaryDir folder;
+        const QUrl url(u"http://127.0.0.1:9/tile.png"_qs);
+        if (onDisk)
+            seedCache(folder.path(), url, "png bytes");
+        QNetworkAccessManager manager;
+        auto *cache = new QNetworkDiskCache(&manager);
+        cache->setCacheDirectory(folder.path());
+        manager.setCache(cache);
+        QSignalSpy ended(&manager, &QNetworkAccessManager::finished);
+        HttpRequest request;
+        request.url = url;
+        request.manager = &manager;
+        request.cacheOnly = true;
+        CancelToken token;
+        QCoro::Task<HttpResult> sending = Http::send(request, token);
+        token.cancel();
+        const HttpResult result = awaitTask(std::move(sending));
+        QVERIFY(!result);
+        QVERIFY(result.error().isCancelled());
+        QTest::qWait(50); // what Qt has queued for the reply runs
+        QCOMPARE(ended.size(), 1);
     }
 
     void cacheItemFreshness_data()

@@ -177,7 +177,8 @@ QCoro::Task<std::expected<QImage, WebError>> MapTiles::download(QUrl url, int la
     // Kept, an error page, a broken picture or a body cut short would stand
     // for the picture all week, and be shown without a request. A request
     // that found no network leaves what the disk held.
-    if (!image && image.error().kind != WebErrorKind::Transport)
+    if (!image && image.error().kind != WebErrorKind::Transport
+        && image.error().kind != WebErrorKind::Cancelled)
         m_manager.cache()->remove(request.url);
     co_return image;
 }

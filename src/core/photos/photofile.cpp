@@ -1,6 +1,7 @@
 #include "photos/photofile.h"
 #include "photos/photocodecs.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QThreadPool>
@@ -94,6 +95,13 @@ QThreadPool &decodingPool()
     static QThreadPool *pool = [] {
         auto *made = new QThreadPool;
         made->setMaxThreadCount(2);
+        // No decode may run on while the process unloads the codecs and image
+        // plugins it is in: at the application's end the queued ones are
+        // dropped and the running ones waited for.
+        qAddPostRoutine([] {
+            pool->clear();
+            pool->waitForDone();
+        });
         return made;
     }();
     return *pool;

@@ -1,5 +1,6 @@
 #include "platform/http.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,7 +13,13 @@ namespace Http {
 
 QNetworkAccessManager *shared()
 {
-    static QNetworkAccessManager *manager = new QNetworkAccessManager;
+    static QNetworkAccessManager *manager = nullptr;
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        // Its transfers run on a thread of their own, which must not outlive
+        // the application: the manager and its replies in flight end with it.
+        qAddPostRoutine([] { delete std::exchange(manager, nullptr); });
+    }
     return manager;
 }
 
@@ -125,8 +132,10 @@ QCoro::Task<HttpResult> send(HttpRequest request, CancelToken token)
         QObject::connect(token.notifier(), &CancelState::cancelRequested, reply,
                          [&] {
                              cancelled = true;
-                             // A reply from the disk cache may be finished already; aborting it then errs twice.
-                             if (!reply->isFinished())
+                             // A reply from the disk cache alone is read at its start, queued when it
+                             // was made; Qt starts it even once aborted, and it then errs and
+                             // finishes a second time. It only reads the disk: let it finish.
+                             if (!request.cacheOnly && !reply->isFinished())
                                  reply->abort();
                          }),
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
