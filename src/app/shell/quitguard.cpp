@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 
 QuitGuard::QuitGuard(QObject *parent) : QuitGuard(AppServices::current().store, parent) {}
 

@@ -68,17 +68,13 @@ QJsonValue PackingChecklistStore::encodeStored(const Checkmarks &checkmarks)
 PackingChecklistStore::PackingChecklistStore(KeyValueStore &defaults, QObject *parent)
     : QObject(parent), m_stored(defaults, QString(storageKey), &decodeStored, &encodeStored)
 {
-    m_checkmarks = m_stored.read();
     connect(&defaults, &KeyValueStore::changedElsewhere, this, &PackingChecklistStore::reload);
 }
 
 void PackingChecklistStore::reload()
 {
-    Checkmarks checkmarks = m_stored.read();
-    if (checkmarks == m_checkmarks)
-        return;
-    m_checkmarks = std::move(checkmarks);
-    emit changed();
+    if (m_stored.reload())
+        emit changed();
 }
 
 QString PackingChecklistStore::itemKey(const QString &name, PackingChecklistCategory category)
@@ -89,8 +85,9 @@ QString PackingChecklistStore::itemKey(const QString &name, PackingChecklistCate
 bool PackingChecklistStore::isComplete(const QString &name, PackingChecklistCategory category,
                                        const PackingChecklistScope &scope) const
 {
-    const auto it = m_checkmarks.constFind(scope.key());
-    return it != m_checkmarks.constEnd() && it->contains(itemKey(name, category));
+    const Checkmarks &checkmarks = m_stored.document();
+    const auto it = checkmarks.constFind(scope.key());
+    return it != checkmarks.constEnd() && it->contains(itemKey(name, category));
 }
 
 bool PackingChecklistStore::setComplete(bool ticked, const QString &name,
@@ -113,7 +110,7 @@ bool PackingChecklistStore::setComplete(bool ticked, const QString &name,
 
 bool PackingChecklistStore::hasProgress(const PackingChecklistScope &scope) const
 {
-    return m_checkmarks.contains(scope.key());
+    return m_stored.document().contains(scope.key());
 }
 
 bool PackingChecklistStore::resetProgress(const PackingChecklistScope &scope)
@@ -127,11 +124,9 @@ bool PackingChecklistStore::save(StoredDocument<Checkmarks>::Change change)
 {
     const bool saved = m_stored.apply(std::move(change));
     setWriteFailed(!saved);
-    if (!saved)
-        return false;
-    m_checkmarks = m_stored.read();
-    emit changed();
-    return true;
+    if (saved)
+        emit changed();
+    return saved;
 }
 
 void PackingChecklistStore::setWriteFailed(bool failed)

@@ -62,6 +62,5 @@ private:
     void setWriteFailed(bool failed);
 
     StoredDocument<Checkmarks> m_stored;
-    Checkmarks m_checkmarks;
     bool m_writeFailed = false;
 };

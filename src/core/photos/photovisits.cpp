@@ -55,7 +55,6 @@ PhotoVisits::PhotoVisits(KeyValueStore &store, QObject *parent)
     const QJsonValue radius = store.value(QString(radiusKey));
     if (radius.isDouble() && radiusChoices().contains(radius.toDouble()))
         m_radius = int(radius.toDouble());
-    m_visits = m_stored.read();
     connect(&store, &KeyValueStore::changedElsewhere, this, &PhotoVisits::reload);
 }
 
@@ -66,11 +65,8 @@ void PhotoVisits::reload()
         m_radius = int(radius.toDouble());
         emit matchRadiusChanged();
     }
-    QList<PhotoVisit> visits = m_stored.read();
-    if (visits == m_visits)
-        return;
-    m_visits = std::move(visits);
-    emit changed();
+    if (m_stored.reload())
+        emit changed();
 }
 
 qsizetype PhotoVisits::indexOf(const QList<PhotoVisit> &visits, const QString &path)
@@ -83,14 +79,14 @@ qsizetype PhotoVisits::indexOf(const QList<PhotoVisit> &visits, const QString &p
 
 std::optional<PhotoVisit> PhotoVisits::visit(const QString &path) const
 {
-    const qsizetype i = indexOf(m_visits, path);
-    return i < 0 ? std::nullopt : std::optional(m_visits[i]);
+    const qsizetype i = indexOf(visits(), path);
+    return i < 0 ? std::nullopt : std::optional(visits()[i]);
 }
 
 QList<PhotoVisit> PhotoVisits::unmatched() const
 {
     QList<PhotoVisit> photos;
-    for (const PhotoVisit &visit : m_visits)
+    for (const PhotoVisit &visit : visits())
         if (!visit.landmark)
             photos.append(visit);
     return photos;
@@ -125,7 +121,7 @@ bool PhotoVisits::store(const QList<PhotoVisit> &visits)
 
 bool PhotoVisits::assign(const QString &path, const std::optional<LandmarkKey> &landmark)
 {
-    if (indexOf(m_visits, path) < 0 || (landmark && (landmark->workID < 1 || landmark->pointID.isEmpty())))
+    if (indexOf(visits(), path) < 0 || (landmark && (landmark->workID < 1 || landmark->pointID.isEmpty())))
         return false;
     return save([path, landmark](QList<PhotoVisit> &stored) {
         if (const qsizetype i = indexOf(stored, path); i >= 0) {
@@ -137,7 +133,7 @@ bool PhotoVisits::assign(const QString &path, const std::optional<LandmarkKey> &
 
 bool PhotoVisits::remove(const QString &path)
 {
-    if (indexOf(m_visits, path) < 0)
+    if (indexOf(visits(), path) < 0)
         return false;
     return save([path](QList<PhotoVisit> &stored) {
         if (const qsizetype i = indexOf(stored, path); i >= 0)
@@ -164,11 +160,9 @@ bool PhotoVisits::save(StoredDocument<QList<PhotoVisit>>::Change change)
 {
     const bool saved = m_stored.apply(std::move(change));
     setSaveFailed(!saved);
-    if (!saved)
-        return false;
-    m_visits = m_stored.read();
-    emit changed();
-    return true;
+    if (saved)
+        emit changed();
+    return saved;
 }
 
 void PhotoVisits::setSaveFailed(bool failed)

@@ -27,7 +27,7 @@ public:
     // Reads what is stored; writes nothing.
     explicit PhotoVisits(KeyValueStore &store, QObject *parent = nullptr);
 
-    const QList<PhotoVisit> &visits() const { return m_visits; }
+    const QList<PhotoVisit> &visits() const { return m_stored.document(); }
     std::optional<PhotoVisit> visit(const QString &path) const;
     // Photos at no landmark: near none, without a place, or their match taken away.
     QList<PhotoVisit> unmatched() const;
@@ -63,7 +63,6 @@ private:
     static qsizetype indexOf(const QList<PhotoVisit> &visits, const QString &path);
 
     StoredDocument<QList<PhotoVisit>> m_stored;
-    QList<PhotoVisit> m_visits;
     int m_radius = defaultRadius;
     bool m_saveFailed = false;
 };

@@ -103,28 +103,27 @@ QJsonValue PilgrimageItineraries::encodeStored(const Plans &plans)
 PilgrimageItineraries::PilgrimageItineraries(KeyValueStore &defaults, QObject *parent)
     : QObject(parent), m_stored(defaults, QString(storageKey), &decodeStored, &encodeStored)
 {
-    m_plans = m_stored.read();
-    connect(&defaults, &KeyValueStore::changedElsewhere, this, [this] { reload(); });
+    connect(&defaults, &KeyValueStore::changedElsewhere, this, [this] {
+        const Plans before = m_stored.document();
+        if (m_stored.reload())
+            tellChanges(before);
+    });
 }
 
-void PilgrimageItineraries::reload(qint64 changedWork)
+void PilgrimageItineraries::tellChanges(const Plans &before, qint64 changedWork)
 {
-    Plans plans = m_stored.read();
+    const Plans &plans = m_stored.document();
     QSet<qint64> works(plans.keyBegin(), plans.keyEnd());
-    for (auto it = m_plans.keyBegin(); it != m_plans.keyEnd(); ++it)
+    for (auto it = before.keyBegin(); it != before.keyEnd(); ++it)
         works.insert(*it);
-    QList<qint64> changed;
     for (qint64 work : std::as_const(works))
-        if (work == changedWork || plans.value(work) != m_plans.value(work))
-            changed.append(work);
-    m_plans = std::move(plans);
-    for (qint64 work : std::as_const(changed))
-        emit this->changed(work);
+        if (work == changedWork || plans.value(work) != before.value(work))
+            emit changed(work);
 }
 
 QList<PilgrimageStop> PilgrimageItineraries::stops(qint64 workID) const
 {
-    return m_plans.value(workID);
+    return m_stored.document().value(workID);
 }
 
 bool PilgrimageItineraries::contains(const QString &stopID, qint64 workID) const
@@ -228,6 +227,7 @@ bool PilgrimageItineraries::setOrder(qint64 workID, const QStringList &stopIDs)
 
 bool PilgrimageItineraries::save(qint64 workID, std::function<void(QList<PilgrimageStop> &)> edit)
 {
+    const Plans before = m_stored.document();
     const bool saved = m_stored.apply([workID, edit = std::move(edit)](Plans &plans) {
         QList<PilgrimageStop> plan = plans.value(workID);
         edit(plan);
@@ -239,7 +239,7 @@ bool PilgrimageItineraries::save(qint64 workID, std::function<void(QList<Pilgrim
     setSaveFailed(!saved);
     if (!saved)
         return false;
-    reload(workID);
+    tellChanges(before, workID);
     return true;
 }
 

@@ -85,12 +85,11 @@ private:
     static QJsonValue encodeStored(const Plans &plans);
     // Applies `edit` to the work's plan as stored; takes effect only when written.
     bool save(qint64 workID, std::function<void(QList<PilgrimageStop> &)> edit);
-    // Takes on what is stored, telling of each plan that changed.
-    void reload(qint64 changedWork = 0);
+    // Tells of each plan that differs from `before`, and of `changedWork`.
+    void tellChanges(const Plans &before, qint64 changedWork = 0);
     void setSaveFailed(bool failed);
     static qsizetype indexOf(const QList<PilgrimageStop> &stops, const QString &stopID);
 
     StoredDocument<Plans> m_stored;
-    Plans m_plans;
     bool m_saveFailed = false;
 };

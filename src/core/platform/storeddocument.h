@@ -17,14 +17,48 @@ public:
     using Encode = QJsonValue (*)(const Document &document);
     using Change = std::function<void(Document &)>;
 
+    // Reads what the store holds.
     StoredDocument(KeyValueStore &store, QString key, Decode decode, Encode encode)
         : m_store(store), m_key(std::move(key)), m_decode(decode), m_encode(encode)
     {
+        m_document = read();
     }
 
     KeyValueStore &store() const { return m_store; }
+    // The document as last read or changed.
+    const Document &document() const { return m_document; }
 
-    // What the store holds now.
+    // Reads what the store holds now (another kelvo may have saved); true
+    // when that differs from the document before.
+    bool reload()
+    {
+        Document document = read();
+        if (document == m_document)
+            return false;
+        m_document = std::move(document);
+        return true;
+    }
+
+    // False when it could not be written; then nothing changed. `change` may
+    // run more than once, on the document as the file holds it each time.
+    bool apply(Change change)
+    {
+        if (m_unreadable && !m_store.setAside(m_key, *m_unreadable))
+            return false;
+        m_unreadable.reset();
+        const bool saved = m_store.update(m_key, [decode = m_decode, encode = m_encode,
+                                                  change = std::move(change)](const QJsonValue &stored) {
+            Document document = stored.isUndefined() ? Document{} : decode(stored).value_or(Document{});
+            change(document);
+            return encode(document);
+        });
+        if (saved)
+            m_document = read();
+        return saved;
+    }
+
+private:
+    // An unreadable value reads as an empty document and is kept to be set aside.
     Document read()
     {
         const QJsonValue stored = m_store.value(m_key);
@@ -41,26 +75,11 @@ public:
         return std::move(*document);
     }
 
-    // False when it could not be written; then nothing changed. `change` may
-    // run more than once, on the document as the file holds it each time.
-    bool apply(Change change)
-    {
-        if (m_unreadable && !m_store.setAside(m_key, *m_unreadable))
-            return false;
-        m_unreadable.reset();
-        return m_store.update(m_key, [decode = m_decode, encode = m_encode,
-                                      change = std::move(change)](const QJsonValue &stored) {
-            Document document = stored.isUndefined() ? Document{} : decode(stored).value_or(Document{});
-            change(document);
-            return encode(document);
-        });
-    }
-
-private:
     KeyValueStore &m_store;
     QString m_key;
     Decode m_decode;
     Encode m_encode;
     // The value as found when it could not be read, until it is set aside.
     std::optional<QJsonValue> m_unreadable;
+    Document m_document;
 };

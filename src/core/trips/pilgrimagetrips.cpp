@@ -29,33 +29,27 @@ QJsonValue PilgrimageTrips::encodeStored(const PilgrimageTrip &trip)
 PilgrimageTrips::PilgrimageTrips(KeyValueStore &store, QObject *parent)
     : QObject(parent), m_stored(store, QString(storageKey), &decodeStored, &encodeStored)
 {
-    m_trip = m_stored.read();
     connect(&store, &KeyValueStore::changedElsewhere, this, &PilgrimageTrips::reload);
 }
 
 void PilgrimageTrips::reload()
 {
-    PilgrimageTrip trip = m_stored.read();
-    if (trip == m_trip)
-        return;
-    m_trip = std::move(trip);
-    emit changed();
+    if (m_stored.reload())
+        emit changed();
 }
 
 bool PilgrimageTrips::save(StoredDocument<PilgrimageTrip>::Change change)
 {
     const bool saved = m_stored.apply(std::move(change));
     setSaveFailed(!saved);
-    if (!saved)
-        return false;
-    m_trip = m_stored.read();
-    emit changed();
-    return true;
+    if (saved)
+        emit changed();
+    return saved;
 }
 
 bool PilgrimageTrips::editDay(const QString &dayID, std::function<void(TripDay &)> edit)
 {
-    if (!m_trip.day(dayID))
+    if (!trip().day(dayID))
         return false;
     return save([dayID, edit = std::move(edit)](PilgrimageTrip &trip) {
         if (TripDay *day = trip.day(dayID))
@@ -76,10 +70,10 @@ QString PilgrimageTrips::addDay(std::optional<QDate> date)
 
 std::optional<TripDayRemoval> PilgrimageTrips::removeDay(const QString &dayID)
 {
-    const qsizetype index = m_trip.indexOf(dayID);
+    const qsizetype index = trip().indexOf(dayID);
     if (index < 0)
         return std::nullopt;
-    TripDayRemoval removal{m_trip.days[index], index};
+    TripDayRemoval removal{trip().days[index], index};
     const bool saved = save([dayID](PilgrimageTrip &trip) {
         if (const qsizetype at = trip.indexOf(dayID); at >= 0)
             trip.days.removeAt(at);
@@ -89,7 +83,7 @@ std::optional<TripDayRemoval> PilgrimageTrips::removeDay(const QString &dayID)
 
 bool PilgrimageTrips::restoreDay(const TripDayRemoval &removal)
 {
-    if (removal.day.id.isEmpty() || m_trip.indexOf(removal.day.id) >= 0)
+    if (removal.day.id.isEmpty() || trip().indexOf(removal.day.id) >= 0)
         return false;
     return save([removal](PilgrimageTrip &trip) {
         if (trip.indexOf(removal.day.id) < 0)
@@ -101,7 +95,7 @@ bool PilgrimageTrips::setDate(const QString &dayID, std::optional<QDate> date)
 {
     if (date && !date->isValid())
         return false;
-    const TripDay *day = m_trip.day(dayID);
+    const TripDay *day = trip().day(dayID);
     if (!day || day->date == date)
         return day != nullptr;
     return editDay(dayID, [date](TripDay &day) { day.date = date; });
@@ -109,7 +103,7 @@ bool PilgrimageTrips::setDate(const QString &dayID, std::optional<QDate> date)
 
 bool PilgrimageTrips::add(const QString &dayID, const QList<TripStop> &stops)
 {
-    const TripDay *day = m_trip.day(dayID);
+    const TripDay *day = trip().day(dayID);
     const bool anyNew = day && std::any_of(stops.cbegin(), stops.cend(), [day](const TripStop &stop) {
         return stop.isValid() && !day->contains(stop.key());
     });
@@ -124,7 +118,7 @@ bool PilgrimageTrips::add(const QString &dayID, const QList<TripStop> &stops)
 
 std::optional<TripRemoval> PilgrimageTrips::remove(const QString &dayID, const LandmarkKey &stop)
 {
-    const TripDay *day = m_trip.day(dayID);
+    const TripDay *day = trip().day(dayID);
     const qsizetype index = day ? day->indexOf(stop) : -1;
     if (index < 0)
         return std::nullopt;
@@ -142,7 +136,7 @@ std::optional<TripRemoval> PilgrimageTrips::remove(const QString &dayID, const L
 
 bool PilgrimageTrips::restore(const TripRemoval &removal)
 {
-    const TripDay *day = m_trip.day(removal.dayID);
+    const TripDay *day = trip().day(removal.dayID);
     if (!day || !removal.stop.isValid() || day->contains(removal.stop.key()))
         return false;
     return editDay(removal.dayID, [removal](TripDay &day) {
@@ -159,7 +153,7 @@ bool PilgrimageTrips::restore(const TripRemoval &removal)
 
 bool PilgrimageTrips::reorder(const QString &dayID, const LandmarkKey &stop, qsizetype position)
 {
-    const TripDay *day = m_trip.day(dayID);
+    const TripDay *day = trip().day(dayID);
     const qsizetype from = day ? day->indexOf(stop) : -1;
     if (from < 0 || clampedPosition(position, *day) == from)
         return false;
@@ -171,7 +165,7 @@ bool PilgrimageTrips::reorder(const QString &dayID, const LandmarkKey &stop, qsi
 
 bool PilgrimageTrips::move(const QString &dayID, const LandmarkKey &stop, Movement movement)
 {
-    const TripDay *day = m_trip.day(dayID);
+    const TripDay *day = trip().day(dayID);
     const qsizetype from = day ? day->indexOf(stop) : -1;
     if (from < 0)
         return false;
@@ -180,8 +174,8 @@ bool PilgrimageTrips::move(const QString &dayID, const LandmarkKey &stop, Moveme
 
 bool PilgrimageTrips::moveToDay(const QString &fromDayID, const LandmarkKey &stop, const QString &toDayID)
 {
-    const TripDay *from = m_trip.day(fromDayID);
-    const TripDay *to = m_trip.day(toDayID);
+    const TripDay *from = trip().day(fromDayID);
+    const TripDay *to = trip().day(toDayID);
     if (!from || !to || fromDayID == toDayID || !from->contains(stop) || to->contains(stop))
         return false;
     return save([fromDayID, stop, toDayID](PilgrimageTrip &trip) {
@@ -196,7 +190,7 @@ bool PilgrimageTrips::moveToDay(const QString &fromDayID, const LandmarkKey &sto
 
 bool PilgrimageTrips::setOrder(const QString &dayID, const QList<LandmarkKey> &order)
 {
-    const TripDay *day = m_trip.day(dayID);
+    const TripDay *day = trip().day(dayID);
     if (!day || order.size() != day->stops.size()
         || QSet<LandmarkKey>(order.cbegin(), order.cend()).size() != order.size()
         || !std::all_of(order.cbegin(), order.cend(), [day](const LandmarkKey &key) { return day->contains(key); }))

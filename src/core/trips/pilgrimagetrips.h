@@ -38,8 +38,8 @@ public:
     // Reads the stored trip; writes nothing.
     explicit PilgrimageTrips(KeyValueStore &store, QObject *parent = nullptr);
 
-    const PilgrimageTrip &trip() const { return m_trip; }
-    const TripDay *day(const QString &dayID) const { return m_trip.day(dayID); }
+    const PilgrimageTrip &trip() const { return m_stored.document(); }
+    const TripDay *day(const QString &dayID) const { return trip().day(dayID); }
 
     // A new day at the end; its ID, empty when it could not be saved.
     QString addDay(std::optional<QDate> date = std::nullopt);
@@ -79,6 +79,5 @@ private:
     void setSaveFailed(bool failed);
 
     StoredDocument<PilgrimageTrip> m_stored;
-    PilgrimageTrip m_trip;
     bool m_saveFailed = false;
 };
